@@ -1,0 +1,37 @@
+#include "app/program.hh"
+
+#include "app/command_line.hh"
+#include "console/program_exit.hh"
+
+namespace brimo {
+
+namespace {
+
+const DispatchEntry<GlobalCommand> kGlobalKeys[] = {
+    {0xFFFF, nullptr},  // commands are bound as they are built
+};
+
+}  // namespace
+
+GlobalKeys global_keys() { return GlobalKeys(kGlobalKeys, 0); }
+
+int run_program(Program& program, std::string_view command_tail) {
+  Console& console = program.console;
+  print_banner(console, program.machine.link_notice());
+  if (!parse_command_line(command_tail, console.cases, program.files, console.screen)) {
+    print_usage(console);
+    return 0;
+  }
+  if (std::string problem = program.machine.full_screen_problem(); !problem.empty()) {
+    for (char c : problem + "\r\n") console.put_char(uint8_t(c));
+    return 0;
+  }
+  console.screen.init_video();
+  try {
+    editor_loop(program, console, program.editor, program.files, global_keys());
+  } catch (const ProgramExit& end) {
+    return end.code;
+  }
+}
+
+}  // namespace brimo

@@ -1,0 +1,29 @@
+#pragma once
+// The program's records, all in one object that main creates over a machine
+// and passes by reference; a test builds a fresh one over a scripted machine.
+#include "console/console.hh"
+#include "console/file_state.hh"
+#include "editor/editor.hh"
+#include "editor/editor_loop.hh"
+#include "platform/machine.hh"
+
+namespace brimo {
+
+struct Program {
+  explicit Program(platform::Machine& machine)
+      : machine(machine), console(machine.display(), machine.keyboard(), machine.system()) {}
+
+  platform::Machine& machine;
+  Console console;
+  FileState files;
+  Editor editor;
+};
+
+// The commands that GlobalKeys binds, in table order.
+GlobalKeys global_keys();
+
+// Startup as main runs it, from the command tail to the end of the program;
+// returns the exit code (always 0).
+int run_program(Program& program, std::string_view command_tail);
+
+}  // namespace brimo

@@ -1,0 +1,40 @@
+#pragma once
+// Upper- and lower-case tables of the active code page, and the word-character
+// and hexadecimal-digit tests built on them.
+#include <array>
+#include <cstdint>
+#include <optional>
+
+#include "platform/system.hh"
+
+namespace brimo {
+
+struct WordChar {
+  bool is_word;
+  uint8_t ch;  // the character itself, or its upper-case form (see is_word_char)
+};
+
+struct CaseTables {
+  std::array<uint8_t, 256> upper_table{};
+  std::array<uint8_t, 256> lower_table{};
+
+  uint8_t to_upper(uint8_t ch) const { return upper_table[ch]; }
+  uint8_t to_lower(uint8_t ch) const { return lower_table[ch]; }
+  WordChar is_word_char(uint8_t ch) const;
+  std::optional<uint8_t> is_hex_digit(uint8_t ch) const;
+};
+
+// A code page the program knows: its number and its (lower, upper) pairs.
+struct CodePageCases {
+  uint16_t code_page;
+  const uint8_t* pairs;  // lower, upper, lower, upper, ..., 0
+};
+extern const std::array<CodePageCases, 6> kCodePageCases;
+
+// Builds the tables for the code page the system reports (437 when the system
+// is older than 3.30 or reports a page the table does not hold).
+CaseTables build_case_tables(platform::System& system);
+// Builds the tables for one code page number, as above.
+CaseTables case_tables_for(uint16_t code_page);
+
+}  // namespace brimo

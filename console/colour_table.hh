@@ -1,0 +1,65 @@
+#pragma once
+// The attribute and frame-character set that every part of the program draws
+// with, in its colour and its monochrome form.
+#include <array>
+#include <cstdint>
+
+namespace brimo {
+
+enum class ColourRole : uint8_t {
+  DialogText = 0,
+  DialogKey = 1,
+  DialogChoice = 2,
+  ErrorText = 3,
+  TitleText = 4,
+  EditText = 5,
+  EditCursor = 6,
+  EditSelection = 7,
+  EditArrow = 8,
+  Spare9 = 9,
+  FieldText = 10,
+  FieldCursor = 11,
+  DebugIdle = 12,
+  DebugReceive = 13,
+  Spare14 = 14,
+  Spare15 = 15,
+  Spare16 = 16,
+  Spare17 = 17,
+  ScreenFrame = 18,
+  ScreenTop = 19,
+  MenuRule = 20,
+  ScreenBottom = 21,
+  BoxFrame = 22,
+  BoxInterior = 23,
+  BoxBottom = 24,
+  ProgressOther = 25,
+  ProgressProgram = 26,
+};
+inline constexpr int kColourRoles = 27;
+
+// The frame characters, stored after the 27 attributes.
+enum class FrameChar : uint8_t {
+  TopLeft = 27,
+  TopRight,
+  TeeLeft,
+  TeeRight,
+  BottomLeft,
+  BottomRight,
+  Side,
+  Edge,
+  ProgressBack,
+};
+
+// The colour code of a role inside an InlineText is 0xE0 + role.
+constexpr uint8_t colour_code(ColourRole role) { return uint8_t(0xE0 + uint8_t(role)); }
+
+struct ColourTable {
+  std::array<uint8_t, 36> bytes;
+  uint8_t attr(ColourRole role) const { return bytes[uint8_t(role)]; }
+  uint8_t frame(FrameChar f) const { return bytes[uint8_t(f)]; }
+};
+
+extern const ColourTable kColourSet;
+extern const ColourTable kMonochromeSet;
+
+}  // namespace brimo

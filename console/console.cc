@@ -1,0 +1,113 @@
+#include "console/console.hh"
+
+namespace brimo {
+
+Console::Console(platform::Display& display, platform::Keyboard& keyboard,
+                 platform::System& system)
+    : cases(build_case_tables(system)), screen(display), keyboard_(keyboard) {}
+
+std::optional<KeyCode> Console::poll_key() {
+  if (!keyboard_.key_waiting()) return std::nullopt;
+  platform::RawKey raw = keyboard_.read_key();
+  bool shift = raw.ch == 0 || raw.ch == 8 ? keyboard_.shift_held() : false;
+  return make_key_code(raw.ch, raw.scan, shift);
+}
+
+KeyCode Console::wait_key() {
+  for (;;) {
+    if (auto code = poll_key()) return *code;
+    keyboard_.wait_for_key();
+  }
+}
+
+KeyCode Console::flush_and_wait_key() {
+  while (poll_key()) {
+  }
+  return wait_key();
+}
+
+KeyCode Console::wait_key_upper() {
+  KeyCode code = wait_key();
+  if (is_printable(code)) code = cases.to_upper(uint8_t(code));
+  return code;
+}
+
+void Console::print_inline(InlineText text) {
+  for (char c : text) {
+    uint8_t b = uint8_t(c);
+    if (b == '~') return;
+    if (b >= 0xE0) {
+      screen.attr = screen.colours.bytes[b - 0xE0];
+    } else if (b == '`') {
+      put_char('\r');
+      put_char('\n');
+    } else {
+      put_char(b);
+    }
+  }
+}
+
+void Console::print_placed(PlacedText text) {
+  size_t i = 0;
+  while (i < text.size() && text[i] != '~') {
+    if (i + 1 >= text.size()) return;
+    at_box(uint8_t(text[i]), uint8_t(text[i + 1]));
+    i += 2;
+    InlineText entry = text.substr(i);
+    print_inline(entry);
+    size_t end = entry.find('~');
+    if (end == InlineText::npos) return;
+    i += end + 1;
+  }
+}
+
+void Console::open_box(uint8_t width, uint8_t height, PlacedText text) {
+  uint8_t x = uint8_t(screen.columns / 2 - width / 2);
+  uint8_t top = uint8_t(screen.rows / 2 - height / 2);
+  box = DialogBox{x, uint8_t(top + 1), width, height};
+  const uint8_t frame_attr = screen.colour(ColourRole::BoxFrame);
+  auto row = [&](uint8_t r, FrameChar left, uint8_t fill, uint8_t fill_attr, FrameChar right) {
+    screen.move_to(uint8_t(x - 2), r);
+    screen.attr = frame_attr;
+    put_char(screen.frame(left));
+    screen.attr = fill_attr;
+    for (int i = 0; i < width + 2; ++i) put_char(fill);
+    screen.attr = frame_attr;
+    put_char(screen.frame(right));
+  };
+  const uint8_t interior = screen.colour(ColourRole::BoxInterior);
+  row(top, FrameChar::TopLeft, screen.frame(FrameChar::Edge), frame_attr, FrameChar::TopRight);
+  for (int r = 1; r <= height - 2; ++r)
+    row(uint8_t(top + r), FrameChar::Side, ' ', interior, FrameChar::Side);
+  row(uint8_t(top + height - 1), FrameChar::TeeLeft, 0xC4, interior, FrameChar::TeeRight);
+  row(uint8_t(top + height), FrameChar::Side, ' ', interior, FrameChar::Side);
+  row(uint8_t(top + height + 1), FrameChar::BottomLeft, screen.frame(FrameChar::Edge),
+      screen.colour(ColourRole::BoxBottom), FrameChar::BottomRight);
+  print_placed(text);
+}
+
+void Console::repeat_char(uint8_t ch, uint8_t count) {
+  for (int i = 0; i < count; ++i) put_char(ch);
+}
+
+void Console::print_spaces(uint8_t count) {
+  if (count == 0) return;
+  set_colour(ColourRole::DialogText);
+  repeat_char(' ', count);
+}
+
+void Console::hit_any_key() {
+  set_colour(ColourRole::DialogKey);
+  for (char c : std::string_view("Hit any key")) put_char(uint8_t(c));
+  flush_and_wait_key();
+}
+
+void Console::print_error(InlineText message) {
+  set_colour(ColourRole::ErrorText);
+  for (char c : std::string_view("ERROR ")) put_char(uint8_t(c));
+  put_char(0x04);
+  put_char(' ');
+  print_inline(message);
+}
+
+}  // namespace brimo

@@ -1,0 +1,62 @@
+#pragma once
+// The console layer as one record: the case tables, the screen, the last box
+// opened, and the keyboard; with the keyboard operations and the drawing
+// operations of dialogs.
+#include <cstdint>
+#include <optional>
+
+#include "console/case_tables.hh"
+#include "console/inline_text.hh"
+#include "console/key_code.hh"
+#include "console/screen.hh"
+#include "platform/keyboard.hh"
+#include "platform/system.hh"
+
+namespace brimo {
+
+// The last box opened; its origin is where PlacedText offsets count from.
+struct DialogBox {
+  uint8_t origin_col = 0;
+  uint8_t origin_row = 0;
+  uint8_t width = 0;
+  uint8_t height = 0;
+};
+
+class Console {
+ public:
+  Console(platform::Display& display, platform::Keyboard& keyboard, platform::System& system);
+
+  CaseTables cases;
+  Screen screen;
+  DialogBox box;
+
+  // Keyboard.
+  std::optional<KeyCode> poll_key();
+  KeyCode wait_key();
+  KeyCode flush_and_wait_key();
+  KeyCode wait_key_upper();
+
+  // Output at the output position.
+  void put_char(uint8_t ch) { screen.put_char(ch); }
+  void set_colour(ColourRole role) { screen.set_colour(role); }
+  // Moves the output position to a place inside the last box.
+  void at_box(uint8_t col, uint8_t row) {
+    screen.move_to(uint8_t(box.origin_col + col), uint8_t(box.origin_row + row));
+  }
+
+  // Dialogs.
+  void print_inline(InlineText text);
+  void print_placed(PlacedText text);
+  void open_box(uint8_t width, uint8_t height, PlacedText text);
+  void repeat_char(uint8_t ch, uint8_t count);
+  void print_spaces(uint8_t count);
+  void hit_any_key();
+  void print_error(InlineText message);
+
+  platform::Keyboard& keyboard() { return keyboard_; }
+
+ private:
+  platform::Keyboard& keyboard_;
+};
+
+}  // namespace brimo

@@ -1,0 +1,57 @@
+#pragma once
+// The text screen: its size, the output position and attribute that put_char
+// writes with, the colour table in force, and the copy of the screen taken at
+// startup and put back at the end.
+#include <array>
+#include <cstdint>
+#include <memory>
+
+#include "console/colour_table.hh"
+#include "platform/display.hh"
+
+namespace brimo {
+
+using platform::Cell;
+
+class Screen {
+ public:
+  explicit Screen(platform::Display& display);
+
+  uint8_t columns = 80;
+  uint8_t rows = 25;
+  uint8_t out_col = 0;
+  uint8_t out_row = 0;
+  uint8_t attr = 0x07;
+  bool full_screen = false;
+  bool mono_requested = false;
+  bool mono_adapter = false;
+  ColourTable colours = kColourSet;
+
+  void init_video();
+  void restore_video();
+  void put_char(uint8_t ch);
+  // Copies n prepared cells into a row from a column on.
+  void put_cells(uint8_t row, uint8_t col, const Cell* cells, uint16_t n);
+  void save_screen();
+  void restore_screen();
+
+  void set_colour(ColourRole role) { attr = colours.attr(role); }
+  uint8_t colour(ColourRole role) const { return colours.attr(role); }
+  uint8_t frame(FrameChar f) const { return colours.frame(f); }
+  void move_to(uint8_t col, uint8_t row) {
+    out_col = col;
+    out_row = row;
+  }
+
+  platform::Display& display() { return display_; }
+
+ private:
+  platform::Display& display_;
+  Cell* cells_ = nullptr;
+  std::array<uint16_t, 256> row_offsets_{};
+  // The startup copy. It holds the largest grid a display offers (255 x 255),
+  // reserved once.
+  std::unique_ptr<Cell[]> screen_save_;
+};
+
+}  // namespace brimo

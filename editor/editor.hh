@@ -1,0 +1,33 @@
+#pragma once
+// The editor's records: the text, the editing state, the clipboard and the
+// find and replace strings.
+#include <array>
+#include <cstdint>
+#include <memory>
+
+#include "editor/editor_state.hh"
+#include "editor/text_buffer.hh"
+
+namespace brimo {
+
+struct ClipBuffer {
+  ClipBuffer() : storage(new uint8_t[65536]()) {}
+  // The clipboard bytes in the edit form (separators are 0).
+  std::unique_ptr<uint8_t[]> storage;
+  uint16_t clip_length = 0;
+};
+
+struct FindState {
+  // Up to 32 characters each, ended by 0; the 33rd byte is always 0.
+  std::array<uint8_t, 33> find_text{};
+  std::array<uint8_t, 33> replace_text{};
+};
+
+struct Editor {
+  TextBuffer text;
+  EditorState state;
+  ClipBuffer clip;
+  FindState find;
+};
+
+}  // namespace brimo

@@ -1,0 +1,32 @@
+#pragma once
+// The cursor, the selection and the view.
+#include <algorithm>
+#include <cstdint>
+
+namespace brimo {
+
+struct SelectionRange {
+  uint16_t start;
+  uint16_t count;
+};
+
+struct EditorState {
+  uint16_t cursor = 0;
+  uint16_t anchor = 0;
+  // 0: no selection. A selecting command sets 2; each pass of the editor loop
+  // lowers it by one, so a selection lives through one further command.
+  uint8_t selection_count = 0;
+  uint16_t top_line = 0;
+  uint16_t left_column = 0;
+  uint16_t goal_column = 0;
+  bool goal_column_valid = false;
+  uint16_t window_width = 76;
+  uint16_t window_height = 21;
+
+  SelectionRange selection_range() const {
+    uint16_t start = std::min(cursor, anchor);
+    return {start, uint16_t(std::max(cursor, anchor) - start)};
+  }
+};
+
+}  // namespace brimo

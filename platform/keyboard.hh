@@ -1,0 +1,32 @@
+#pragma once
+// The keyboard underneath the program, as the BIOS offers it: whether a key is
+// waiting, read a key as character and scan code, and the shift state.
+#include <cstdint>
+
+namespace brimo::platform {
+
+struct RawKey {
+  uint8_t ch = 0;    // the character delivered, 0 for keys that deliver only a scan code
+  uint8_t scan = 0;  // the scan code
+};
+
+class Keyboard {
+ public:
+  virtual ~Keyboard() = default;
+  // Whether a key is waiting; never waits.
+  virtual bool key_waiting() = 0;
+  // Blocks until a key is waiting (without spinning).
+  virtual void wait_for_key() = 0;
+  // Reads the next key; only called when one is waiting.
+  virtual RawKey read_key() = 0;
+  // Whether either Shift key is held at this moment (for the key just read).
+  virtual bool shift_held() = 0;
+};
+
+// Thrown from a key wait or poll (and from the link's busy loops) when the
+// program has been asked to end by a signal; main gives the terminal back.
+struct SignalExit {
+  int signal;
+};
+
+}  // namespace brimo::platform
