@@ -2,6 +2,7 @@
 #include "editor/editor_loop.hh"
 
 #include "console/program_exit.hh"
+#include "editor/redraw.hh"
 
 namespace brimo {
 
