@@ -1,19 +1,24 @@
 #include "app/program.hh"
 
+#include <iterator>
+
 #include "app/command_line.hh"
+#include "app/run_command.hh"
 #include "console/program_exit.hh"
 
 namespace brimo {
 
 namespace {
 
+// In table order: Alt-P, Alt-R, Alt-L, Alt-S, Alt-Q; commands are bound as
+// they are built.
 const DispatchEntry<GlobalCommand> kGlobalKeys[] = {
-    {0xFFFF, nullptr},  // commands are bound as they are built
+    {key::AltR, run_command},
 };
 
 }  // namespace
 
-GlobalKeys global_keys() { return GlobalKeys(kGlobalKeys, 0); }
+GlobalKeys global_keys() { return GlobalKeys(kGlobalKeys, std::size(kGlobalKeys)); }
 
 int run_program(Program& program, std::string_view command_tail) {
   Console& console = program.console;
