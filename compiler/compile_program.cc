@@ -1,6 +1,7 @@
 #include "compiler/compile_program.hh"
 
 #include "compiler/directives.hh"
+#include "compiler/expressions.hh"
 #include "compiler/instructions.hh"
 #include "compiler/lexer.hh"
 #include "compiler/program_image.hh"
@@ -42,9 +43,13 @@ void statement_loop(Compiler& c) {
         const auto instruction = image::Instruction(t.value);
         emit_bits(c, image::kInstructionBits, t.value);
         compile_instruction(c, instruction);
-        expect_statement_end(c);
+        // An assignment leaves its end for the loop, as an empty statement.
+        if (instruction != image::Instruction::Let) expect_statement_end(c);
         break;
       }
+      case TokenType::Variable:
+        assignment(c, t);
+        break;
       case TokenType::EepromDirective:
         eeprom_directive(c);
         break;

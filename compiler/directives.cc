@@ -3,6 +3,7 @@
 #include <array>
 
 #include "compiler/compile_error.hh"
+#include "compiler/fields.hh"
 #include "compiler/lexer.hh"
 
 namespace brimo {
@@ -11,12 +12,6 @@ namespace {
 
 void insert_symbol(Compiler& c, const uint8_t* name, uint8_t length, TokenType type, uint16_t value) {
   if (!c.symbols.insert(name, length, type, value)) compile_error(c.state, CompileMessage::SymbolTableFull);
-}
-
-Token expect(Compiler& c, TokenType type, CompileMessage message) {
-  Token t = next_token(c);
-  if (!t.is(type)) compile_error(c.state, message);
-  return t;
 }
 
 }  // namespace

@@ -35,12 +35,11 @@ Token finish(CompileState& s, Token token) {
 
 bool look_up(const Compiler& c, Token& token) {
   const CompileState& s = c.state;
-  if (auto found = c.symbols.find(s.name.data(), s.name_length)) {
-    token.type = found->type;
-    token.value = found->value;
-    return true;
-  }
-  return false;
+  SymbolValue found;
+  if (!c.symbols.find(s.name.data(), s.name_length, found)) return false;
+  token.type = found.type;
+  token.value = found.value;
+  return true;
 }
 
 void set_name_length(CompileState& s, uint8_t length) {

@@ -52,15 +52,20 @@ bool SymbolTable::insert(const uint8_t* name, uint8_t length, TokenType type, ui
   return true;
 }
 
-std::optional<SymbolValue> SymbolTable::find(const uint8_t* name, uint8_t length) const {
+bool SymbolTable::find(const uint8_t* name, uint8_t length, SymbolValue& found) const {
   for (uint16_t link = heads_[chain_of(name, length)]; link != 0; link = read16(&store_[link - 1])) {
     const uint8_t* record = &store_[link - 1];
     // The stored name matches when it has the same characters and ends here.
-    if (std::memcmp(record + 2, name, length) == 0 && record[2 + length] == 0) {
-      return SymbolValue{TokenType(record[3 + length]), read16(record + 4 + length)};
+    // Names hold no NUL, so a shorter stored name stops the loop at its end.
+    uint8_t i = 0;
+    while (i < length && record[2 + i] == name[i]) ++i;
+    if (i == length && record[2 + length] == 0) {
+      found.type = TokenType(record[3 + length]);
+      found.value = read16(record + 4 + length);
+      return true;
     }
   }
-  return std::nullopt;
+  return false;
 }
 
 }  // namespace brimo

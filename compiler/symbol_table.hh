@@ -4,7 +4,6 @@
 // Records live in one fixed store, chained by the sum of their characters.
 #include <array>
 #include <cstdint>
-#include <optional>
 
 #include "compiler/keyword_table.hh"
 
@@ -28,7 +27,8 @@ class SymbolTable {
   // Inserts a name (length 1 to 32, upper-cased). Returns false when fewer
   // than kLargestRecord bytes of the store are free; nothing is inserted then.
   [[nodiscard]] bool insert(const uint8_t* name, uint8_t length, TokenType type, uint16_t value);
-  std::optional<SymbolValue> find(const uint8_t* name, uint8_t length) const;
+  // Looks a name up; on success sets found to its type and value.
+  bool find(const uint8_t* name, uint8_t length, SymbolValue& found) const;
 
   uint16_t used_bytes() const { return free_; }
 

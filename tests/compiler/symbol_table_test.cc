@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -14,7 +15,9 @@ namespace {
 using testing::CompilerFixture;
 
 std::optional<SymbolValue> find(const SymbolTable& table, const char* name) {
-  return table.find(reinterpret_cast<const uint8_t*>(name), uint8_t(std::strlen(name)));
+  SymbolValue found;
+  if (!table.find(reinterpret_cast<const uint8_t*>(name), uint8_t(std::strlen(name)), found)) return std::nullopt;
+  return found;
 }
 
 TEST(KeywordTable, HoldsEveryWordOnceInItsStore) {
