@@ -43,6 +43,8 @@ int build_command(const Args& args) {
     if (a == "--help" || a == "-h") {
       std::fputs(kBuildUsage, stdout);
       return 0;
+    } else if (a.rfind("--format=", 0) == 0) {
+      format = a.substr(9);
     } else if (a == "-o" || a == "--format") {
       if (i + 1 == args.size()) return usage_error("missing value after " + a);
       (a == "-o" ? output : format) = args[++i];

@@ -76,6 +76,7 @@ TEST_F(BrimocFixture, WritesTheImageFile) {
   EXPECT_EQ(brimoc("build --format hex -o high.txt high.bas").status, 0);
   EXPECT_EQ(read(dir / "high.txt"), hex_of_high_one());
   EXPECT_EQ(brimoc("build high.bas --format bin").out, image);
+  EXPECT_EQ(brimoc("build high.bas --format=hex").out, hex_of_high_one());
 }
 
 TEST_F(BrimocFixture, CompileErrorWithLineColumnAndCaret) {

@@ -1,6 +1,11 @@
-// Every example program in examples/ compiles (none there yet is no failure).
+// Every example program in examples/ compiles, in the compiler and through
+// brimoc build (none there yet is no failure).
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
+#include <cctype>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -36,6 +41,10 @@ TEST_F(ExamplesFixture, EveryExampleCompiles) {
     } catch (const CompileError& e) {
       ADD_FAILURE() << e.message << " at position " << e.token_start << ": \"" << selected(e) << "\"";
     }
+    const std::string command =
+        "'" BRIMO_BINARY_DIR "/brimoc' build '" + entry.path().string() + "' -o /dev/null";
+    const int status = std::system(command.c_str());
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;
   }
 }
 
