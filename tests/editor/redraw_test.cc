@@ -199,9 +199,9 @@ TEST_F(Redraw, ALongJumpDownFindsTheTopLineInOneWalk) {
   EXPECT_EQ(machine.screen.text(3, 2, 4), "980 ");
 }
 
-TEST_F(Redraw, KeysTypedAheadAreHandledWithoutARedraw) {
-  // A global command looks at the screen while keys are still waiting: the
-  // screen still shows the text as it was at the first redraw.
+TEST_F(Redraw, ABurstOfKeysTypedAheadCostsOneRedraw) {
+  // A global command, the last of 1,000 waiting keys, looks at the screen:
+  // it still shows the text as the first redraw drew it.
   struct Probe {
     static void look(Program& program) {
       auto& screen = static_cast<platform::ScriptedMachine&>(program.machine).screen;
@@ -211,10 +211,16 @@ TEST_F(Redraw, KeysTypedAheadAreHandledWithoutARedraw) {
     }
   };
   const DispatchEntry<GlobalCommand> probe[] = {{key::AltP, Probe::look}, {0xFFFF, nullptr}};
-  keys().type("abc").key(key::AltP).type("d");
+  std::string typed;
+  for (int i = 0; i < 999; ++i) typed.push_back(i % 40 == 39 ? '\r' : char('a' + i % 26));
+  keys().type(typed).key(key::AltP);
   run(probe);
   EXPECT_EQ(std::string(reinterpret_cast<char*>(editor().clip.storage.get()), 4), "    ");
-  EXPECT_EQ(machine.screen.text(3, 2, 4), "abcd");  // caught up when the typing stopped
+  // The screen caught up when the keys were used up: the last lines typed,
+  // the cursor after them.
+  EXPECT_EQ(editor().text.text_length, 999);
+  EXPECT_EQ(machine.screen.text(23, 2, 4), std::string(typed.substr(960, 4)));
+  EXPECT_TRUE(shows(23, 2 + 39, ColourRole::EditCursor));
   EXPECT_EQ(machine.keys.waits, 1);
 }
 
