@@ -381,3 +381,65 @@ TEST_F(EditorLoop, GlobalKeysRunWithTheProgram) {
 
 }  // namespace
 }  // namespace brimo
+
+namespace brimo {
+namespace {
+
+// Random keys on a small screen: after every redraw the view holds the
+// cursor, and the one cursor cell on the screen is where the text says.
+TEST(EditorLoopRandomKeys, TheCursorCellAlwaysShowsWhereTheCursorIs) {
+  const KeyCode pool[] = {
+      'a', 'b', ' ', '_', '1', key::Tab, key::Enter, key::Backspace, key::Del, key::ShiftBackspace,
+      key::shifted(key::Del), key::CtrlBackspace, key::Left, key::Right, key::Up, key::Down, key::Home,
+      key::End, key::PgUp, key::PgDn, key::CtrlPgUp, key::CtrlPgDn, key::CtrlLeft, key::CtrlRight,
+      key::shifted(key::Left), key::shifted(key::Right), key::shifted(key::Up), key::shifted(key::Down),
+      key::shifted(key::Home), key::shifted(key::End), key::shifted(key::PgUp), key::shifted(key::PgDn),
+      key::shifted(key::CtrlPgUp), key::shifted(key::CtrlPgDn), key::shifted(key::CtrlLeft),
+      key::shifted(key::CtrlRight), key::shifted(key::Ins), key::Esc, key::AltX, key::AltC, key::AltV,
+  };
+  platform::ScriptedMachine machine(30, 10);
+  Program program(machine);
+  program.console.screen.init_video();
+  Editor& editor = program.editor;
+  test::fill_text(editor.text, "first line\n\tsecond\n\nabc def_2 ghi jkl mno pqr stu vwx\nend");
+  const uint8_t cursor_attr = program.console.screen.colour(ColourRole::EditCursor);
+  uint32_t seed = 12345;
+  int keys_left = 4000;
+  machine.keys.on_wait = [&] {
+    const EditorState& s = editor.state;
+    const TextBuffer& t = editor.text;
+    ASSERT_LE(s.cursor, t.text_length);
+    ASSERT_LE(s.top_line, s.cursor);
+    ASSERT_TRUE(s.top_line == 0 || t.char_at(uint16_t(s.top_line - 1)) == kSeparator);
+    int row = 0;
+    for (uint16_t p = s.top_line; t.line_end(p) < s.cursor; p = uint16_t(t.line_end(p) + 1)) ++row;
+    ASSERT_LT(row, s.window_height);
+    uint16_t column = t.display_column(s.cursor);
+    ASSERT_GE(column, s.left_column);
+    ASSERT_LT(column - s.left_column, s.window_width);
+    int marked = 0;
+    for (int r = 3; r < 3 + s.window_height; ++r)
+      for (int c = 1; c < 29; ++c) marked += machine.screen.at(r, c).attr == cursor_attr;
+    if (s.selection_count == 0) {
+      ASSERT_EQ(marked, 1);
+      ASSERT_EQ(machine.screen.at(3 + row, 2 + column - s.left_column).attr, cursor_attr);
+    } else {
+      ASSERT_EQ(marked, 0);
+    }
+    if (keys_left-- == 0) return;
+    // Half the keys type, so the text grows past the window both ways.
+    const KeyCode typing[] = {'a', 'b', ' ', 'c', key::Tab, key::Enter, 'd', 'e'};
+    seed = seed * 1103515245 + 12345;
+    if ((seed >> 12) & 1) {
+      machine.keys.key(typing[(seed >> 16) % std::size(typing)]);
+    } else {
+      machine.keys.key(pool[(seed >> 16) % std::size(pool)]);
+    }
+  };
+  EXPECT_THROW(editor_loop(program, program.console, editor, program.files, {}), platform::ScriptEnd);
+  EXPECT_EQ(keys_left, -1) << "an invariant failed part-way";
+  EXPECT_GT(editor.text.text_length, 0);
+}
+
+}  // namespace
+}  // namespace brimo
