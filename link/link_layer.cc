@@ -145,8 +145,9 @@ std::optional<FoundModule> Link::find_link_port() {
   std::array<uint8_t, 4> activity{};
   std::array<uint16_t, 4> bases{};
   for (int slot = 0; slot < 4; ++slot) bases[slot] = bus_.printer_slot(slot);
-  start_link_timer();
+  // The scan limit counts from here, the timer set-up included.
   const uint64_t scan_start = elapsed_ticks_;
+  start_link_timer();
   for (int windows = kScanWindows; windows > 0; --windows) {
     uint16_t reference = reference_now();
     do {
