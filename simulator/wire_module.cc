@@ -34,7 +34,7 @@ void WireModule::advance_to(uint64_t now_ns) {
   for (;;) {
     uint64_t sample_at = next_sample_ns();
     uint64_t sent_at = count_ > 0 ? head_start_ns_ + 10 * config_.bit_ns : kNever;
-    uint64_t next = std::min({sample_at, sent_at, wake_ns_});
+    uint64_t next = std::min({sample_at, sent_at, wake_ns_, break_at_ns_});
     bool program_due = stage_ == Stage::Running && count_ == 0 && machine_ &&
                        program_clock_ns_ < std::min(next, now_ns);
     if (program_due) {
@@ -46,6 +46,9 @@ void WireModule::advance_to(uint64_t now_ns) {
       sample(next);
     } else if (next == sent_at) {
       char_sent(next);
+    } else if (next == break_at_ns_) {
+      break_at_ns_ = kNever;
+      if (receiver_ == Receiver::Held && !pc_level_) on_break(next);
     } else {
       wake_ns_ = kNever;
       if (stage_ == Stage::Connecting && !pc_level_) queue_burst(next);
@@ -74,6 +77,7 @@ void WireModule::pc_line(bool level, uint64_t now_ns) {
   if (config_.faults.absent || level == pc_level_) return;
   pc_level_ = level;
   if (!level) {
+    pc_low_since_ns_ = now_ns;
     if (receiver_ == Receiver::Idle) {
       receiver_ = Receiver::Receiving;
       rx_start_ns_ = now_ns;
@@ -82,7 +86,11 @@ void WireModule::pc_line(bool level, uint64_t now_ns) {
     }
   } else if (receiver_ == Receiver::Held) {
     receiver_ = Receiver::Idle;
-    on_rise(now_ns);
+    if (break_at_ns_ != kNever) {
+      break_at_ns_ = kNever;  // a lost character, not a held line
+    } else {
+      on_rise(now_ns);
+    }
   }
 }
 
@@ -98,10 +106,10 @@ void WireModule::sample(uint64_t at_ns) {
     on_char(rx_byte_, rx_start_ns_, at_ns);
     return;
   }
-  // No stop bit: the line stays at 0. All zeros is the PC holding its line
-  // down, which asks for a connection.
+  // No stop bit: the character is lost. A line that stays at 0 for a whole
+  // character is the PC holding it down, which asks for a connection.
   receiver_ = Receiver::Held;
-  if (rx_byte_ == 0) on_break(at_ns);
+  break_at_ns_ = std::max(at_ns, pc_low_since_ns_ + config_.bit_ns * 19 / 2);
 }
 
 // ---- Transmitter ----

@@ -100,6 +100,8 @@ class WireModule : public platform::PortDevice {
   uint64_t rx_start_ns_ = 0;
   int rx_bit_ = 0;
   uint8_t rx_byte_ = 0;
+  uint64_t pc_low_since_ns_ = 0;
+  uint64_t break_at_ns_ = kNever;  // when a line held at 0 since then counts as a break
 
   // Transmitter: characters back to back, each no earlier than asked.
   std::array<Char, kQueueSize> queue_{};
