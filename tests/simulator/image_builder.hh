@@ -54,6 +54,13 @@ class ImageBuilder {
     returns_.push_back(pos_);
     return *this;
   }
+  // GOSUB n to a label not yet known: returns the label field to patch.
+  uint16_t gosub_forward() {
+    op(I::Gosub).bits(4, uint32_t(returns_.size()));
+    const uint16_t field = reserve(image::kAddressBits);
+    returns_.push_back(pos_);
+    return field;
+  }
   // READ/WRITE/NAP/SLEEP/DEBUG begin with the next instruction's address.
   uint16_t begin_next(I i) {
     op(i);
