@@ -69,10 +69,11 @@ bool append(std::array<char, PATH_MAX>& path, size_t& length, const char* part, 
 
 // Finds the entry of the directory that matches the component whatever its
 // case; several such entries are told apart by byte order, so the choice never
-// depends on the directory's order.
-bool find_any_case(const char* directory, const char* part, size_t n, char (&found)[NAME_MAX + 1]) {
+// depends on the directory's order. Returns 0 when found, else an errno value
+// (ENOENT: no such entry).
+int find_any_case(const char* directory, const char* part, size_t n, char (&found)[NAME_MAX + 1]) {
   DIR* dir = opendir(directory);
-  if (!dir) return false;
+  if (!dir) return errno;
   bool any = false;
   while (dirent* entry = readdir(dir)) {
     const char* candidate = entry->d_name;
@@ -85,7 +86,7 @@ bool find_any_case(const char* directory, const char* part, size_t n, char (&fou
     }
   }
   closedir(dir);
-  return any;
+  return any ? 0 : ENOENT;
 }
 
 // The directory part of a path ("." when it has none).
@@ -166,9 +167,10 @@ PosixDosFiles::Resolved PosixDosFiles::resolve(const char* name, bool for_create
       if (err != ENOENT) return {last ? dos_error_from_errno(err) : dos_error::PathNotFound};
       char found[NAME_MAX + 1];
       out[parent_length] = 0;
-      bool matched = find_any_case(out.data(), part, n, found);
+      int search = find_any_case(out.data(), part, n, found);
+      if (search != 0 && search != ENOENT) return {dos_error_from_errno(search)};
       length = parent_length;
-      if (matched) {
+      if (search == 0) {
         append(out, length, found, std::strlen(found));
         exists = ::stat(out.data(), &st) == 0;
       } else {
