@@ -11,8 +11,8 @@
 namespace brimo {
 namespace {
 
-using test::EditorScenario;
 using key::shifted;
+using test::EditorScenario;
 
 using EditorLoop = EditorScenario;
 
@@ -89,7 +89,8 @@ TEST_F(EditorLoop, DeletionKeys) {
 
 TEST_F(EditorLoop, DeletionKeysDeleteOnlyALiveSelection) {
   // Each deletion key deletes exactly the two selected characters.
-  for (KeyCode k : {key::Backspace, key::Del, key::ShiftBackspace, shifted(key::Del), key::CtrlBackspace}) {
+  for (KeyCode k :
+       {key::Backspace, key::Del, key::ShiftBackspace, shifted(key::Del), key::CtrlBackspace}) {
     platform::ScriptedMachine m;
     Program p(m);
     p.console.screen.init_video();
@@ -164,7 +165,8 @@ TEST_F(EditorLoop, ShiftCtrlRightSelectsOneWordAtATime) {
   EXPECT_EQ(state().anchor, 7);
   // The word is shown selected.
   for (int c = 0; c < 14; ++c)
-    EXPECT_TRUE(shows(3, 2 + c, c >= 4 && c < 7 ? ColourRole::EditSelection : ColourRole::EditText)) << c;
+    EXPECT_TRUE(shows(3, 2 + c, c >= 4 && c < 7 ? ColourRole::EditSelection : ColourRole::EditText))
+        << c;
 
   keys().key(shifted(key::CtrlRight));
   run();
@@ -187,7 +189,14 @@ TEST_F(EditorLoop, ShiftInsSelectsTheWordAtTheCursor) {
   EXPECT_EQ(state().cursor, 4);
   EXPECT_EQ(state().anchor, 11);
 
-  keys().key(key::Right).key(key::Right).key(key::Right).key(key::Right).key(key::Right).key(key::Right).key(key::Right);
+  keys()
+      .key(key::Right)
+      .key(key::Right)
+      .key(key::Right)
+      .key(key::Right)
+      .key(key::Right)
+      .key(key::Right)
+      .key(key::Right);
   keys().key(shifted(key::Ins));  // on the space
   run();
   EXPECT_EQ(state().cursor, 11);
@@ -336,7 +345,13 @@ TEST_F(EditorLoop, SelectingMovementsGrowFromAFixedAnchor) {
 
 TEST_F(EditorLoop, UnboundKeysDoNothing) {
   given("abc", 1);
-  keys().key(key::Ins).key(key::CtrlEnter).key(0x013B).key(shifted(key::AltR)).key(0x0177).key(0x0001);
+  keys()
+      .key(key::Ins)
+      .key(key::CtrlEnter)
+      .key(0x013B)
+      .key(shifted(key::AltR))
+      .key(0x0177)
+      .key(0x0001);
   run();
   EXPECT_EQ(text(), "abc");
   EXPECT_EQ(state().cursor, 1);
@@ -347,7 +362,9 @@ void mark_loaded(Program& program) {
   program.files.load_at_start = false;
   test::fill_text(program.editor.text, "LOADED");
 }
-void mark_run(Program& program) { test::fill_text(program.editor.text, "R"); }
+void mark_run(Program& program) {
+  test::fill_text(program.editor.text, "R");
+}
 
 const DispatchEntry<GlobalCommand> kTestGlobals[] = {
     {key::AltR, mark_run},
@@ -359,7 +376,8 @@ TEST_F(EditorLoop, TheFileNamedAtStartIsLoadedAfterTheFirstRedraw) {
   program.files.load_at_start = true;
   keys().type("x");
   run(kTestGlobals);
-  EXPECT_EQ(text(), "xLOADED");  // the load ran before the key; the key went on at the restart point
+  EXPECT_EQ(text(),
+            "xLOADED");  // the load ran before the key; the key went on at the restart point
   EXPECT_FALSE(program.files.load_at_start);
   EXPECT_EQ(machine.keys.waits, 1);
 }
@@ -389,13 +407,47 @@ namespace {
 // cursor, and the one cursor cell on the screen is where the text says.
 TEST(EditorLoopRandomKeys, TheCursorCellAlwaysShowsWhereTheCursorIs) {
   const KeyCode pool[] = {
-      'a', 'b', ' ', '_', '1', key::Tab, key::Enter, key::Backspace, key::Del, key::ShiftBackspace,
-      key::shifted(key::Del), key::CtrlBackspace, key::Left, key::Right, key::Up, key::Down, key::Home,
-      key::End, key::PgUp, key::PgDn, key::CtrlPgUp, key::CtrlPgDn, key::CtrlLeft, key::CtrlRight,
-      key::shifted(key::Left), key::shifted(key::Right), key::shifted(key::Up), key::shifted(key::Down),
-      key::shifted(key::Home), key::shifted(key::End), key::shifted(key::PgUp), key::shifted(key::PgDn),
-      key::shifted(key::CtrlPgUp), key::shifted(key::CtrlPgDn), key::shifted(key::CtrlLeft),
-      key::shifted(key::CtrlRight), key::shifted(key::Ins), key::Esc, key::AltX, key::AltC, key::AltV,
+      'a',
+      'b',
+      ' ',
+      '_',
+      '1',
+      key::Tab,
+      key::Enter,
+      key::Backspace,
+      key::Del,
+      key::ShiftBackspace,
+      key::shifted(key::Del),
+      key::CtrlBackspace,
+      key::Left,
+      key::Right,
+      key::Up,
+      key::Down,
+      key::Home,
+      key::End,
+      key::PgUp,
+      key::PgDn,
+      key::CtrlPgUp,
+      key::CtrlPgDn,
+      key::CtrlLeft,
+      key::CtrlRight,
+      key::shifted(key::Left),
+      key::shifted(key::Right),
+      key::shifted(key::Up),
+      key::shifted(key::Down),
+      key::shifted(key::Home),
+      key::shifted(key::End),
+      key::shifted(key::PgUp),
+      key::shifted(key::PgDn),
+      key::shifted(key::CtrlPgUp),
+      key::shifted(key::CtrlPgDn),
+      key::shifted(key::CtrlLeft),
+      key::shifted(key::CtrlRight),
+      key::shifted(key::Ins),
+      key::Esc,
+      key::AltX,
+      key::AltC,
+      key::AltV,
   };
   platform::ScriptedMachine machine(30, 10);
   Program program(machine);
@@ -436,7 +488,8 @@ TEST(EditorLoopRandomKeys, TheCursorCellAlwaysShowsWhereTheCursorIs) {
       machine.keys.key(pool[(seed >> 16) % std::size(pool)]);
     }
   };
-  EXPECT_THROW(editor_loop(program, program.console, editor, program.files, {}), platform::ScriptEnd);
+  EXPECT_THROW(editor_loop(program, program.console, editor, program.files, {}),
+               platform::ScriptEnd);
   EXPECT_EQ(keys_left, -1) << "an invariant failed part-way";
   EXPECT_GT(editor.text.text_length, 0);
 }
