@@ -496,3 +496,27 @@ TEST(EditorLoopRandomKeys, TheCursorCellAlwaysShowsWhereTheCursorIs) {
 
 }  // namespace
 }  // namespace brimo
+
+namespace brimo {
+namespace {
+
+using FindKeys = test::EditorScenario;
+
+// Alt-N finds from the cursor and leaves the match selected for one command,
+// so typing replaces it.
+TEST_F(FindKeys, AltNSelectsTheNextMatchAndTypingReplacesIt) {
+  given("10 GOTO 20\n20 GOTO 10", 3);
+  const char pattern[] = "GOTO";
+  std::copy(pattern, pattern + 4, editor().find.find_text.begin());
+  keys().key(key::AltN);
+  run();
+  EXPECT_EQ(state().anchor, 3);
+  EXPECT_EQ(state().cursor, 7);
+  for (int c = 5; c < 9; ++c) EXPECT_TRUE(shows(3, c, ColourRole::EditSelection)) << c;
+  keys().key(key::AltN).type("G");
+  run();
+  EXPECT_EQ(text(), "10 GOTO 20\n20 G 10");
+}
+
+}  // namespace
+}  // namespace brimo
