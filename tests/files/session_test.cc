@@ -65,5 +65,17 @@ TEST_F(Session, FindReplaceMatchByMatch) {
   EXPECT_EQ(dir.read("PROG.BAS"), "10 GOSUB 10\r\n20 GOSUBGOSUB 10\r\n");
 }
 
+TEST_F(Session, EmptyReplacementDeletesAndLineBreakSplits) {
+  dir.write("PROG.BAS", "10 A:B:C\r\n");
+  machine.keys.key(key::AltF).type(":").key(key::Enter).key(key::CtrlBackspace).key(key::Enter)
+      .key(key::AltV)                                 // the first match deleted
+      .key(key::AltF).key(key::Enter).type("-").key(key::CtrlEnter).key(key::Enter)
+      .key(key::AltV)                                 // the next one replaced by "-" and a line break
+      .key(key::AltS).key(key::Enter)
+      .key(key::AltQ);
+  ASSERT_TRUE(run("PROG\r"));
+  EXPECT_EQ(dir.read("PROG.BAS"), "10 AB-\r\nC\r\n");
+}
+
 }  // namespace
 }  // namespace brimo::testing
