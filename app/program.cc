@@ -3,6 +3,7 @@
 #include <iterator>
 
 #include "app/command_line.hh"
+#include "app/file_commands.hh"
 #include "app/run_command.hh"
 #include "console/program_exit.hh"
 
@@ -14,11 +15,16 @@ namespace {
 // they are built.
 const DispatchEntry<GlobalCommand> kGlobalKeys[] = {
     {key::AltR, run_command},
+    {key::AltL, load_command},
+    {key::AltS, save_command},
+    {key::AltQ, quit_program_command},
+    {0xFFFF, nullptr},
 };
 
 }  // namespace
 
-GlobalKeys global_keys() { return GlobalKeys(kGlobalKeys, std::size(kGlobalKeys)); }
+// The closing entry is not part of the table's span.
+GlobalKeys global_keys() { return GlobalKeys(kGlobalKeys, std::size(kGlobalKeys) - 1); }
 
 int run_program(Program& program, std::string_view command_tail) {
   Console& console = program.console;

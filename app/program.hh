@@ -6,6 +6,7 @@
 #include "console/file_state.hh"
 #include "editor/editor.hh"
 #include "editor/editor_loop.hh"
+#include "files/load_area.hh"
 #include "platform/machine.hh"
 
 namespace brimo {
@@ -18,6 +19,7 @@ struct Program {
   Console console;
   FileState files;
   Editor editor;
+  LoadArea load_area;
   Compiler compiler;
 };
 
