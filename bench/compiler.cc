@@ -49,10 +49,14 @@ void compile_source(benchmark::State& state, const std::string& source) {
   state.counters["chars"] = text->text_length;
 }
 
-void BM_CompileMaximalSource(benchmark::State& state) { compile_source(state, maximal_source()); }
+void BM_CompileMaximalSource(benchmark::State& state) {
+  compile_source(state, maximal_source());
+}
 BENCHMARK(BM_CompileMaximalSource)->Unit(benchmark::kMicrosecond);
 
-void BM_CompileDenseDirectives(benchmark::State& state) { compile_source(state, dense_source()); }
+void BM_CompileDenseDirectives(benchmark::State& state) {
+  compile_source(state, dense_source());
+}
 BENCHMARK(BM_CompileDenseDirectives)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -44,6 +44,8 @@ constexpr std::array<std::string_view, kCompileMessageCount> kMessages = {{
 
 }  // namespace
 
-std::string_view message_text(CompileMessage message) { return kMessages[size_t(message)]; }
+std::string_view message_text(CompileMessage message) {
+  return kMessages[size_t(message)];
+}
 
 }  // namespace brimo

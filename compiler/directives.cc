@@ -10,14 +10,17 @@ namespace brimo {
 
 namespace {
 
-void insert_symbol(Compiler& c, const uint8_t* name, uint8_t length, TokenType type, uint16_t value) {
-  if (!c.symbols.insert(name, length, type, value)) compile_error(c.state, CompileMessage::SymbolTableFull);
+void insert_symbol(Compiler& c, const uint8_t* name, uint8_t length, TokenType type,
+                   uint16_t value) {
+  if (!c.symbols.insert(name, length, type, value))
+    compile_error(c.state, CompileMessage::SymbolTableFull);
 }
 
 }  // namespace
 
 void expect_statement_end(Compiler& c) {
-  if (!next_token(c).ends_statement()) compile_error(c.state, CompileMessage::ExpectedEndOfStatement);
+  if (!next_token(c).ends_statement())
+    compile_error(c.state, CompileMessage::ExpectedEndOfStatement);
 }
 
 void symbol_directive(Compiler& c) {
@@ -29,7 +32,8 @@ void symbol_directive(Compiler& c) {
     next_token(c);
     return;
   }
-  if (!next_token(c).is(TokenType::UndefinedName)) compile_error(s, CompileMessage::SymbolNameInvalid);
+  if (!next_token(c).is(TokenType::UndefinedName))
+    compile_error(s, CompileMessage::SymbolNameInvalid);
   std::array<uint8_t, kMaxNameLength + 1> name = s.name;
   const uint8_t length = s.name_length;
   expect(c, TokenType::Equal, CompileMessage::ExpectedEqualAfterSymbol);

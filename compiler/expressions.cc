@@ -18,23 +18,40 @@ using image::Comparison;
 
 std::optional<AssignOperator> assign_operator(T type) {
   switch (type) {
-    case T::EqualMinus: return AssignOperator::EqualMinus;
-    case T::Equal: return AssignOperator::Equal;
-    case T::Minus: return AssignOperator::Minus;
-    case T::Plus: return AssignOperator::Plus;
-    case T::Star: return AssignOperator::Star;
-    case T::StarStar: return AssignOperator::StarStar;
-    case T::SlashSlash: return AssignOperator::SlashSlash;
-    case T::Slash: return AssignOperator::Slash;
-    case T::AndSlash: return AssignOperator::AndNot;
-    case T::Ampersand: return AssignOperator::And;
-    case T::OrSlash: return AssignOperator::OrNot;
-    case T::Bar: return AssignOperator::Or;
-    case T::XorSlash: return AssignOperator::XorNot;
-    case T::Caret: return AssignOperator::Xor;
-    case T::Min: return AssignOperator::Min;
-    case T::Max: return AssignOperator::Max;
-    default: return std::nullopt;
+    case T::EqualMinus:
+      return AssignOperator::EqualMinus;
+    case T::Equal:
+      return AssignOperator::Equal;
+    case T::Minus:
+      return AssignOperator::Minus;
+    case T::Plus:
+      return AssignOperator::Plus;
+    case T::Star:
+      return AssignOperator::Star;
+    case T::StarStar:
+      return AssignOperator::StarStar;
+    case T::SlashSlash:
+      return AssignOperator::SlashSlash;
+    case T::Slash:
+      return AssignOperator::Slash;
+    case T::AndSlash:
+      return AssignOperator::AndNot;
+    case T::Ampersand:
+      return AssignOperator::And;
+    case T::OrSlash:
+      return AssignOperator::OrNot;
+    case T::Bar:
+      return AssignOperator::Or;
+    case T::XorSlash:
+      return AssignOperator::XorNot;
+    case T::Caret:
+      return AssignOperator::Xor;
+    case T::Min:
+      return AssignOperator::Min;
+    case T::Max:
+      return AssignOperator::Max;
+    default:
+      return std::nullopt;
   }
 }
 
@@ -45,13 +62,20 @@ bool is_operator_proper(std::optional<AssignOperator> op) {
 
 std::optional<Comparison> comparison(T type) {
   switch (type) {
-    case T::Less: return Comparison::Less;
-    case T::Greater: return Comparison::Greater;
-    case T::NotEqual: return Comparison::NotEqual;
-    case T::Equal: return Comparison::Equal;
-    case T::LessEqual: return Comparison::LessEqual;
-    case T::GreaterEqual: return Comparison::GreaterEqual;
-    default: return std::nullopt;
+    case T::Less:
+      return Comparison::Less;
+    case T::Greater:
+      return Comparison::Greater;
+    case T::NotEqual:
+      return Comparison::NotEqual;
+    case T::Equal:
+      return Comparison::Equal;
+    case T::LessEqual:
+      return Comparison::LessEqual;
+    case T::GreaterEqual:
+      return Comparison::GreaterEqual;
+    default:
+      return std::nullopt;
   }
 }
 
@@ -100,7 +124,9 @@ void assignment(Compiler& c, const Token& destination) {
   assignment_body(c, uint8_t(destination.value));
 }
 
-void assignment_after_let(Compiler& c) { assignment_body(c, read_variable(c)); }
+void assignment_after_let(Compiler& c) {
+  assignment_body(c, read_variable(c));
+}
 
 void if_statement(Compiler& c) {
   CompileState& s = c.state;

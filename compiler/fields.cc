@@ -12,13 +12,17 @@ Token read_operand(Compiler& c) {
   return t;
 }
 
-void operand_field(Compiler& c) { emit_operand(c, read_operand(c)); }
+void operand_field(Compiler& c) {
+  emit_operand(c, read_operand(c));
+}
 
 uint8_t read_variable(Compiler& c) {
   return uint8_t(expect(c, TokenType::Variable, CompileMessage::ExpectedVariable).value);
 }
 
-void variable_field(Compiler& c) { emit_bits(c, image::kVariableBits, read_variable(c)); }
+void variable_field(Compiler& c) {
+  emit_bits(c, image::kVariableBits, read_variable(c));
+}
 
 void label_field(Compiler& c) {
   Token t = next_token(c);
@@ -27,7 +31,8 @@ void label_field(Compiler& c) {
     emit_bits(c, image::kAddressBits, 0);
     return;
   }
-  if (!t.is(TokenType::AddressSymbol)) compile_error(c.state, CompileMessage::ExpectedAddressSymbol);
+  if (!t.is(TokenType::AddressSymbol))
+    compile_error(c.state, CompileMessage::ExpectedAddressSymbol);
   emit_bits(c, image::kAddressBits, t.value);
 }
 
@@ -37,6 +42,8 @@ Token expect(Compiler& c, TokenType type, CompileMessage message) {
   return t;
 }
 
-void expect_comma(Compiler& c) { expect(c, TokenType::Comma, CompileMessage::ExpectedComma); }
+void expect_comma(Compiler& c) {
+  expect(c, TokenType::Comma, CompileMessage::ExpectedComma);
+}
 
 }  // namespace brimo

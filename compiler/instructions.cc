@@ -42,7 +42,9 @@ bool hash_flag(Compiler& c) {
 
 void nothing(Compiler&) {}
 
-void one_operand(Compiler& c) { operand_field(c); }
+void one_operand(Compiler& c) {
+  operand_field(c);
+}
 
 void two_operands(Compiler& c) {
   operand_field(c);
@@ -226,44 +228,46 @@ void branch(Compiler& c) {
   list(c, label_field);
 }
 
-void let_statement(Compiler& c) { assignment_after_let(c); }
+void let_statement(Compiler& c) {
+  assignment_after_let(c);
+}
 
 using InstructionCompiler = void (*)(Compiler&);
 
 // In instruction number order.
 constexpr std::array<InstructionCompiler, 32> kInstructionCompilers = {{
-    one_operand,                           // HIGH
-    one_operand,                           // LOW
-    one_operand,                           // INPUT
-    one_operand,                           // OUTPUT
-    one_operand,                           // TOGGLE
-    one_operand,                           // REVERSE
-    three_operands,                        // PWM
-    two_operands_and_variable,             // POT
-    two_operands,                          // PULSOUT
-    two_operands_and_variable,             // PULSIN
-    for_statement,                         // FOR
+    one_operand,                              // HIGH
+    one_operand,                              // LOW
+    one_operand,                              // INPUT
+    one_operand,                              // OUTPUT
+    one_operand,                              // TOGGLE
+    one_operand,                              // REVERSE
+    three_operands,                           // PWM
+    two_operands_and_variable,                // POT
+    two_operands,                             // PULSOUT
+    two_operands_and_variable,                // PULSIN
+    for_statement,                            // FOR
     with_next_address<operand_and_variable>,  // READ
-    with_next_address<two_operands>,       // WRITE
-    lookup,                                // LOOKDOWN
-    gosub,                                 // GOSUB
-    one_operand,                           // PAUSE
-    variable_field,                        // RANDOM
-    button,                                // BUTTON
-    sound,                                 // SOUND
-    serout,                                // SEROUT
-    serin,                                 // SERIN
-    let_statement,                         // LET
-    lookup,                                // LOOKUP
-    next_statement,                        // NEXT
-    if_statement,                          // IF
-    label_field,                           // GOTO
-    branch,                                // BRANCH
-    nothing,                               // RETURN
-    with_next_address<one_operand>,        // NAP
-    with_next_address<one_operand>,        // SLEEP
-    debug_statement,                       // DEBUG
-    nothing,                               // END
+    with_next_address<two_operands>,          // WRITE
+    lookup,                                   // LOOKDOWN
+    gosub,                                    // GOSUB
+    one_operand,                              // PAUSE
+    variable_field,                           // RANDOM
+    button,                                   // BUTTON
+    sound,                                    // SOUND
+    serout,                                   // SEROUT
+    serin,                                    // SERIN
+    let_statement,                            // LET
+    lookup,                                   // LOOKUP
+    next_statement,                           // NEXT
+    if_statement,                             // IF
+    label_field,                              // GOTO
+    branch,                                   // BRANCH
+    nothing,                                  // RETURN
+    with_next_address<one_operand>,           // NAP
+    with_next_address<one_operand>,           // SLEEP
+    debug_statement,                          // DEBUG
+    nothing,                                  // END
 }};
 
 }  // namespace

@@ -9,8 +9,12 @@ namespace {
 constexpr uint8_t kQuote = '"';
 constexpr uint8_t kApostrophe = '\'';
 
-bool is_blank(uint8_t ch) { return ch == ' ' || ch == '\t'; }
-bool is_digit(uint8_t ch) { return ch >= '0' && ch <= '9'; }
+bool is_blank(uint8_t ch) {
+  return ch == ' ' || ch == '\t';
+}
+bool is_digit(uint8_t ch) {
+  return ch >= '0' && ch <= '9';
+}
 
 // Reading at the end of the text gives 0, like a line separator, and sets
 // end_of_text; the position then no longer moves.

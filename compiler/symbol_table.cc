@@ -6,7 +6,9 @@ namespace brimo {
 
 namespace {
 
-uint16_t read16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
+uint16_t read16(const uint8_t* p) {
+  return uint16_t(p[0] | p[1] << 8);
+}
 void write16(uint8_t* p, uint16_t v) {
   p[0] = uint8_t(v);
   p[1] = uint8_t(v >> 8);
@@ -53,7 +55,8 @@ bool SymbolTable::insert(const uint8_t* name, uint8_t length, TokenType type, ui
 }
 
 bool SymbolTable::find(const uint8_t* name, uint8_t length, SymbolValue& found) const {
-  for (uint16_t link = heads_[chain_of(name, length)]; link != 0; link = read16(&store_[link - 1])) {
+  for (uint16_t link = heads_[chain_of(name, length)]; link != 0;
+       link = read16(&store_[link - 1])) {
     const uint8_t* record = &store_[link - 1];
     // The stored name matches when it has the same characters and ends here.
     // Names hold no NUL, so a shorter stored name stops the loop at its end.

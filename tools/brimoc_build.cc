@@ -78,7 +78,8 @@ int build_command(const Args& args) {
                             : std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
   ok = (out == stdout ? std::fflush(out) : std::fclose(out)) == 0 && ok;
   if (!ok) {
-    std::fprintf(stderr, "brimoc: cannot write %s\n", output.empty() ? "the image" : output.c_str());
+    std::fprintf(stderr, "brimoc: cannot write %s\n",
+                 output.empty() ? "the image" : output.c_str());
     return 2;
   }
   return 0;

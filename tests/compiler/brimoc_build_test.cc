@@ -38,8 +38,8 @@ struct BrimocFixture : ::testing::Test {
     return s.str();
   }
   Outcome brimoc(const std::string& args) {
-    const std::string command = "cd '" + dir.string() + "' && '" BRIMO_BINARY_DIR "/brimoc' " + args +
-                                " >out.txt 2>err.txt";
+    const std::string command = "cd '" + dir.string() + "' && '" BRIMO_BINARY_DIR "/brimoc' " +
+                                args + " >out.txt 2>err.txt";
     int raw = std::system(command.c_str());
     return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, read(dir / "out.txt"), read(dir / "err.txt")};
   }

@@ -17,7 +17,8 @@ namespace brimo::testing {
 // Loads the text as a file load would: the bytes (each "\n" as a CR), then
 // the edit form.
 inline void load_text(TextBuffer& text, std::string_view source) {
-  for (size_t i = 0; i < source.size(); ++i) text.storage()[i] = source[i] == '\n' ? '\r' : uint8_t(source[i]);
+  for (size_t i = 0; i < source.size(); ++i)
+    text.storage()[i] = source[i] == '\n' ? '\r' : uint8_t(source[i]);
   text.text_length = uint16_t(source.size());
   text.gap_start = text.gap_end = 0;
   text.from_disk_form(false);
@@ -26,7 +27,8 @@ inline void load_text(TextBuffer& text, std::string_view source) {
 // "0101..." for count bits of the image from a bit address on.
 inline std::string image_bits(const CompileResult& result, int from, int count) {
   std::string bits;
-  for (int b = from; b < from + count; ++b) bits += (result.image[b / 8] >> (7 - b % 8)) & 1 ? '1' : '0';
+  for (int b = from; b < from + count; ++b)
+    bits += (result.image[b / 8] >> (7 - b % 8)) & 1 ? '1' : '0';
   return bits;
 }
 
@@ -57,7 +59,8 @@ struct CompilerFixture : ::testing::Test {
   // The text the error's span selects.
   std::string selected(const CompileError& e) {
     std::string s;
-    for (int p = e.token_start; p <= e.token_end && p < text->text_length; ++p) s += char(text->char_at(uint16_t(p)));
+    for (int p = e.token_start; p <= e.token_end && p < text->text_length; ++p)
+      s += char(text->char_at(uint16_t(p)));
     return s;
   }
   // The program's bits from bit 19 up to, not including, the final END.

@@ -48,7 +48,8 @@ const DescriptorCase kDescriptors[] = {
     {"DEBUG \"Hi\"", {'H', 'i', 0}},
     {"DEBUG CLS, \"a:b\", cr", {1, 'a', ':', 'b', 2, 0}},
     {"DEBUG \"\xE1~\"", {0xE1, '~', 0}},
-    {"SYMBOL count = B2\nDEBUG count", {3, 'C', 'O', 'U', 'N', 'T', ' ', '=', ' ', 4, 36, 0, ' ', 0}},
+    {"SYMBOL count = B2\nDEBUG count",
+     {3, 'C', 'O', 'U', 'N', 'T', ' ', '=', ' ', 4, 36, 0, ' ', 0}},
     {"DEBUG \"x=\", #B1, CR, BIT15",
      {'x', '=', 4, 35, 0, ' ', 2, 3, 'B', 'I', 'T', '1', '5', ' ', '=', ' ', 4, 31, 0, ' ', 0}},
 };
@@ -73,7 +74,8 @@ TEST_F(DebugFixture, EntriesAreKeyedByTheAddressAfterTheField) {
   EXPECT_EQ(r.debug.entry(1).key, 113);
   EXPECT_EQ(testing::image_bits(r, 34, 16), "11110" + std::bitset<11>(50).to_string());
   EXPECT_EQ(testing::image_bits(r, 97, 16), "11110" + std::bitset<11>(113).to_string());
-  EXPECT_EQ(testing::image_bits(r, 86, 11), std::bitset<11>(34).to_string());  // NEXT's loop address
+  EXPECT_EQ(testing::image_bits(r, 86, 11),
+            std::bitset<11>(34).to_string());  // NEXT's loop address
   // Entries first, then the descriptors in source order.
   EXPECT_EQ(r.debug.entry(0).descriptor, 8);
   EXPECT_EQ(r.debug.entry(1).descriptor, 8 + 11);

@@ -1,7 +1,6 @@
 // Every example program in examples/ compiles, in the compiler and through
 // brimoc build (none there yet is no failure).
 #include <gtest/gtest.h>
-
 #include <sys/wait.h>
 
 #include <cctype>
@@ -39,7 +38,8 @@ TEST_F(ExamplesFixture, EveryExampleCompiles) {
     try {
       compile_program(*text, cases, *compiler);
     } catch (const CompileError& e) {
-      ADD_FAILURE() << e.message << " at position " << e.token_start << ": \"" << selected(e) << "\"";
+      ADD_FAILURE() << e.message << " at position " << e.token_start << ": \"" << selected(e)
+                    << "\"";
     }
     const std::string command =
         "'" BRIMO_BINARY_DIR "/brimoc' build '" + entry.path().string() + "' -o /dev/null";

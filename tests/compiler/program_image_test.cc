@@ -62,7 +62,8 @@ TEST_F(ImageFixture, OperandWidthsFollowTheValue) {
 }
 
 TEST_F(ImageFixture, EepromPlacesDataFromTheTop) {
-  const CompileResult& r = compile("EEPROM (1, 2)\nEEPROM 10, (\"AB\")\nEEPROM ($12C)\nEEPROM 300, (1)");
+  const CompileResult& r =
+      compile("EEPROM (1, 2)\nEEPROM 10, (\"AB\")\nEEPROM ($12C)\nEEPROM 300, (1)");
   EXPECT_EQ(r.image[255], 1);
   EXPECT_EQ(r.image[254], 2);
   EXPECT_EQ(r.image[255 - 10], 65);

@@ -1,4 +1,6 @@
 // The symbol table: the keywords, SYMBOL aliases and labels, and its store.
+#include "compiler/symbol_table.hh"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -6,7 +8,6 @@
 #include <set>
 #include <string>
 
-#include "compiler/symbol_table.hh"
 #include "tests/compiler/compiler_fixture.hh"
 
 namespace brimo {
@@ -16,7 +17,8 @@ using testing::CompilerFixture;
 
 std::optional<SymbolValue> find(const SymbolTable& table, const char* name) {
   SymbolValue found;
-  if (!table.find(reinterpret_cast<const uint8_t*>(name), uint8_t(std::strlen(name)), found)) return std::nullopt;
+  if (!table.find(reinterpret_cast<const uint8_t*>(name), uint8_t(std::strlen(name)), found))
+    return std::nullopt;
   return found;
 }
 
@@ -100,7 +102,8 @@ TEST_F(SymbolFixture, Errors) {
 TEST_F(SymbolFixture, FullWhenThirtyEightBytesAreNotFree) {
   // 2198 bytes are left for the program: 57 records of 38 bytes fit, leaving 32.
   std::string source;
-  for (int i = 0; i < 58; ++i) source += "L" + std::string(29, 'x') + std::to_string(10 + i) + ":\n";
+  for (int i = 0; i < 58; ++i)
+    source += "L" + std::string(29, 'x') + std::to_string(10 + i) + ":\n";
   CompileError e = error(source);
   EXPECT_EQ(e.message, "Symbol table full");
   EXPECT_EQ(e.width, 25);
