@@ -38,7 +38,9 @@ uint16_t Link::read_link_timer() {
 // The reference sits one tick before the reading (the counter counts down), so
 // that the time passed starts at one tick and never reads as a wrapped-round
 // time-out.
-uint16_t Link::reference_now() { return static_cast<uint16_t>(read_link_timer() + 1); }
+uint16_t Link::reference_now() {
+  return static_cast<uint16_t>(read_link_timer() + 1);
+}
 
 void Link::wait_ticks(uint16_t& reference, uint16_t ticks) {
   while (static_cast<uint16_t>(reference - read_link_timer()) < ticks) {
@@ -90,8 +92,7 @@ RecordResult Link::receive_record(LinkPort port, RecordMode mode,
 }
 
 RecordResult Link::receive_record_until(LinkPort port, RecordMode mode,
-                                        const std::function<void()>* marker,
-                                        uint64_t limit) {
+                                        const std::function<void()>* marker, uint64_t limit) {
   // The longest a byte can take: the time-out, then the whole character.
   constexpr uint64_t kLongestByte = kTimeoutTicks + 10 * kBitTicks;
   auto next_byte = [&]() -> std::optional<uint8_t> {

@@ -9,7 +9,8 @@ constexpr uint64_t kNsPerSecond = 1'000'000'000;
 
 uint16_t IntervalTimer::counter(uint64_t now_ns) const {
   uint64_t elapsed = now_ns - loaded_ns_;
-  uint64_t clocks = elapsed / kNsPerSecond * kClockHz + elapsed % kNsPerSecond * kClockHz / kNsPerSecond;
+  uint64_t clocks =
+      elapsed / kNsPerSecond * kClockHz + elapsed % kNsPerSecond * kClockHz / kNsPerSecond;
   uint64_t dropped = (2 * clocks) % reload_;
   return static_cast<uint16_t>(reload_ - dropped);
 }

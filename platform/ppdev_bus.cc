@@ -99,7 +99,9 @@ class SystemPpdev : public PpdevAccess {
 
 }  // namespace
 
-std::unique_ptr<PpdevAccess> make_system_ppdev_access() { return std::make_unique<SystemPpdev>(); }
+std::unique_ptr<PpdevAccess> make_system_ppdev_access() {
+  return std::make_unique<SystemPpdev>();
+}
 
 PpdevBus::PpdevBus(std::unique_ptr<PpdevAccess> access) : access_(std::move(access)) {
   for (int i = 0; i < 4; ++i) {

@@ -35,7 +35,9 @@ void SimulatedBus::set_slot(int slot, uint16_t base) {
   ports_[slot].device.reset();
 }
 
-uint16_t SimulatedBus::printer_slot(int slot) { return slots_[slot]; }
+uint16_t SimulatedBus::printer_slot(int slot) {
+  return slots_[slot];
+}
 
 int SimulatedBus::port_slot(uint16_t address) const {
   for (int slot = 0; slot < 4; ++slot) {

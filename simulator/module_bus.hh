@@ -14,12 +14,12 @@ namespace brimo::sim {
 
 struct ModuleBus {
   std::unique_ptr<platform::Bus> bus;
-  std::string notice;                       // the banner's line about the link
+  std::string notice;                           // the banner's line about the link
   platform::SimulatedBus* simulated = nullptr;  // the simulated bus, when that is the one chosen
 };
 
-ModuleBus make_module_bus(std::unique_ptr<ModuleMachine> machine,
-                          std::unique_ptr<platform::PpdevAccess> access =
-                              platform::make_system_ppdev_access());
+ModuleBus make_module_bus(
+    std::unique_ptr<ModuleMachine> machine,
+    std::unique_ptr<platform::PpdevAccess> access = platform::make_system_ppdev_access());
 
 }  // namespace brimo::sim

@@ -15,7 +15,8 @@ namespace {
 TEST(ModuleProgram, PotToolProgramSendsMeasurementsAfterTheDownload) {
   // The Pot tool's built-in measuring program, pin number at EEPROM address 0.
   image::Bytes image{};
-  const uint8_t code[] = {0x00, 0x0C, 0x6B, 0x05, 0xB1, 0x11, 0xD1, 0x44, 0x7E, 0x0A, 0x79, 0x05, 0xBF, 0xFF};
+  const uint8_t code[] = {0x00, 0x0C, 0x6B, 0x05, 0xB1, 0x11, 0xD1,
+                          0x44, 0x7E, 0x0A, 0x79, 0x05, 0xBF, 0xFF};
   std::copy(std::begin(code), std::end(code), image.begin());
   image[255] = 3;
 
@@ -46,7 +47,7 @@ TEST(ModuleProgram, PotToolProgramSendsMeasurementsAfterTheDownload) {
     ASSERT_EQ(result.kind, RecordResult::Kind::Record) << i;
     const auto& r = link.record.bytes;
     EXPECT_EQ(r[8] | r[9] << 8, 19 + 26 + 22 + 16);  // the key: the bit after the DEBUG's field
-    EXPECT_EQ(r[18], 3);                              // B0, the pin read from address 0
+    EXPECT_EQ(r[18], 3);                             // B0, the pin read from address 0
     EXPECT_EQ(r[10] | r[11] << 8, surroundings.pot_reading(3, 0));
   }
 }

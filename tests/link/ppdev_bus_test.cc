@@ -125,7 +125,8 @@ TEST(PpdevBus, PortsThatCannotBeOpenedAreEmptySlots) {
     EXPECT_EQ(bus.printer_slot(1), 0x0000);
     EXPECT_EQ(bus.printer_slot(2), 0x0000);
     EXPECT_EQ(bus.printer_slot(3), 0x2BC);
-    EXPECT_EQ(bus.notice(), "printer ports 1 (LPT1), 4 (LPT4) through /dev/parport0, /dev/parport3");
+    EXPECT_EQ(bus.notice(),
+              "printer ports 1 (LPT1), 4 (LPT4) through /dev/parport0, /dev/parport3");
     // The PC's lines start idle; registers of empty slots go nowhere.
     EXPECT_EQ(model.data[0], 0xFF);
     bus.out(0x278, 0xFE);
