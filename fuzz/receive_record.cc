@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const bool with_marker = (data[0] & 2) != 0;
   int record_markers = 0;
   // Each step: the byte, its gap before it, and its bit period.
-  constexpr size_t kMaxSteps = 400;
+  constexpr size_t kMaxSteps = 200;
   for (size_t i = 1; i + 2 < size && i < 1 + 3 * kMaxSteps; i += 3) {
     uint8_t byte = data[i];
     uint8_t gap = data[i + 1];

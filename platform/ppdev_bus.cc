@@ -33,7 +33,10 @@ class SystemPpdev : public PpdevAccess {
     int fd = ::open(path, O_RDWR | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) return false;
     struct stat info {};
-    if (fstat(fd, &info) != 0 || !S_ISCHR(info.st_mode) || ioctl(fd, PPCLAIM) != 0) {
+    // Exclusive use: a claim shared with another driver could wait for as
+    // long as that driver holds the port.
+    if (fstat(fd, &info) != 0 || !S_ISCHR(info.st_mode) || ioctl(fd, PPEXCL) != 0 ||
+        ioctl(fd, PPCLAIM) != 0) {
       ::close(fd);
       return false;
     }
