@@ -10,6 +10,12 @@ namespace brimo {
 
 using namespace link_timing;
 
+namespace {
+// Far more equal readings than a counting timer ever gives (it changes every
+// 0.42 us; a reading takes longer than 25 ns even on the fastest bus).
+constexpr uint32_t kStuckReadings = 10'000;
+}  // namespace
+
 Link::Link(platform::Bus& bus) : bus_(bus) {}
 
 void Link::start_link_timer() {
@@ -28,7 +34,21 @@ uint16_t Link::read_link_timer() {
   bus_.out(kTimerControl, 0x00);  // latch channel 0
   uint8_t low = bus_.in(kTimerChannel0);
   uint8_t high = bus_.in(kTimerChannel0);
-  uint16_t reading = static_cast<uint16_t>(low | (high << 8));
+  uint16_t raw = static_cast<uint16_t>(low | (high << 8));
+  // A timer that does not count (a bus without one) would hold every wait and
+  // time-out for ever: after many equal readings, time is let pass by one
+  // tick per reading, so every operation still ends.
+  if (have_reading_ && raw == last_raw_) {
+    if (same_readings_ < kStuckReadings) {
+      ++same_readings_;
+    } else {
+      ++stuck_offset_;
+    }
+  } else {
+    same_readings_ = 0;
+  }
+  last_raw_ = raw;
+  uint16_t reading = static_cast<uint16_t>(raw - stuck_offset_);
   if (have_reading_) elapsed_ticks_ += static_cast<uint16_t>(last_reading_ - reading);
   last_reading_ = reading;
   have_reading_ = true;

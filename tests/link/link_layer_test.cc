@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "link/link_timing.hh"
+#include "platform/null_devices.hh"
 #include "platform/simulated_bus.hh"
 #include "simulator/line_script.hh"
 #include "simulator/wire_module.hh"
@@ -328,6 +329,14 @@ TEST(FindLinkPort, NoModuleFailsAfterTheScanLimit) {
   EXPECT_EQ(bus.data_register(0), 0xFE);
   EXPECT_EQ(bus.data_register(2), 0xFE);
   EXPECT_FALSE(bus.interrupts_enabled());  // the link never changes the interrupt flag
+}
+
+TEST(FindLinkPort, ABusWhoseTimerDoesNotCountStillEnds) {
+  // Every read gives 0xFF: the timer reads 0xFFFF for ever.
+  platform::NoBus bus;
+  Link link(bus);
+  EXPECT_FALSE(link.find_link_port());
+  EXPECT_FALSE(link.receive_byte(0x378));
 }
 
 TEST(FindLinkPort, FirstPortToSixteenChangesWinsAndSlotOrderBreaksTies) {
