@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "platform/bus.hh"
+#include "platform/interval_timer.hh"
 #include "platform/port_device.hh"
 
 namespace brimo::platform {
@@ -66,20 +67,10 @@ class SimulatedBus : public Bus {
     uint8_t data = 0xFF;
     std::unique_ptr<PortDevice> device;
   };
-  struct Timer {
-    uint64_t loaded_ns = 0;   // when the counter was last loaded
-    uint32_t reload = 65536;  // 0 programmed means 65536
-    uint16_t pending_reload = 0;
-    bool expect_high = false;  // the low byte of a new reload has been written
-    bool latched = false;
-    uint16_t latch = 0;
-    bool read_high = false;  // the next channel-0 read gives the high byte
-  };
 
   void step();
   void pace();
   int port_slot(uint16_t address) const;  // slot whose port has this register, or -1
-  uint16_t counter() const;
 
   Pacing pacing_;
   uint64_t access_ns_;
@@ -89,7 +80,7 @@ class SimulatedBus : public Bus {
   bool interrupts_enabled_ = true;
   std::array<uint16_t, 4> slots_{};
   std::array<Port, 4> ports_{};
-  Timer timer_;
+  IntervalTimer timer_;
 
   std::function<void()> idle_hook_;
   std::chrono::steady_clock::time_point wall_anchor_;
