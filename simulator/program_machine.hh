@@ -36,7 +36,14 @@ struct MachineFault {
 
 class ProgramMachine final : public ModuleMachine {
  public:
+  // A module wired to surroundings that someone else keeps and sets.
   explicit ProgramMachine(Surroundings& surroundings) : surroundings_(surroundings) {}
+  // A module with surroundings of its own: every pot sweeping, inputs low.
+  ProgramMachine() : surroundings_(own_surroundings_) {}
+  ProgramMachine(const ProgramMachine&) = delete;
+  ProgramMachine& operator=(const ProgramMachine&) = delete;
+
+  Surroundings& surroundings() { return surroundings_; }
 
   void start(std::array<uint8_t, 256>& eeprom, uint64_t now_ns) override;
   std::optional<RecordBytes> run(uint64_t& now_ns, uint64_t until_ns) override;
@@ -69,6 +76,7 @@ class ProgramMachine final : public ModuleMachine {
   bool serial_in(uint8_t& byte, uint64_t byte_ns);
   RecordBytes make_record(uint16_t key) const;
 
+  Surroundings own_surroundings_;
   Surroundings& surroundings_;
   std::array<uint8_t, 256>* eeprom_ = nullptr;
   std::array<uint8_t, 16> ram_{};  // byte 0 here is the output latch
