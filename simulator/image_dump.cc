@@ -167,7 +167,7 @@ std::string dump_image(const image::Bytes& bytes, const DebugTable* debug) {
                 header.gosub_table, gosubs, gosubs == 1 ? "" : "s");
   out += buf;
 
-  auto emit = [&](uint16_t address, const std::string& text, bool comment) {
+  auto emit = [&](uint16_t address, const std::string& text, bool comment, const std::string& note) {
     std::string lead = target[address] ? label(address) + ":" : "";
     // Long lists make long lines; nothing is cut.
     std::string line = lead;
@@ -175,7 +175,7 @@ std::string dump_image(const image::Bytes& bytes, const DebugTable* debug) {
     if (comment) line += "' ";
     line += text;
     if (line.size() < 48) line.resize(48, ' ');
-    out += line + " ' " + number(address) + "\n";
+    out += line + " ' " + number(address) + (note.empty() ? "" : " " + note) + "\n";
   };
 
   for (size_t n = 0; n < program.size(); ++n) {
@@ -187,6 +187,7 @@ std::string dump_image(const image::Bytes& bytes, const DebugTable* debug) {
       return s;
     };
     std::string text;
+    std::string note;
     bool comment = false;
     switch (i.op) {
       case Instruction::High: case Instruction::Low: case Instruction::Input: case Instruction::Output:
@@ -251,8 +252,9 @@ std::string dump_image(const image::Bytes& bytes, const DebugTable* debug) {
         const DecodedInstruction* next = next_of(i);
         text = word + " " + variable_name(i.variable) + " = " + operand(i.operands[0]);
         if (!next) {
-          text += "  (no NEXT)";
-          comment = true;
+          // A loop left open: its bound is never read, any will do.
+          text += " TO 0";
+          note = "no NEXT";
           break;
         }
         const bool up = next->number != 0;
@@ -304,7 +306,7 @@ std::string dump_image(const image::Bytes& bytes, const DebugTable* debug) {
         }
         break;
     }
-    emit(i.address, text, comment);
+    emit(i.address, text, comment, note);
   }
   if (!fault.empty()) out += "' " + fault + "\n";
 
