@@ -210,6 +210,12 @@ INSTANTIATE_TEST_SUITE_P(
                     MachineState::Ended},
         MachineCase{"RunningPastBit2047IsAFault",
                     [](ImageBuilder& p) { p.op(I::Goto).addr(2040); }, {}, 3, {}, MachineState::Faulted},
+        MachineCase{"AnEndInTheLastFiveBitsRuns",
+                    [](ImageBuilder& p) {
+                      p.op(I::Goto).addr(2043);
+                      p.patch(2043, 5, uint8_t(I::End));
+                    },
+                    {}, 3, {}, MachineState::Ended},
         MachineCase{"AnOddWordCodeIsAFault", [](ImageBuilder& p) { p.op(I::Random).var(51); }, {}, 1, {},
                     MachineState::Faulted},
         MachineCase{"ComparisonCode7IsAFault",
