@@ -230,3 +230,34 @@ TEST(VirtualTime, RunStopsAtTheLimitAndResumes) {
 
 }  // namespace
 }  // namespace brimo::sim
+
+namespace brimo::sim {
+namespace {
+
+// Arbitrary bytes as a program: the machine keeps to its EEPROM and RAM and
+// ends each run in a state that says why it stopped.
+TEST(ArbitraryImages, RunUntilTheyStopOrFault) {
+  uint32_t seed = 12345;
+  auto next = [&] {
+    seed = seed * 1103515245 + 12345;
+    return uint8_t(seed >> 16);
+  };
+  int faulted = 0;
+  for (int n = 0; n < 200; ++n) {
+    image::Bytes image{};
+    for (uint8_t& b : image) b = next();
+    Eeprom eeprom = eeprom_from_image(image);
+    Surroundings s = quiet();
+    ProgramMachine m(s);
+    m.start(eeprom, 0);
+    for (int k = 0; k < 20 && m.state() == MachineState::Running; ++k) m.step(500);
+    if (m.state() == MachineState::Faulted) {
+      ++faulted;
+      EXPECT_LT(m.fault().address, image::kImageBits);
+    }
+  }
+  EXPECT_GT(faulted, 0);
+}
+
+}  // namespace
+}  // namespace brimo::sim
