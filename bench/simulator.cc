@@ -22,8 +22,13 @@ image::Bytes busy_program() {
   p.op(I::Let).k(3).var(var::w(1)).bits(4, 3).bits(1, 1).v(var::b(0)).bits(4, 4).bits(1, 0);
   p.op(I::Lookup).v(var::b(0)).var(var::b(4)).k(10).bits(1, 1).k(20).bits(1, 1).k(30).bits(1, 0);
   p.op(I::Toggle).k(3);
-  p.op(I::If).k(5).var(var::b(4)).bits(5, uint8_t(image::Comparison::Greater) | image::kConditionMore)
-      .k(100).var(var::w(1)).bits(5, uint8_t(image::Comparison::Less));
+  p.op(I::If)
+      .k(5)
+      .var(var::b(4))
+      .bits(5, uint8_t(image::Comparison::Greater) | image::kConditionMore)
+      .k(100)
+      .var(var::w(1))
+      .bits(5, uint8_t(image::Comparison::Less));
   const uint16_t skip = p.reserve(11);
   p.op(I::Random).var(var::w(2));
   p.patch(skip, 11, p.here());

@@ -22,7 +22,7 @@ inline constexpr uint64_t kPulseUnitNs = 10'000;
 inline constexpr uint64_t kPulsinLimitNs = 65535 * kPulseUnitNs;
 
 enum class MachineState : uint8_t {
-  Idle,           // no program started, or stopped by a new connection
+  Idle,  // no program started, or stopped by a new connection
   Running,
   WaitingSerial,  // a SERIN has read all the serial input there is
   Ended,          // END
@@ -69,7 +69,9 @@ class ProgramMachine final : public ModuleMachine {
   // sent a record into `record`.
   bool execute(RecordBytes& record);
   void write_variable(uint8_t code, uint16_t value);
-  uint16_t value_of(const Operand& o) const { return o.is_variable() ? read_variable(uint8_t(o.value)) : o.value; }
+  uint16_t value_of(const Operand& o) const {
+    return o.is_variable() ? read_variable(uint8_t(o.value)) : o.value;
+  }
   void set_fault(uint16_t address, const char* reason);
   void set_direction(int pin, bool output);
   void set_latch(int pin, bool level);

@@ -39,7 +39,8 @@ struct Rig {
   }
   bool next_record() {
     for (int i = 0; i < 200; ++i)
-      if (link->receive_record(port, RecordMode::Record).kind == RecordResult::Kind::Record) return true;
+      if (link->receive_record(port, RecordMode::Record).kind == RecordResult::Kind::Record)
+        return true;
     return false;
   }
   ProgramMachine* machine;
@@ -67,7 +68,8 @@ TEST(WireMachine, DownloadedProgramSendsItsRecords) {
 TEST(WireMachine, PotToolProgramReportsTheSweep) {
   Rig rig;
   image::Bytes image{};
-  const uint8_t code[] = {0x00, 0x0C, 0x6B, 0x05, 0xB1, 0x11, 0xD1, 0x44, 0x7E, 0x0A, 0x79, 0x05, 0xBF, 0xFF};
+  const uint8_t code[] = {0x00, 0x0C, 0x6B, 0x05, 0xB1, 0x11, 0xD1,
+                          0x44, 0x7E, 0x0A, 0x79, 0x05, 0xBF, 0xFF};
   std::copy(std::begin(code), std::end(code), image.begin());
   image[255] = 4;
   rig.machine->surroundings().pots[4] = {PotSource::Kind::Fixed, 873};
