@@ -65,3 +65,51 @@ BENCHMARK(BM_MachineSteps);
 
 }  // namespace
 }  // namespace brimo::sim
+
+#include <memory>
+
+#include "link/link_layer.hh"
+#include "platform/simulated_bus.hh"
+#include "simulator/simulated_module_bus.hh"
+
+namespace brimo::sim {
+namespace {
+
+// The whole road brimoc run takes: a download over the simulated bus, then
+// records received for 10 s of module time from a program that sends one
+// after every short pause.
+void BM_TenSecondsOfRecords(benchmark::State& state) {
+  ImageBuilder p;
+  const uint16_t top = p.here();
+  p.op(I::Let).k(1).var(var::b(0)).bits(4, 3).bits(1, 0);
+  p.op(I::Pause).k(static_cast<uint16_t>(state.range(0)));
+  p.debug();
+  p.op(I::Goto).addr(top);
+  const image::Bytes image = p.finish();
+  int records = 0;
+  for (auto _ : state) {
+    auto bus =
+        make_simulated_module_bus(platform::Pacing::Unpaced, std::make_unique<ProgramMachine>());
+    Link link(*bus);
+    auto found = link.find_link_port();
+    if (!found) {
+      state.SkipWithError("no module");
+      return;
+    }
+    link.send_byte(found->port, 0xAA);
+    for (int a = 0; a < 256; ++a) {
+      link.send_byte(found->port, image[size_t(255 - a)]);
+      link.receive_byte(found->port);
+    }
+    link.send_byte(found->port, 0xFF);
+    const uint64_t deadline = bus->now_ns() + 10'000'000'000ull;
+    while (bus->now_ns() < deadline)
+      if (link.receive_record(found->port, RecordMode::Record).kind == RecordResult::Kind::Record)
+        ++records;
+  }
+  state.counters["records"] = benchmark::Counter(records, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_TenSecondsOfRecords)->Arg(0)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace brimo::sim
