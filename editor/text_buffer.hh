@@ -48,6 +48,9 @@ class TextBuffer {
 
  private:
   void move_gap(uint16_t target);
+  // Storage offset of a position (the same mapping as char_at). The positions
+  // below gap_start and those from it on are each contiguous in storage.
+  uint16_t offset_of(uint16_t p) const { return p < gap_start ? p : uint16_t(p - gap_start + gap_end); }
   std::unique_ptr<uint8_t[]> storage_;
 };
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/null_devices.hh"
+#include "platform/posix_dos_files.hh"
 
 namespace brimo::platform {
 
@@ -106,7 +107,7 @@ class PlainMachine : public Machine {
 
  private:
   PlainTerminal terminal_;
-  NoFiles files_;
+  PosixDosFiles files_;
   NoBus bus_;
 };
 
