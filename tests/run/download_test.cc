@@ -256,7 +256,9 @@ TEST_F(DownloadTest, RunWithDebugOpensTheDebugWindowAtOnce) {
   int polls = 0;
   std::vector<std::string> first_rows;
   bool window_at_first_poll = false, idle_indicator = true, interrupts_at_poll = true;
+  bool done = false;
   rig->machine.polled.on_poll = [&] {
+    if (done) return;
     ++polls;
     interrupts_at_poll = interrupts_at_poll && rig->sim().interrupts_enabled();
     const platform::Cell& ind = rig->cell(21, 24 + 15);
@@ -268,7 +270,7 @@ TEST_F(DownloadTest, RunWithDebugOpensTheDebugWindowAtOnce) {
     }
     if (rig->machine.screen.text(7, 24, 6) == "B0 = 3" || polls > 100000) {
       rig->machine.keys.key(key::Right);  // an extended key ends it too
-      rig->machine.polled.on_poll = nullptr;
+      done = true;
     }
   };
   EXPECT_FALSE(run(DownloadMode::Run, result));
