@@ -69,13 +69,15 @@ class WatchedBus : public platform::Bus {
 
 class RunMachine : public platform::ScriptedMachine {
  public:
+  explicit RunMachine(uint8_t rows = 25) : ScriptedMachine(80, rows) {}
   platform::Keyboard& keyboard() override { return polled; }
   PolledKeyboard polled{keys};
 };
 
 struct RunRig {
   explicit RunRig(sim::WireModuleConfig config = {}, std::vector<sim::ScriptedStep> steps = {},
-                  bool repeat = false) {
+                  bool repeat = false, uint8_t rows = 25)
+      : machine(rows) {
     auto scripted = std::make_unique<sim::ScriptedProgram>(std::move(steps), repeat);
     module_program = scripted.get();
     auto sim_bus = sim::make_simulated_module_bus(platform::Pacing::Unpaced, std::move(scripted),
