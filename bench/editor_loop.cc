@@ -1,5 +1,7 @@
 // One pass of the editor loop, the redraw included, on a maximal text: each
 // iteration hands the loop one key and runs it until it waits for the next.
+#include "editor/editor_loop.hh"
+
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -7,7 +9,6 @@
 
 #include "app/program.hh"
 #include "console/key_code.hh"
-#include "editor/editor_loop.hh"
 #include "editor/redraw.hh"
 #include "platform/scripted.hh"
 
@@ -38,12 +39,14 @@ struct Bench {
 
 // Runs the loop with the keys of the cycle, one per iteration (or a burst of
 // them per iteration).
-void run_loop(benchmark::State& state, Shape shape, std::vector<KeyCode> cycle, int keys_per_iteration = 1) {
+void run_loop(benchmark::State& state, Shape shape, std::vector<KeyCode> cycle,
+              int keys_per_iteration = 1) {
   Bench bench(shape);
   size_t next = 0;
   bench.machine.keys.on_wait = [&] {
     if (!state.KeepRunning()) return;  // nothing queued: the loop ends
-    for (int i = 0; i < keys_per_iteration; ++i) bench.machine.keys.key(cycle[next++ % cycle.size()]);
+    for (int i = 0; i < keys_per_iteration; ++i)
+      bench.machine.keys.key(cycle[next++ % cycle.size()]);
   };
   try {
     Program& p = bench.program;
@@ -53,14 +56,24 @@ void run_loop(benchmark::State& state, Shape shape, std::vector<KeyCode> cycle, 
   state.counters["text_length"] = bench.program.editor.text.text_length;
 }
 
-Shape shape_of(const benchmark::State& state) { return state.range(0) == 0 ? Shape::LinesOf32 : Shape::OneLine; }
+Shape shape_of(const benchmark::State& state) {
+  return state.range(0) == 0 ? Shape::LinesOf32 : Shape::OneLine;
+}
 
 // Typing into a full-size text: a character and Backspace in turn, so the
 // text stays at 65,534 and 65,535 characters.
-void BM_Typing(benchmark::State& state) { run_loop(state, shape_of(state), {'x', key::Backspace}); }
-void BM_PgDn(benchmark::State& state) { run_loop(state, shape_of(state), {key::PgDn}); }
-void BM_CtrlPgDn(benchmark::State& state) { run_loop(state, shape_of(state), {key::CtrlPgDn}); }
-void BM_UpDown(benchmark::State& state) { run_loop(state, shape_of(state), {key::Up, key::Down}); }
+void BM_Typing(benchmark::State& state) {
+  run_loop(state, shape_of(state), {'x', key::Backspace});
+}
+void BM_PgDn(benchmark::State& state) {
+  run_loop(state, shape_of(state), {key::PgDn});
+}
+void BM_CtrlPgDn(benchmark::State& state) {
+  run_loop(state, shape_of(state), {key::CtrlPgDn});
+}
+void BM_UpDown(benchmark::State& state) {
+  run_loop(state, shape_of(state), {key::Up, key::Down});
+}
 
 // 1,000 keys already waiting: each is handled without a redraw, and the
 // screen is redrawn once when they are used up.

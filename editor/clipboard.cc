@@ -9,7 +9,8 @@ using namespace std::string_view_literals;
 namespace {
 
 // Title at the right end of the hint row; the message goes to the first row.
-constexpr PlacedText kPasteBox = "\x1B\x02" TEXT_TITLE "Paste~"
+constexpr PlacedText kPasteBox = "\x1B\x02" TEXT_TITLE
+                                 "Paste~"
                                  "\x00\x00~"
                                  "~"sv;
 constexpr InlineText kOverflow = "Internal buffer overflow~"sv;

@@ -9,17 +9,32 @@ namespace brimo {
 
 namespace {
 
-void type_tab(Console&, Editor& editor) { type_char(editor, '\t'); }
-void type_separator(Console&, Editor& editor) { type_char(editor, kSeparator); }
-void cut(Console&, Editor& editor) { cut_or_copy(editor, ClipAction::Cut); }
-void copy(Console&, Editor& editor) { cut_or_copy(editor, ClipAction::Copy); }
-void paste_clip(Console& console, Editor& editor) { paste(console, editor); }
-void find(Console& console, Editor& editor) { find_dialog(console, editor); }
-void find_again(Console&, Editor& editor) { find_next(editor); }
+void type_tab(Console&, Editor& editor) {
+  type_char(editor, '\t');
+}
+void type_separator(Console&, Editor& editor) {
+  type_char(editor, kSeparator);
+}
+void cut(Console&, Editor& editor) {
+  cut_or_copy(editor, ClipAction::Cut);
+}
+void copy(Console&, Editor& editor) {
+  cut_or_copy(editor, ClipAction::Copy);
+}
+void paste_clip(Console& console, Editor& editor) {
+  paste(console, editor);
+}
+void find(Console& console, Editor& editor) {
+  find_dialog(console, editor);
+}
+void find_again(Console&, Editor& editor) {
+  find_next(editor);
+}
 
 const DispatchEntry<EditorCommand> kEditorKeys[] = {
-    {key::Tab, type_tab},   {key::Enter, type_separator}, {key::AltX, cut},
-    {key::AltC, copy},      {key::AltV, paste_clip},      {key::AltF, find},
+    {key::Tab, type_tab},    {key::Enter, type_separator},
+    {key::AltX, cut},        {key::AltC, copy},
+    {key::AltV, paste_clip}, {key::AltF, find},
     {key::AltN, find_again}, {0xFFFF, nullptr},
 };
 
@@ -60,7 +75,11 @@ const DispatchEntry<MovementHandler> kMovementKeys[] = {
 
 }  // namespace
 
-std::span<const DispatchEntry<EditorCommand>> editor_keys() { return kEditorKeys; }
-std::span<const DispatchEntry<MovementHandler>> movement_keys() { return kMovementKeys; }
+std::span<const DispatchEntry<EditorCommand>> editor_keys() {
+  return kEditorKeys;
+}
+std::span<const DispatchEntry<MovementHandler>> movement_keys() {
+  return kMovementKeys;
+}
 
 }  // namespace brimo

@@ -37,7 +37,9 @@ void take_goal_column(Editor& editor, uint16_t cursor) {
 
 }  // namespace
 
-Movement move_left(Console&, Editor&, uint16_t cursor) { return {cursor == 0 ? cursor : uint16_t(cursor - 1)}; }
+Movement move_left(Console&, Editor&, uint16_t cursor) {
+  return {cursor == 0 ? cursor : uint16_t(cursor - 1)};
+}
 
 Movement move_right(Console&, Editor& editor, uint16_t cursor) {
   return {cursor == editor.text.text_length ? cursor : uint16_t(cursor + 1)};
@@ -55,9 +57,13 @@ Movement move_down(Console&, Editor& editor, uint16_t cursor) {
   return {text.seek_goal_column(text.next_line_start(cursor), editor.state.goal_column), true};
 }
 
-Movement move_home(Console&, Editor& editor, uint16_t cursor) { return {editor.text.line_start(cursor)}; }
+Movement move_home(Console&, Editor& editor, uint16_t cursor) {
+  return {editor.text.line_start(cursor)};
+}
 
-Movement move_end(Console&, Editor& editor, uint16_t cursor) { return {editor.text.line_end(cursor)}; }
+Movement move_end(Console&, Editor& editor, uint16_t cursor) {
+  return {editor.text.line_end(cursor)};
+}
 
 Movement page_up(Console&, Editor& editor, uint16_t cursor) {
   uint16_t top = editor.state.top_line;
@@ -86,7 +92,8 @@ Movement text_end(Console&, Editor& editor, uint16_t) {
 
 Movement word_left(Console& console, Editor& editor, uint16_t cursor) {
   const CaseTables& cases = console.cases;
-  if (auto word = word_bounds(editor, cases, cursor); word && word->start != cursor) return {word->start};
+  if (auto word = word_bounds(editor, cases, cursor); word && word->start != cursor)
+    return {word->start};
   for (uint16_t p = cursor;; --p) {
     if (p == 0) return {0};
     if (auto word = word_bounds(editor, cases, uint16_t(p - 1))) return {word->start};

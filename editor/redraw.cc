@@ -10,8 +10,9 @@ using namespace std::string_view_literals;
 
 namespace {
 
-constexpr InlineText kMenuKeys = TEXT_DIALOG " " TEXT_KEY "R" TEXT_DIALOG "un " TEXT_KEY "L" TEXT_DIALOG
-                                 "oad " TEXT_KEY "S" TEXT_DIALOG "ave " TEXT_KEY "Q" TEXT_DIALOG "uit~"sv;
+constexpr InlineText kMenuKeys =
+    TEXT_DIALOG " " TEXT_KEY "R" TEXT_DIALOG "un " TEXT_KEY "L" TEXT_DIALOG "oad " TEXT_KEY
+                "S" TEXT_DIALOG "ave " TEXT_KEY "Q" TEXT_DIALOG "uit~"sv;
 constexpr InlineText kMenuTitle = TEXT_TITLE "BASIC Brimo ~"sv;
 // The menu line's cells other than the spaces between its two parts.
 constexpr int kMenuFixedCells = 19 + 12;
@@ -60,14 +61,17 @@ class RowBuilder {
   }
 
   // Whether the cells from here on can only land in the right margin.
-  bool beyond_right_edge() const { return column >= uint32_t(state_.left_column) + state_.window_width; }
+  bool beyond_right_edge() const {
+    return column >= uint32_t(state_.left_column) + state_.window_width;
+  }
 
   // Accounts for positions from..to (the line-end cell at to included) that
   // lie right of the window without rendering them one by one: all they can
   // change besides the right arrow is whether the cursor counts as drawn.
   void pass_unseen(uint16_t from, uint16_t to) {
     if (state_.selection_count != 0) {
-      if (selection_lo_ <= to && selection_hi_ > from && selection_lo_ < selection_hi_) cursor_drawn = true;
+      if (selection_lo_ <= to && selection_hi_ > from && selection_lo_ < selection_hi_)
+        cursor_drawn = true;
     } else if (from <= state_.cursor && state_.cursor <= to) {
       cursor_drawn = true;
     }
@@ -90,7 +94,8 @@ class RowBuilder {
 
 // Draws one frame row: the corner or side characters in ScreenFrame at both
 // ends, and between them either a rule of FrameEdge or nothing.
-void frame_row(Screen& screen, uint8_t row, FrameChar left, FrameChar right, const ColourRole* rule) {
+void frame_row(Screen& screen, uint8_t row, FrameChar left, FrameChar right,
+               const ColourRole* rule) {
   const uint8_t frame = screen.colour(ColourRole::ScreenFrame);
   const uint8_t cols = screen.columns;
   Cell end_cells[2] = {{screen.frame(left), frame}, {screen.frame(right), frame}};
@@ -98,18 +103,21 @@ void frame_row(Screen& screen, uint8_t row, FrameChar left, FrameChar right, con
   screen.put_cells(row, uint8_t(cols - 1), &end_cells[1], 1);
   if (rule && cols > 2) {
     std::array<Cell, 256> cells;
-    std::fill(cells.begin(), cells.begin() + (cols - 2), Cell{screen.frame(FrameChar::Edge), screen.colour(*rule)});
+    std::fill(cells.begin(), cells.begin() + (cols - 2),
+              Cell{screen.frame(FrameChar::Edge), screen.colour(*rule)});
     screen.put_cells(row, 1, cells.data(), uint16_t(cols - 2));
   }
 }
 
 void draw_frame(Screen& screen) {
-  const ColourRole top = ColourRole::ScreenTop, menu_rule = ColourRole::MenuRule, bottom = ColourRole::ScreenBottom;
+  const ColourRole top = ColourRole::ScreenTop, menu_rule = ColourRole::MenuRule,
+                   bottom = ColourRole::ScreenBottom;
   const uint8_t rows = screen.rows;
   frame_row(screen, 0, FrameChar::TopLeft, FrameChar::TopRight, &top);
   frame_row(screen, 1, FrameChar::Side, FrameChar::Side, nullptr);
   frame_row(screen, 2, FrameChar::TeeLeft, FrameChar::TeeRight, &menu_rule);
-  for (int row = 3; row < rows - 1; ++row) frame_row(screen, uint8_t(row), FrameChar::Side, FrameChar::Side, nullptr);
+  for (int row = 3; row < rows - 1; ++row)
+    frame_row(screen, uint8_t(row), FrameChar::Side, FrameChar::Side, nullptr);
   frame_row(screen, uint8_t(rows - 1), FrameChar::BottomLeft, FrameChar::BottomRight, &bottom);
 }
 

@@ -63,7 +63,8 @@ uint16_t TextBuffer::line_start(uint16_t p) const {
       return uint16_t(gap_start + (hit - run) + 1);
   }
   uint16_t low_end = p < gap_start ? p : gap_start;
-  if (auto* hit = static_cast<const uint8_t*>(memrchr(s, kSeparator, low_end))) return uint16_t(hit - s + 1);
+  if (auto* hit = static_cast<const uint8_t*>(memrchr(s, kSeparator, low_end)))
+    return uint16_t(hit - s + 1);
   return 0;
 }
 

@@ -10,13 +10,14 @@
 namespace brimo {
 namespace {
 
-using test::EditorScenario;
 using key::shifted;
+using test::EditorScenario;
 
 using Clipboard = EditorScenario;
 
 std::string clip_of(const Editor& editor) {
-  return std::string(reinterpret_cast<const char*>(editor.clip.storage.get()), editor.clip.clip_length);
+  return std::string(reinterpret_cast<const char*>(editor.clip.storage.get()),
+                     editor.clip.clip_length);
 }
 
 TEST_F(Clipboard, CopyThenPasteInsertsAtTheCursorAndKeepsTheClip) {

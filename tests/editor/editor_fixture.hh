@@ -32,7 +32,8 @@ inline void fill_text(TextBuffer& text, std::string_view content) {
 
 class EditorScenario : public ::testing::Test {
  protected:
-  explicit EditorScenario(uint8_t columns = 80, uint8_t rows = 25) : machine(columns, rows), program(machine) {
+  explicit EditorScenario(uint8_t columns = 80, uint8_t rows = 25)
+      : machine(columns, rows), program(machine) {
     program.console.screen.init_video();
   }
 
@@ -58,7 +59,9 @@ class EditorScenario : public ::testing::Test {
   uint8_t colour(ColourRole role) const { return program.console.screen.colour(role); }
   const platform::Cell& cell(int row, int col) const { return machine.screen.at(row, col); }
   // The attribute of a cell, as the colour role it is expected to show.
-  bool shows(int row, int col, ColourRole role) const { return cell(row, col).attr == colour(role); }
+  bool shows(int row, int col, ColourRole role) const {
+    return cell(row, col).attr == colour(role);
+  }
 
   platform::ScriptedMachine machine;
   Program program;

@@ -11,8 +11,8 @@
 namespace brimo {
 namespace {
 
-using test::EditorScenario;
 using key::shifted;
+using test::EditorScenario;
 
 using EditorLoop = EditorScenario;
 
@@ -89,7 +89,8 @@ TEST_F(EditorLoop, DeletionKeys) {
 
 TEST_F(EditorLoop, DeletionKeysDeleteOnlyALiveSelection) {
   // Each deletion key deletes exactly the two selected characters.
-  for (KeyCode k : {key::Backspace, key::Del, key::ShiftBackspace, shifted(key::Del), key::CtrlBackspace}) {
+  for (KeyCode k :
+       {key::Backspace, key::Del, key::ShiftBackspace, shifted(key::Del), key::CtrlBackspace}) {
     platform::ScriptedMachine m;
     Program p(m);
     p.console.screen.init_video();
@@ -164,7 +165,8 @@ TEST_F(EditorLoop, ShiftCtrlRightSelectsOneWordAtATime) {
   EXPECT_EQ(state().anchor, 7);
   // The word is shown selected.
   for (int c = 0; c < 14; ++c)
-    EXPECT_TRUE(shows(3, 2 + c, c >= 4 && c < 7 ? ColourRole::EditSelection : ColourRole::EditText)) << c;
+    EXPECT_TRUE(shows(3, 2 + c, c >= 4 && c < 7 ? ColourRole::EditSelection : ColourRole::EditText))
+        << c;
 
   keys().key(shifted(key::CtrlRight));
   run();
@@ -187,7 +189,14 @@ TEST_F(EditorLoop, ShiftInsSelectsTheWordAtTheCursor) {
   EXPECT_EQ(state().cursor, 4);
   EXPECT_EQ(state().anchor, 11);
 
-  keys().key(key::Right).key(key::Right).key(key::Right).key(key::Right).key(key::Right).key(key::Right).key(key::Right);
+  keys()
+      .key(key::Right)
+      .key(key::Right)
+      .key(key::Right)
+      .key(key::Right)
+      .key(key::Right)
+      .key(key::Right)
+      .key(key::Right);
   keys().key(shifted(key::Ins));  // on the space
   run();
   EXPECT_EQ(state().cursor, 11);
@@ -336,7 +345,13 @@ TEST_F(EditorLoop, SelectingMovementsGrowFromAFixedAnchor) {
 
 TEST_F(EditorLoop, UnboundKeysDoNothing) {
   given("abc", 1);
-  keys().key(key::Ins).key(key::CtrlEnter).key(0x013B).key(shifted(key::AltR)).key(0x0177).key(0x0001);
+  keys()
+      .key(key::Ins)
+      .key(key::CtrlEnter)
+      .key(0x013B)
+      .key(shifted(key::AltR))
+      .key(0x0177)
+      .key(0x0001);
   run();
   EXPECT_EQ(text(), "abc");
   EXPECT_EQ(state().cursor, 1);
@@ -347,7 +362,9 @@ void mark_loaded(Program& program) {
   program.files.load_at_start = false;
   test::fill_text(program.editor.text, "LOADED");
 }
-void mark_run(Program& program) { test::fill_text(program.editor.text, "R"); }
+void mark_run(Program& program) {
+  test::fill_text(program.editor.text, "R");
+}
 
 const DispatchEntry<GlobalCommand> kTestGlobals[] = {
     {key::AltR, mark_run},
@@ -359,7 +376,8 @@ TEST_F(EditorLoop, TheFileNamedAtStartIsLoadedAfterTheFirstRedraw) {
   program.files.load_at_start = true;
   keys().type("x");
   run(kTestGlobals);
-  EXPECT_EQ(text(), "xLOADED");  // the load ran before the key; the key went on at the restart point
+  EXPECT_EQ(text(),
+            "xLOADED");  // the load ran before the key; the key went on at the restart point
   EXPECT_FALSE(program.files.load_at_start);
   EXPECT_EQ(machine.keys.waits, 1);
 }
@@ -377,6 +395,127 @@ TEST_F(EditorLoop, GlobalKeysRunWithTheProgram) {
   keys().key(key::AltR).type("z");
   run(kTestGlobals);
   EXPECT_EQ(text(), "abzR");
+}
+
+}  // namespace
+}  // namespace brimo
+
+namespace brimo {
+namespace {
+
+// Random keys on a small screen: after every redraw the view holds the
+// cursor, and the one cursor cell on the screen is where the text says.
+TEST(EditorLoopRandomKeys, TheCursorCellAlwaysShowsWhereTheCursorIs) {
+  const KeyCode pool[] = {
+      'a',
+      'b',
+      ' ',
+      '_',
+      '1',
+      key::Tab,
+      key::Enter,
+      key::Backspace,
+      key::Del,
+      key::ShiftBackspace,
+      key::shifted(key::Del),
+      key::CtrlBackspace,
+      key::Left,
+      key::Right,
+      key::Up,
+      key::Down,
+      key::Home,
+      key::End,
+      key::PgUp,
+      key::PgDn,
+      key::CtrlPgUp,
+      key::CtrlPgDn,
+      key::CtrlLeft,
+      key::CtrlRight,
+      key::shifted(key::Left),
+      key::shifted(key::Right),
+      key::shifted(key::Up),
+      key::shifted(key::Down),
+      key::shifted(key::Home),
+      key::shifted(key::End),
+      key::shifted(key::PgUp),
+      key::shifted(key::PgDn),
+      key::shifted(key::CtrlPgUp),
+      key::shifted(key::CtrlPgDn),
+      key::shifted(key::CtrlLeft),
+      key::shifted(key::CtrlRight),
+      key::shifted(key::Ins),
+      key::Esc,
+      key::AltX,
+      key::AltC,
+      key::AltV,
+  };
+  platform::ScriptedMachine machine(30, 10);
+  Program program(machine);
+  program.console.screen.init_video();
+  Editor& editor = program.editor;
+  test::fill_text(editor.text, "first line\n\tsecond\n\nabc def_2 ghi jkl mno pqr stu vwx\nend");
+  const uint8_t cursor_attr = program.console.screen.colour(ColourRole::EditCursor);
+  uint32_t seed = 12345;
+  int keys_left = 4000;
+  machine.keys.on_wait = [&] {
+    const EditorState& s = editor.state;
+    const TextBuffer& t = editor.text;
+    ASSERT_LE(s.cursor, t.text_length);
+    ASSERT_LE(s.top_line, s.cursor);
+    ASSERT_TRUE(s.top_line == 0 || t.char_at(uint16_t(s.top_line - 1)) == kSeparator);
+    int row = 0;
+    for (uint16_t p = s.top_line; t.line_end(p) < s.cursor; p = uint16_t(t.line_end(p) + 1)) ++row;
+    ASSERT_LT(row, s.window_height);
+    uint16_t column = t.display_column(s.cursor);
+    ASSERT_GE(column, s.left_column);
+    ASSERT_LT(column - s.left_column, s.window_width);
+    int marked = 0;
+    for (int r = 3; r < 3 + s.window_height; ++r)
+      for (int c = 1; c < 29; ++c) marked += machine.screen.at(r, c).attr == cursor_attr;
+    if (s.selection_count == 0) {
+      ASSERT_EQ(marked, 1);
+      ASSERT_EQ(machine.screen.at(3 + row, 2 + column - s.left_column).attr, cursor_attr);
+    } else {
+      ASSERT_EQ(marked, 0);
+    }
+    if (keys_left-- == 0) return;
+    // Half the keys type, so the text grows past the window both ways.
+    const KeyCode typing[] = {'a', 'b', ' ', 'c', key::Tab, key::Enter, 'd', 'e'};
+    seed = seed * 1103515245 + 12345;
+    if ((seed >> 12) & 1) {
+      machine.keys.key(typing[(seed >> 16) % std::size(typing)]);
+    } else {
+      machine.keys.key(pool[(seed >> 16) % std::size(pool)]);
+    }
+  };
+  EXPECT_THROW(editor_loop(program, program.console, editor, program.files, {}),
+               platform::ScriptEnd);
+  EXPECT_EQ(keys_left, -1) << "an invariant failed part-way";
+  EXPECT_GT(editor.text.text_length, 0);
+}
+
+}  // namespace
+}  // namespace brimo
+
+namespace brimo {
+namespace {
+
+using FindKeys = test::EditorScenario;
+
+// Alt-N finds from the cursor and leaves the match selected for one command,
+// so typing replaces it.
+TEST_F(FindKeys, AltNSelectsTheNextMatchAndTypingReplacesIt) {
+  given("10 GOTO 20\n20 GOTO 10", 3);
+  const char pattern[] = "GOTO";
+  std::copy(pattern, pattern + 4, editor().find.find_text.begin());
+  keys().key(key::AltN);
+  run();
+  EXPECT_EQ(state().anchor, 3);
+  EXPECT_EQ(state().cursor, 7);
+  for (int c = 5; c < 9; ++c) EXPECT_TRUE(shows(3, c, ColourRole::EditSelection)) << c;
+  keys().key(key::AltN).type("G");
+  run();
+  EXPECT_EQ(text(), "10 GOTO 20\n20 G 10");
 }
 
 }  // namespace

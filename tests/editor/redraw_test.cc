@@ -9,8 +9,8 @@
 namespace brimo {
 namespace {
 
-using test::EditorScenario;
 using key::shifted;
+using test::EditorScenario;
 
 using Redraw = EditorScenario;
 
@@ -31,9 +31,11 @@ TEST_F(Redraw, EmptyTextShowsTheFrameMenuAndOneCursorCell) {
     EXPECT_TRUE(shows(r, 79, ColourRole::ScreenFrame)) << r;
   }
   // Menu line: 19 cells, 47 spaces, the title.
-  EXPECT_EQ(machine.screen.text(1, 1, 78), " Run Load Save Quit" + std::string(47, ' ') + "BASIC Brimo ");
+  EXPECT_EQ(machine.screen.text(1, 1, 78),
+            " Run Load Save Quit" + std::string(47, ' ') + "BASIC Brimo ");
   for (int c : {2, 6, 11, 16}) EXPECT_TRUE(shows(1, c, ColourRole::DialogKey)) << c;
-  for (int c : {1, 3, 5, 7, 12, 17, 19, 20, 66}) EXPECT_TRUE(shows(1, c, ColourRole::DialogText)) << c;
+  for (int c : {1, 3, 5, 7, 12, 17, 19, 20, 66})
+    EXPECT_TRUE(shows(1, c, ColourRole::DialogText)) << c;
   for (int c = 67; c < 79; ++c) EXPECT_TRUE(shows(1, c, ColourRole::TitleText)) << c;
   // Text rows: the cursor cell at row 3, column 2; everything else blank.
   EXPECT_EQ(cell(3, 2), (Cell{' ', colour(ColourRole::EditCursor)}));
@@ -108,7 +110,8 @@ TEST_F(Redraw, SelectionStartingAboveTheWindowIsShownFromTheFirstRow) {
   EXPECT_TRUE(selection_live());
   EXPECT_NE(state().top_line, 0);
   for (int r = 3; r <= 22; ++r) EXPECT_TRUE(shows(r, 2, ColourRole::EditSelection)) << r;
-  EXPECT_TRUE(shows(23, 2, ColourRole::EditText));  // the empty last line holds the cursor, unmarked
+  EXPECT_TRUE(
+      shows(23, 2, ColourRole::EditText));  // the empty last line holds the cursor, unmarked
 }
 
 TEST_F(Redraw, ALineOfExactlyTheWindowWidthShowsTheRightArrow) {
@@ -232,7 +235,8 @@ TEST_F(Redraw, ASmallerScreenGetsASmallerWindow) {
   EXPECT_THROW(editor_loop(p, p.console, p.editor, p.files, {}), platform::ScriptEnd);
   EXPECT_EQ(p.editor.state.window_width, 36);
   EXPECT_EQ(p.editor.state.window_height, 6);
-  EXPECT_EQ(small.screen.text(1, 1, 38), " Run Load Save Quit" + std::string(7, ' ') + "BASIC Brimo ");
+  EXPECT_EQ(small.screen.text(1, 1, 38),
+            " Run Load Save Quit" + std::string(7, ' ') + "BASIC Brimo ");
   EXPECT_EQ(small.screen.at(3, 38).ch, 26);
   EXPECT_EQ(small.screen.at(9, 20).ch, 0xDC);
 }

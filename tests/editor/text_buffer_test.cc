@@ -49,7 +49,8 @@ TEST(TextBuffer, EditsMatchAPlainStringWhereverTheGapLies) {
     }
     ASSERT_EQ(text.text_length, model.size());
     if (step % 97 == 0) {
-      for (uint16_t p = 0; p < model.size(); ++p) ASSERT_EQ(text.char_at(p), uint8_t(model[p])) << p;
+      for (uint16_t p = 0; p < model.size(); ++p)
+        ASSERT_EQ(text.char_at(p), uint8_t(model[p])) << p;
       // Line scans and display columns against a naive walk of the model.
       for (uint16_t p = 0; p <= model.size(); p += 3) {
         size_t start = 0;
@@ -62,7 +63,8 @@ TEST(TextBuffer, EditsMatchAPlainStringWhereverTheGapLies) {
         ASSERT_EQ(text.line_start(p), start) << p;
         ASSERT_EQ(text.line_end(p), end) << p;
         uint16_t column = 0;
-        for (size_t q = start; q < p; ++q) column = TextBuffer::advance_column(column, uint8_t(model[q]));
+        for (size_t q = start; q < p; ++q)
+          column = TextBuffer::advance_column(column, uint8_t(model[q]));
         ASSERT_EQ(text.display_column(p), column) << p;
       }
     }
@@ -105,8 +107,8 @@ TEST(TextBuffer, LineNavigation) {
 TEST(TextBuffer, DisplayColumnAndGoalColumnAroundTabs) {
   TextBuffer text;
   fill_text(text, "abc\tx\nabcdefgh\ty\n\tz\nqr");
-  EXPECT_EQ(text.display_column(4), 8);    // after a TAB at column 3
-  EXPECT_EQ(text.display_column(15), 16);  // after a TAB at column 8
+  EXPECT_EQ(text.display_column(4), 8);         // after a TAB at column 3
+  EXPECT_EQ(text.display_column(15), 16);       // after a TAB at column 8
   EXPECT_EQ(text.seek_goal_column(18, 5), 17);  // goal inside a leading TAB: on the TAB
   EXPECT_EQ(text.seek_goal_column(21, 5), 22);  // "qr" is shorter: its end
   EXPECT_EQ(text.seek_goal_column(0, 8), 4);    // just after the TAB
@@ -130,9 +132,15 @@ TEST(TextBuffer, FromDiskFormCases) {
       {"crlf", std::string("A\r\nB"), false, std::string("A\0B", 3)},
       {"lone lf joins", "A\nB", false, "AB"},
       {"lone cr", "A\rB", false, std::string("A\0B", 3)},
-      {"ctrl z ends", "A\x1A" "B", false, "A"},
+      {"ctrl z ends",
+       "A\x1A"
+       "B",
+       false, "A"},
       {"nul dropped", std::string("A\0B", 3), false, "AB"},
-      {"other controls dropped, tab kept", "A\x01\t\x1F" "B\xFF", false, "A\tB\xFF"},
+      {"other controls dropped, tab kept",
+       "A\x01\t\x1F"
+       "B\xFF",
+       false, "A\tB\xFF"},
       {"keep separators", std::string("A\0B\r\nC", 6), true, std::string("A\0B\0C", 5)},
       {"empty", "", false, ""},
       {"crlf at the end", "A\r\n", false, std::string("A\0", 2)},
