@@ -11,9 +11,8 @@ namespace brimo {
 
 namespace {
 
-// In table order: Alt-P, Alt-R, Alt-L, Alt-S, Alt-Q; commands are bound as
-// they are built.
 const DispatchEntry<GlobalCommand> kGlobalKeys[] = {
+    {key::AltP, pot_command},
     {key::AltR, run_command},
     {key::AltL, load_command},
     {key::AltS, save_command},

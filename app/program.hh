@@ -7,13 +7,16 @@
 #include "editor/editor.hh"
 #include "editor/editor_loop.hh"
 #include "files/load_area.hh"
+#include "link/link_layer.hh"
 #include "platform/machine.hh"
 
 namespace brimo {
 
 struct Program {
   explicit Program(platform::Machine& machine)
-      : machine(machine), console(machine.display(), machine.keyboard(), machine.system()) {}
+      : machine(machine),
+        console(machine.display(), machine.keyboard(), machine.system()),
+        link(machine.bus()) {}
 
   platform::Machine& machine;
   Console console;
@@ -21,6 +24,7 @@ struct Program {
   Editor editor;
   LoadArea load_area;
   Compiler compiler;
+  Link link;
 };
 
 // The commands that GlobalKeys binds, in table order.

@@ -85,11 +85,20 @@ TEST_F(ErrorBoxFixture, SelectionStaysInsideTheText) {
   EXPECT_EQ(program.editor.state.anchor, 7);
 }
 
-TEST_F(ErrorBoxFixture, CleanCompileEndsQuietly) {
+TEST_F(ErrorBoxFixture, CleanCompileGoesOnToTheDownload) {
+  // No printer port on this machine: the download window reports it.
   testing::load_text(program.editor.text, "HIGH 1");
+  std::string error_row, title;
+  machine.keys.on_wait = [&] {
+    error_row = machine.screen.text(12, 24, 32);
+    title = machine.screen.text(14, 53, 3);
+    machine.keys.type("x");
+  };
   press_alt_r();
-  EXPECT_EQ(machine.keys.waits, 0);
   EXPECT_EQ(program.compiler.result.image[0], 0xFB);
+  EXPECT_EQ(error_row, "   ERROR \x04 Hardware not found   ");
+  EXPECT_EQ(title, "Run");
+  EXPECT_EQ(machine.keys.pending(), 0u);
 }
 
 }  // namespace
