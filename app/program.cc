@@ -1,14 +1,20 @@
 #include "app/program.hh"
 
+#include <iterator>
+
 #include "app/command_line.hh"
 #include "app/file_commands.hh"
+#include "app/run_command.hh"
 #include "console/program_exit.hh"
 
 namespace brimo {
 
 namespace {
 
+// In table order: Alt-P, Alt-R, Alt-L, Alt-S, Alt-Q; commands are bound as
+// they are built.
 const DispatchEntry<GlobalCommand> kGlobalKeys[] = {
+    {key::AltR, run_command},
     {key::AltL, load_command},
     {key::AltS, save_command},
     {key::AltQ, quit_program_command},

@@ -1,6 +1,7 @@
 #pragma once
 // The program's records, all in one object that main creates over a machine
 // and passes by reference; a test builds a fresh one over a scripted machine.
+#include "compiler/compiler.hh"
 #include "console/console.hh"
 #include "console/file_state.hh"
 #include "editor/editor.hh"
@@ -19,6 +20,7 @@ struct Program {
   FileState files;
   Editor editor;
   LoadArea load_area;
+  Compiler compiler;
 };
 
 // The commands that GlobalKeys binds, in table order.
