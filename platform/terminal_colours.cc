@@ -61,7 +61,11 @@ uint8_t nearest_xterm256(uint32_t rgb) {
 uint32_t terminal_colour(uint8_t pc_colour, ColourDepth depth) {
   pc_colour &= 15;
   switch (depth) {
-    case ColourDepth::Direct: return kVga[pc_colour];
+    case ColourDepth::Direct:
+      // Direct-colour terminals take the numbers below 256 (some below 8 or
+      // 16) as palette indexes: black and blue get one step of green more,
+      // which no eye sees, to stay true colours.
+      return kVga[pc_colour] < 0x100 ? kVga[pc_colour] | 0x100 : kVga[pc_colour];
     case ColourDepth::Palette256: return nearest_xterm256(kVga[pc_colour]);
     case ColourDepth::Sixteen: return pc_to_ansi(pc_colour);
     case ColourDepth::Eight:

@@ -19,7 +19,8 @@ uint8_t pc_to_ansi(uint8_t pc_colour);
 
 // The colour number to give the terminal for a PC colour at the depth: an
 // ANSI number for 8 and 16 colours, an xterm 256-colour index for 256, a
-// 0xRRGGBB value for direct colour.
+// 0xRRGGBB value for direct colour (black and blue one step greener, since
+// such terminals read the numbers below 256 as palette indexes).
 uint32_t terminal_colour(uint8_t pc_colour, ColourDepth depth);
 
 // The index of the xterm 256-colour palette nearest to an RGB value (from the

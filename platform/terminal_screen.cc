@@ -61,8 +61,21 @@ bool TerminalScreen::start(int in_fd, int out_fd, const char* term, bool utf8) {
     else if (COLORS >= 256) depth_ = ColourDepth::Palette256;
     else if (COLORS >= 16) depth_ = ColourDepth::Sixteen;
     else if (COLORS >= 8) depth_ = ColourDepth::Eight;
-    pair_limit_ = std::min(COLOR_PAIRS, 256);
+    // Pairs 1 to 256 hold the colour combinations; a cell's pair number must
+    // fit the 8 bits of a chtype when the glyphs go out without UTF-8.
+    pair_limit_ = std::min(COLOR_PAIRS, utf8 ? 257 : 256);
     if (depth_ == ColourDepth::Sixteen && pair_limit_ < 256) depth_ = ColourDepth::Eight;
+  }
+  // With only 256 pairs, pair 0 becomes light grey on black, the PC's own
+  // default, so that all 256 combinations fit. Otherwise it stays the
+  // terminal's default, which ncurses returns to more cheaply after a frame.
+  default_fg_ = default_bg_ = -2;
+  if (depth_ != ColourDepth::Mono && pair_limit_ < 257) {
+    int fg = int(terminal_colour(7, depth_)), bg = int(terminal_colour(0, depth_));
+    if (assume_default_colors(fg, bg) == OK) {
+      default_fg_ = fg;
+      default_bg_ = bg;
+    }
   }
   for (Look& l : looks_) l = Look{};
   pair_count_ = 0;
@@ -115,6 +128,7 @@ void TerminalScreen::set_cursor_visible(bool visible) {
 }
 
 short TerminalScreen::pair_for(int fg, int bg) {
+  if (fg == default_fg_ && bg == default_bg_) return 0;
   for (int i = 0; i < pair_count_; ++i) {
     if (pairs_[i].fg == fg && pairs_[i].bg == bg) return short(i + 1);
   }

@@ -70,6 +70,7 @@ class TerminalScreen {
   };
   PairEntry pairs_[256];
   int pair_count_ = 0;
+  int default_fg_ = -2, default_bg_ = -2;
   std::vector<Cell> shown_;
   bool repaint_all_ = true;
   std::string restore_bytes_;
