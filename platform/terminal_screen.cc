@@ -76,6 +76,8 @@ bool TerminalScreen::start(int in_fd, int out_fd, const char* term, bool utf8) {
       default_fg_ = fg;
       default_bg_ = bg;
     }
+  } else if (depth_ != ColourDepth::Mono) {
+    use_default_colors();
   }
   for (Look& l : looks_) l = Look{};
   pair_count_ = 0;
