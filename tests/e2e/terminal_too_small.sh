@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# A terminal too small for the program's boxes gets a message; the screen is
-# not taken over.
+# A terminal too small for the program's boxes gets a message, and so does
+# one without a full-screen description; the screen is not taken over.
 set -euo pipefail
 . "$(dirname "$0")/terminal_lib.bash"
 
@@ -14,4 +14,7 @@ tm capture-pane -p -e -t e2e | grep -q $'\e' && fail "escape codes reached the t
 type_line "stty -g > tty.after; echo modes \$(cmp -s tty.before tty.after && echo same || echo changed)"
 wait_for "the mode check" 'pane | grep -q "^modes "'
 pane | grep -q "^modes same" || fail "the terminal modes changed"
+type_line "clear; TERM=dumb $brimo; echo exit=\$?"
+wait_for "brimo to end" 'pane | grep -q "^exit="'
+pane_joined | grep -q "cannot drive this terminal (TERM=dumb)" || fail "no message for TERM=dumb"
 echo "ok"
