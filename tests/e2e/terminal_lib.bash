@@ -11,7 +11,7 @@ tm() { tmux -L "$socket" -f /dev/null "$@"; }
 
 cleanup() {
   tm kill-server 2>/dev/null || true
-  rm -rf "$work"
+  rm -rf "$work" 2>/dev/null || true
 }
 trap cleanup EXIT
 
@@ -30,7 +30,7 @@ start_pane() {
   tm set -g status off
   tm resize-window -t e2e -x "$1" -y "$2" 2>/dev/null || true
   wait_for "the shell prompt" 'pane | grep -q "^\$"'
-  type_line "cd $work && stty -g > tty.before && clear"
+  type_line "ulimit -c 0; cd $work && stty -g > tty.before && clear"
   wait_for "a clear screen" '[ "$(pane | grep -c .)" = 1 ]'
 }
 

@@ -14,7 +14,7 @@ tm capture-pane -p -e -t e2e | grep -q $'\e' && fail "escape codes reached the t
 type_line "stty -g > tty.after; echo modes \$(cmp -s tty.before tty.after && echo same || echo changed)"
 wait_for "the mode check" 'pane | grep -q "^modes "'
 pane | grep -q "^modes same" || fail "the terminal modes changed"
-type_line "clear; TERM=dumb $brimo; echo exit=\$?"
-wait_for "brimo to end" 'pane | grep -q "^exit="'
+type_line "clear; TERM=dumb $brimo; echo dumb-exit=\$?"
+wait_for "brimo to end" 'pane | grep -q "^dumb-exit="'
 pane_joined | grep -q "cannot drive this terminal (TERM=dumb)" || fail "no message for TERM=dumb"
 echo "ok"
