@@ -14,8 +14,7 @@ namespace brimo::platform {
 
 class HeadlessTerminal {
  public:
-  HeadlessTerminal(const char* term, int columns, int rows, bool utf8 = true)
-      : columns_(columns), rows_(rows) {
+  HeadlessTerminal(const char* term, int columns, int rows, bool utf8 = true) {
     std::setlocale(LC_CTYPE, utf8 ? "C.UTF-8" : "C");
     out_fd_ = memfd_create("terminal-output", 0);
     if (pipe(in_fds_) != 0) in_fds_[0] = in_fds_[1] = -1;
@@ -80,7 +79,6 @@ class HeadlessTerminal {
   TerminalScreen renderer;
 
  private:
-  int columns_, rows_;
   int out_fd_ = -1;
   int in_fds_[2] = {-1, -1};
   bool started_ = false;
