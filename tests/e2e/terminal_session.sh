@@ -19,7 +19,8 @@ if editor_present; then
   keys Home S-End Delete
   wait_for "the selected line deleted" '! pane | sed -n 5p | grep -q "beta"'
   keys Up End BSpace
-  wait_for "backspace at the line end" 'pane | sed -n 4p | grep -q "alph *[^a]"'
+  wait_for "backspace at the line end" '! pane | sed -n 4p | grep -q "alpha"'
+  pane | sed -n 4p | grep -q "alph" || fail "backspace took more than one character"
   keys M-q
   wait_for "the quit question" 'pane | grep -q "Save first?"'
   keys n
