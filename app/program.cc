@@ -1,6 +1,7 @@
 #include "app/program.hh"
 
 #include "app/command_line.hh"
+#include "app/file_commands.hh"
 #include "console/program_exit.hh"
 
 namespace brimo {
@@ -8,12 +9,16 @@ namespace brimo {
 namespace {
 
 const DispatchEntry<GlobalCommand> kGlobalKeys[] = {
-    {0xFFFF, nullptr},  // commands are bound as they are built
+    {key::AltL, load_command},
+    {key::AltS, save_command},
+    {key::AltQ, quit_program_command},
+    {0xFFFF, nullptr},
 };
 
 }  // namespace
 
-GlobalKeys global_keys() { return GlobalKeys(kGlobalKeys, 0); }
+// The closing entry is not part of the table's span.
+GlobalKeys global_keys() { return GlobalKeys(kGlobalKeys, std::size(kGlobalKeys) - 1); }
 
 int run_program(Program& program, std::string_view command_tail) {
   Console& console = program.console;

@@ -5,6 +5,7 @@
 #include "console/file_state.hh"
 #include "editor/editor.hh"
 #include "editor/editor_loop.hh"
+#include "files/load_area.hh"
 #include "platform/machine.hh"
 
 namespace brimo {
@@ -17,6 +18,7 @@ struct Program {
   Console console;
   FileState files;
   Editor editor;
+  LoadArea load_area;
 };
 
 // The commands that GlobalKeys binds, in table order.

@@ -1,16 +1,86 @@
-// Placeholder loop until the editor lands: shows an empty screen, any key ends.
 #include "editor/editor_loop.hh"
 
-#include "console/program_exit.hh"
+#include "editor/editor_keys.hh"
 #include "editor/redraw.hh"
+#include "editor/typing.hh"
 
 namespace brimo {
 
-void editor_loop(Program&, Console& console, Editor& editor, FileState&, GlobalKeys) {
-  editor.state.window_width = uint16_t(console.screen.columns - 4);
-  editor.state.window_height = uint16_t(console.screen.rows - 4);
-  console.wait_key();
-  exit_program(console.screen);
+namespace {
+
+// Where the next pass begins.
+enum class PassEntry {
+  // Every command goes on here: the goal column is forgotten.
+  RestartPoint,
+  // Up and Down go on just after it, so the goal column survives.
+  AfterRestartPoint,
+};
+
+template <class Handler>
+const Handler* bound(KeyCode code, std::span<const DispatchEntry<Handler>> table) {
+  const Handler* handler = dispatch(code, table);
+  return handler && *handler ? handler : nullptr;
+}
+
+// Runs the command bound to one key and tells where the loop goes on.
+PassEntry run_key(KeyCode code, Program& program, Console& console, Editor& editor,
+                  GlobalKeys global_keys) {
+  if (is_printable(code)) {
+    type_char(editor, uint8_t(code));
+    return PassEntry::RestartPoint;
+  }
+  if (auto command = bound(code, editor_keys())) {
+    (*command)(console, editor);
+    return PassEntry::RestartPoint;
+  }
+  if (auto handler = bound(code, movement_keys())) {
+    Movement moved = (*handler)(console, editor, editor.state.cursor);
+    editor.state.cursor = moved.cursor;
+    return moved.keeps_goal_column ? PassEntry::AfterRestartPoint : PassEntry::RestartPoint;
+  }
+  if (auto command = bound(code, global_keys)) (*command)(program);
+  return PassEntry::RestartPoint;
+}
+
+}  // namespace
+
+void editor_loop(Program& program, Console& console, Editor& editor, FileState& files,
+                 GlobalKeys global_keys) {
+  EditorState& state = editor.state;
+  // A screen too small for the frame still gets one text cell rather than a
+  // window size that wrapped around.
+  const Screen& screen = console.screen;
+  state.window_width = uint16_t(screen.columns > 4 ? screen.columns - 4 : 1);
+  state.window_height = uint16_t(screen.rows > 4 ? screen.rows - 4 : 1);
+  // Until the first redraw the keyboard is not polled: the screen must show
+  // before anything typed ahead is handled.
+  bool first_pass = true;
+  PassEntry entry = PassEntry::RestartPoint;
+  for (;;) {
+    if (entry == PassEntry::RestartPoint) state.goal_column_valid = false;
+    scroll_to_cursor(editor);
+    if (state.cursor == state.anchor) {
+      state.selection_count = 0;
+    } else if (state.selection_count > 0) {
+      --state.selection_count;
+    }
+    std::optional<KeyCode> code;
+    if (!first_pass) code = console.poll_key();
+    if (!code) {
+      redraw_editor(console, editor);
+      first_pass = false;
+      if (files.load_at_start) {
+        // The file named on the command line is loaded right after the first
+        // redraw, by the load command itself, which clears the request.
+        if (auto load = bound(key::AltL, global_keys)) (*load)(program);
+        files.load_at_start = false;
+        entry = PassEntry::RestartPoint;
+        continue;
+      }
+      code = console.wait_key();
+    }
+    entry = run_key(*code, program, console, editor, global_keys);
+  }
 }
 
 }  // namespace brimo

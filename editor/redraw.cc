@@ -1,9 +1,210 @@
-// Placeholder until the editor screen lands.
 #include "editor/redraw.hh"
+
+#include <algorithm>
+#include <array>
+#include <string_view>
 
 namespace brimo {
 
-void scroll_to_cursor(Editor&) {}
-void redraw_editor(Console&, const Editor&) {}
+using namespace std::string_view_literals;
+
+namespace {
+
+constexpr InlineText kMenuKeys =
+    TEXT_DIALOG " " TEXT_KEY "R" TEXT_DIALOG "un " TEXT_KEY "L" TEXT_DIALOG "oad " TEXT_KEY
+                "S" TEXT_DIALOG "ave " TEXT_KEY "Q" TEXT_DIALOG "uit~"sv;
+constexpr InlineText kMenuTitle = TEXT_TITLE "BASIC Brimo ~"sv;
+// The menu line's cells other than the spaces between its two parts.
+constexpr int kMenuFixedCells = 19 + 12;
+
+constexpr uint8_t kLeftArrow = 27;
+constexpr uint8_t kRightArrow = 26;
+
+// One text row being assembled: the left margin, window_width text cells and
+// the right margin.
+class RowBuilder {
+ public:
+  RowBuilder(const Editor& editor, const Screen& screen)
+      : state_(editor.state),
+        edit_text_(screen.colour(ColourRole::EditText)),
+        edit_cursor_(screen.colour(ColourRole::EditCursor)),
+        edit_selection_(screen.colour(ColourRole::EditSelection)),
+        edit_arrow_(screen.colour(ColourRole::EditArrow)),
+        selection_lo_(std::min(state_.cursor, state_.anchor)),
+        selection_hi_(std::max(state_.cursor, state_.anchor)) {}
+
+  void clear() {
+    std::fill(cells_.begin(), cells_.begin() + state_.window_width + 2, Cell{' ', edit_text_});
+    column = 0;
+  }
+
+  // Puts one cell for text position q at the current display column.
+  void render_cell(uint8_t ch, uint16_t q) {
+    uint8_t attr = edit_text_;
+    if (state_.selection_count != 0) {
+      if (selection_lo_ <= q && q < selection_hi_) {
+        attr = edit_selection_;
+        cursor_drawn = true;
+      }
+    } else if (q == state_.cursor && !cursor_drawn) {
+      attr = edit_cursor_;
+      cursor_drawn = true;
+    }
+    if (column < state_.left_column) {
+      cells_[0] = Cell{kLeftArrow, edit_arrow_};
+    } else if (column - state_.left_column >= state_.window_width) {
+      cells_[state_.window_width + 1] = Cell{kRightArrow, edit_arrow_};
+    } else {
+      cells_[column - state_.left_column + 1] = Cell{ch, attr};
+    }
+    ++column;
+  }
+
+  // Whether the cells from here on can only land in the right margin.
+  bool beyond_right_edge() const {
+    return column >= uint32_t(state_.left_column) + state_.window_width;
+  }
+
+  // Accounts for positions from..to (the line-end cell at to included) that
+  // lie right of the window without rendering them one by one: all they can
+  // change besides the right arrow is whether the cursor counts as drawn.
+  void pass_unseen(uint16_t from, uint16_t to) {
+    if (state_.selection_count != 0) {
+      if (selection_lo_ <= to && selection_hi_ > from && selection_lo_ < selection_hi_)
+        cursor_drawn = true;
+    } else if (from <= state_.cursor && state_.cursor <= to) {
+      cursor_drawn = true;
+    }
+  }
+
+  const Cell* cells() const { return cells_.data(); }
+
+  // Display column of the next cell; wider than 16 bits so that a line of
+  // TABs beyond 65,535 columns never wraps back into the window.
+  uint32_t column = 0;
+  bool cursor_drawn = false;
+
+ private:
+  const EditorState& state_;
+  const uint8_t edit_text_, edit_cursor_, edit_selection_, edit_arrow_;
+  const uint16_t selection_lo_, selection_hi_;
+  // The row buffer of the redraw: at most 253 cells on a 255-column screen.
+  std::array<Cell, 256> cells_;
+};
+
+// Draws one frame row: the corner or side characters in ScreenFrame at both
+// ends, and between them either a rule of FrameEdge or nothing.
+void frame_row(Screen& screen, uint8_t row, FrameChar left, FrameChar right,
+               const ColourRole* rule) {
+  const uint8_t frame = screen.colour(ColourRole::ScreenFrame);
+  const uint8_t cols = screen.columns;
+  Cell end_cells[2] = {{screen.frame(left), frame}, {screen.frame(right), frame}};
+  screen.put_cells(row, 0, &end_cells[0], 1);
+  screen.put_cells(row, uint8_t(cols - 1), &end_cells[1], 1);
+  if (rule && cols > 2) {
+    std::array<Cell, 256> cells;
+    std::fill(cells.begin(), cells.begin() + (cols - 2),
+              Cell{screen.frame(FrameChar::Edge), screen.colour(*rule)});
+    screen.put_cells(row, 1, cells.data(), uint16_t(cols - 2));
+  }
+}
+
+void draw_frame(Screen& screen) {
+  const ColourRole top = ColourRole::ScreenTop, menu_rule = ColourRole::MenuRule,
+                   bottom = ColourRole::ScreenBottom;
+  const uint8_t rows = screen.rows;
+  frame_row(screen, 0, FrameChar::TopLeft, FrameChar::TopRight, &top);
+  frame_row(screen, 1, FrameChar::Side, FrameChar::Side, nullptr);
+  frame_row(screen, 2, FrameChar::TeeLeft, FrameChar::TeeRight, &menu_rule);
+  for (int row = 3; row < rows - 1; ++row)
+    frame_row(screen, uint8_t(row), FrameChar::Side, FrameChar::Side, nullptr);
+  frame_row(screen, uint8_t(rows - 1), FrameChar::BottomLeft, FrameChar::BottomRight, &bottom);
+}
+
+void draw_menu_line(Console& console) {
+  console.screen.move_to(1, 1);
+  console.print_inline(kMenuKeys);
+  int spaces = console.screen.columns - kMenuFixedCells - 2;
+  console.print_spaces(uint8_t(std::max(spaces, 0)));
+  console.print_inline(kMenuTitle);
+}
+
+}  // namespace
+
+void scroll_to_cursor(Editor& editor) {
+  EditorState& state = editor.state;
+  const TextBuffer& text = editor.text;
+  const uint16_t cursor = state.cursor;
+
+  uint16_t x = text.display_column(cursor);
+  if (x < state.left_column) {
+    state.left_column = x;
+  } else if (x >= uint32_t(state.left_column) + state.window_width) {
+    state.left_column = uint16_t(x - state.window_width + 1);
+  }
+
+  if (state.top_line > cursor) {
+    // Stepping back line by line from top_line ends at the cursor's own line.
+    state.top_line = text.line_start(cursor);
+    return;
+  }
+  // One walk forward; the ring keeps the last 256 line starts so that the new
+  // top line needs no walk back.
+  std::array<uint16_t, 256> ring;
+  uint32_t n = 0;
+  uint16_t p = state.top_line;
+  for (;;) {
+    ring[n % 256] = p;
+    uint16_t end = text.line_end(p);
+    if (end >= cursor || end == text.text_length) break;
+    p = uint16_t(end + 1);
+    ++n;
+  }
+  if (n >= state.window_height) state.top_line = ring[(n - (state.window_height - 1)) % 256];
+}
+
+void redraw_editor(Console& console, const Editor& editor) {
+  Screen& screen = console.screen;
+  const EditorState& state = editor.state;
+  const TextBuffer& text = editor.text;
+  draw_frame(screen);
+  draw_menu_line(console);
+
+  RowBuilder row(editor, screen);
+  uint16_t p = state.top_line;
+  for (uint32_t r = 0; r < state.window_height; ++r) {
+    row.clear();
+    for (;;) {
+      if (p == text.text_length) {
+        if (!row.cursor_drawn) row.render_cell(' ', p);
+        break;
+      }
+      if (row.beyond_right_edge()) {
+        // The rest of this line lies right of the window: its cells only set
+        // the right arrow (the line-end cell does that) and may mark the cursor.
+        uint16_t end = text.line_end(p);
+        row.pass_unseen(p, end);
+        row.render_cell(' ', end);
+        p = end == text.text_length ? end : uint16_t(end + 1);
+        break;
+      }
+      uint8_t ch = text.char_at(p);
+      if (ch == kSeparator) {
+        row.render_cell(' ', p);
+        ++p;
+        break;
+      }
+      if (ch == '\t') {
+        // A TAB runs to the next multiple of 8.
+        uint32_t cells = 8 - (row.column & 7);
+        for (uint32_t i = 0; i < cells; ++i) row.render_cell(' ', p);
+      } else {
+        row.render_cell(ch, p);
+      }
+      ++p;
+    }
+    screen.put_cells(uint8_t(r + 3), 1, row.cells(), uint16_t(state.window_width + 2));
+  }
+}
 
 }  // namespace brimo

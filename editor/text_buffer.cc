@@ -52,14 +52,35 @@ void TextBuffer::close_gap() {
   gap_end = 0;
 }
 
+// The line scans search the two contiguous runs of storage (before and after
+// the gap) with memchr and memrchr rather than character by character: on a
+// single line of 65,534 characters every keystroke walks the whole line.
 uint16_t TextBuffer::line_start(uint16_t p) const {
-  while (p > 0 && char_at(uint16_t(p - 1)) != kSeparator) --p;
-  return p;
+  const uint8_t* s = storage_.get();
+  if (p > gap_start) {
+    const uint8_t* run = s + offset_of(gap_start);
+    if (auto* hit = static_cast<const uint8_t*>(memrchr(run, kSeparator, p - gap_start)))
+      return uint16_t(gap_start + (hit - run) + 1);
+  }
+  uint16_t low_end = p < gap_start ? p : gap_start;
+  if (auto* hit = static_cast<const uint8_t*>(memrchr(s, kSeparator, low_end)))
+    return uint16_t(hit - s + 1);
+  return 0;
 }
 
 uint16_t TextBuffer::line_end(uint16_t p) const {
-  while (p < text_length && char_at(p) != kSeparator) ++p;
-  return p;
+  const uint8_t* s = storage_.get();
+  if (p < gap_start) {
+    uint16_t low_end = gap_start < text_length ? gap_start : text_length;
+    if (auto* hit = static_cast<const uint8_t*>(std::memchr(s + p, kSeparator, low_end - p)))
+      return uint16_t(hit - s);
+    p = low_end;
+  }
+  if (p >= text_length) return text_length;
+  const uint8_t* run = s + offset_of(p);
+  if (auto* hit = static_cast<const uint8_t*>(std::memchr(run, kSeparator, text_length - p)))
+    return uint16_t(p + (hit - run));
+  return text_length;
 }
 
 uint16_t TextBuffer::previous_line_start(uint16_t p) const {
@@ -73,8 +94,22 @@ uint16_t TextBuffer::next_line_start(uint16_t p) const {
 }
 
 uint16_t TextBuffer::display_column(uint16_t p) const {
+  // Runs without a TAB advance one column per character.
   uint16_t column = 0;
-  for (uint16_t q = line_start(p); q < p; ++q) column = advance_column(column, char_at(q));
+  uint16_t q = line_start(p);
+  while (q < p) {
+    uint16_t run_end = q < gap_start && gap_start < p ? gap_start : p;
+    const uint8_t* run = storage_.get() + offset_of(q);
+    auto* tab = static_cast<const uint8_t*>(std::memchr(run, '\t', run_end - q));
+    if (!tab) {
+      column = uint16_t(column + (run_end - q));
+      q = run_end;
+      continue;
+    }
+    column = uint16_t(column + (tab - run));
+    column = advance_column(column, '\t');
+    q = uint16_t(q + (tab - run) + 1);
+  }
   return column;
 }
 
@@ -91,13 +126,16 @@ uint16_t TextBuffer::seek_goal_column(uint16_t p, uint16_t goal_column) const {
 }
 
 bool TextBuffer::to_disk_form() {
+  const bool was_modified = modified;
   for (uint16_t p = 0; p < text_length;) {
     if (char_at(p) != kSeparator) {
       ++p;
       continue;
     }
     if (text_length == kMaxText) {
+      // The text comes back exactly as it was, its modified flag included.
       from_disk_form(true);
+      modified = was_modified;
       return false;
     }
     delete_char(p);

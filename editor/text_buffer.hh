@@ -21,7 +21,9 @@ class TextBuffer {
   uint16_t gap_end = 0;
   bool modified = false;
 
-  uint8_t char_at(uint16_t p) const { return storage_[p < gap_start ? p : uint16_t(p - gap_start + gap_end)]; }
+  uint8_t char_at(uint16_t p) const {
+    return storage_[p < gap_start ? p : uint16_t(p - gap_start + gap_end)];
+  }
   uint16_t insert_char(uint16_t p, uint8_t ch);
   void delete_char(uint16_t p);
   void close_gap();
@@ -48,6 +50,11 @@ class TextBuffer {
 
  private:
   void move_gap(uint16_t target);
+  // Storage offset of a position (the same mapping as char_at). The positions
+  // below gap_start and those from it on are each contiguous in storage.
+  uint16_t offset_of(uint16_t p) const {
+    return p < gap_start ? p : uint16_t(p - gap_start + gap_end);
+  }
   std::unique_ptr<uint8_t[]> storage_;
 };
 

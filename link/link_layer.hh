@@ -53,7 +53,24 @@ class Link {
   platform::Bus& bus() { return bus_; }
 
  private:
+  // Waits and time-outs count from a reference: a counter value that moves
+  // forward (down) by exactly the ticks waited, so polling delays never add
+  // up over the bits of a byte.
+  uint16_t reference_now();
+  void wait_ticks(uint16_t& reference, uint16_t ticks);
+  bool timed_out(uint16_t reference);
+  bool line_is_low(LinkPort port);  // the module's line at 0 (status bit 7 set)
+  // receive_record that gives up before starting a byte that could end after
+  // `limit` on the running tick count (the handshake's bound).
+  RecordResult receive_record_until(LinkPort port, RecordMode mode,
+                                    const std::function<void()>* marker, uint64_t limit);
+
   platform::Bus& bus_;
+  // Ticks counted across readings since the timer was last set up; every
+  // transfer reads the timer far more often than once per counter period.
+  uint64_t elapsed_ticks_ = 0;
+  uint16_t last_reading_ = 0;
+  bool have_reading_ = false;
 };
 
 }  // namespace brimo

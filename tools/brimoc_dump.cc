@@ -1,13 +1,26 @@
-// Placeholder until the image decoder lands.
+// brimoc dump FILE: a stored program written back as source. FILE is BASIC
+// source (compiled first) or a 256-byte image.
 #include <cstdio>
+#include <string>
 
+#include "simulator/image_dump.hh"
 #include "tools/brimoc.hh"
+#include "tools/brimoc_image_file.hh"
 
 namespace brimo::brimoc {
 
-int dump_command(const Args&) {
-  std::fprintf(stderr, "brimoc: dump is not available yet\n");
-  return 2;
+int dump_command(const Args& args) {
+  if (args.size() != 1) {
+    std::fprintf(stderr, "usage: brimoc dump FILE\n");
+    return 2;
+  }
+  CompileResult result;
+  bool has_table = false;
+  const int status = load_program(args[0], result, has_table);
+  if (status != 0) return status;
+  const std::string text = sim::dump_image(result.image, has_table ? &result.debug : nullptr);
+  std::fwrite(text.data(), 1, text.size(), stdout);
+  return 0;
 }
 
 }  // namespace brimo::brimoc

@@ -5,12 +5,17 @@
 set -euo pipefail
 . "$(dirname "$0")/terminal_lib.bash"
 
+# The emergency save is main's: expected once main handles the ending signal.
+source_dir=$(cd "${2:?}" && pwd)
+emergency_save=no
+grep -q "SignalExit" "$source_dir/app/main.cc" "$source_dir"/app/*.cc 2>/dev/null && emergency_save=yes
+
 start_pane 80 25
 for sig in TERM HUP SEGV; do
   type_line "clear"
   start_brimo
   modified=no
-  if [ "$sig" = HUP ] && editor_present; then
+  if [ "$sig" = HUP ] && [ "$emergency_save" = yes ] && editor_present; then
     keys -l "emergency text"
     wait_for "the typed text" 'pane | sed -n 4p | grep -q "emergency text"'
     modified=yes

@@ -1,0 +1,103 @@
+// One pass of the editor loop, the redraw included, on a maximal text: each
+// iteration hands the loop one key and runs it until it waits for the next.
+#include "editor/editor_loop.hh"
+
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <vector>
+
+#include "app/program.hh"
+#include "console/key_code.hh"
+#include "editor/redraw.hh"
+#include "platform/scripted.hh"
+
+namespace brimo {
+namespace {
+
+enum class Shape { LinesOf32, OneLine };
+
+void fill(TextBuffer& text, Shape shape) {
+  const uint16_t length = 65534;
+  uint16_t p = 0;
+  for (uint32_t i = 0; i < length; ++i) {
+    uint8_t ch = 'a' + i % 26;
+    if (shape == Shape::LinesOf32 && i % 32 == 31) ch = kSeparator;
+    p = text.insert_char(p, ch);
+  }
+}
+
+struct Bench {
+  explicit Bench(Shape shape) : program(machine) {
+    program.console.screen.init_video();
+    fill(program.editor.text, shape);
+    program.editor.state.cursor = program.editor.text.text_length;
+  }
+  platform::ScriptedMachine machine;
+  Program program;
+};
+
+// Runs the loop with the keys of the cycle, one per iteration (or a burst of
+// them per iteration).
+void run_loop(benchmark::State& state, Shape shape, std::vector<KeyCode> cycle,
+              int keys_per_iteration = 1) {
+  Bench bench(shape);
+  size_t next = 0;
+  bench.machine.keys.on_wait = [&] {
+    if (!state.KeepRunning()) return;  // nothing queued: the loop ends
+    for (int i = 0; i < keys_per_iteration; ++i)
+      bench.machine.keys.key(cycle[next++ % cycle.size()]);
+  };
+  try {
+    Program& p = bench.program;
+    editor_loop(p, p.console, p.editor, p.files, {});
+  } catch (const platform::ScriptEnd&) {
+  }
+  state.counters["text_length"] = bench.program.editor.text.text_length;
+}
+
+Shape shape_of(const benchmark::State& state) {
+  return state.range(0) == 0 ? Shape::LinesOf32 : Shape::OneLine;
+}
+
+// Typing into a full-size text: a character and Backspace in turn, so the
+// text stays at 65,534 and 65,535 characters.
+void BM_Typing(benchmark::State& state) {
+  run_loop(state, shape_of(state), {'x', key::Backspace});
+}
+void BM_PgDn(benchmark::State& state) {
+  run_loop(state, shape_of(state), {key::PgDn});
+}
+void BM_CtrlPgDn(benchmark::State& state) {
+  run_loop(state, shape_of(state), {key::CtrlPgDn});
+}
+void BM_UpDown(benchmark::State& state) {
+  run_loop(state, shape_of(state), {key::Up, key::Down});
+}
+
+// 1,000 keys already waiting: each is handled without a redraw, and the
+// screen is redrawn once when they are used up.
+void BM_Burst1000(benchmark::State& state) {
+  run_loop(state, shape_of(state), {'x', key::Backspace}, 1000);
+}
+
+// The redraw alone, for comparison with the burst.
+void BM_RedrawOnly(benchmark::State& state) {
+  Bench bench(shape_of(state));
+  Editor& editor = bench.program.editor;
+  editor.state.window_width = 76;
+  editor.state.window_height = 21;
+  scroll_to_cursor(editor);
+  for (auto _ : state) redraw_editor(bench.program.console, editor);
+}
+
+// Argument 0: lines of 32 characters; 1: one line of 65,534 characters.
+BENCHMARK(BM_Typing)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PgDn)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CtrlPgDn)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_UpDown)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Burst1000)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RedrawOnly)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace brimo

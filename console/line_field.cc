@@ -1,0 +1,166 @@
+#include "console/line_field.hh"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <optional>
+
+#include "console/dispatch_table.hh"
+
+namespace brimo {
+
+namespace {
+
+// The state of one edit.
+struct LineField {
+  Console& console;
+  uint8_t* buffer;
+  uint8_t size;
+  FieldMode mode;
+  uint8_t cursor = 0;
+  bool fresh = true;
+  std::array<uint8_t, 256> backup{};
+
+  // The index of the first NUL, and at most the last cell: in a full field the
+  // cursor can stand on the last cell but not after it.
+  uint8_t end_position() const {
+    uint8_t end = 0;
+    while (end < size - 1 && buffer[end] != 0) ++end;
+    return end;
+  }
+
+  void clear() {
+    std::memset(buffer, 0, size);
+    if (mode == FieldMode::FileName) {
+      static constexpr char kExtension[] = ".BAS";
+      std::memcpy(buffer, kExtension, std::min<size_t>(4, size));
+    }
+  }
+
+  void insert(uint8_t ch) {
+    if (fresh) clear();
+    // The byte in the last cell falls off the end.
+    std::memmove(buffer + cursor + 1, buffer + cursor, size_t(size - 1 - cursor));
+    buffer[cursor] = ch;
+    if (cursor < end_position()) ++cursor;
+  }
+
+  void delete_at(uint8_t p) {
+    std::memmove(buffer + p, buffer + p + 1, size_t(size - 1 - p));
+    buffer[size - 1] = 0;
+  }
+};
+
+// What a key of the field's table does to the edit: go on, or end it.
+using FieldStep = std::optional<FieldResult>;
+using FieldKey = FieldStep (*)(LineField&);
+
+constexpr FieldStep kGoOn = std::nullopt;
+
+FieldStep key_tab(LineField& f) {
+  if (f.mode == FieldMode::Text) f.insert('\t');
+  return kGoOn;
+}
+FieldStep key_ctrl_enter(LineField& f) {
+  if (f.mode == FieldMode::Text) f.insert('\n');
+  return kGoOn;
+}
+FieldStep key_right(LineField& f) {
+  if (f.cursor < f.end_position()) ++f.cursor;
+  return kGoOn;
+}
+FieldStep key_left(LineField& f) {
+  if (f.cursor > 0) --f.cursor;
+  return kGoOn;
+}
+FieldStep key_backspace(LineField& f) {
+  if (f.cursor > 0) f.delete_at(--f.cursor);
+  return kGoOn;
+}
+FieldStep key_del(LineField& f) {
+  f.delete_at(f.cursor);
+  return kGoOn;
+}
+FieldStep key_shift_backspace(LineField& f) {
+  std::memmove(f.buffer, f.buffer + f.cursor, size_t(f.size - f.cursor));
+  std::memset(f.buffer + (f.size - f.cursor), 0, f.cursor);
+  f.cursor = 0;
+  return kGoOn;
+}
+FieldStep key_shift_del(LineField& f) {
+  std::memset(f.buffer + f.cursor, 0, size_t(f.size - f.cursor));
+  return kGoOn;
+}
+FieldStep key_ctrl_backspace(LineField& f) {
+  f.clear();
+  f.cursor = 0;
+  return kGoOn;
+}
+FieldStep key_home(LineField& f) {
+  f.cursor = 0;
+  return kGoOn;
+}
+FieldStep key_end(LineField& f) {
+  f.cursor = f.end_position();
+  return kGoOn;
+}
+FieldStep key_esc(LineField& f) {
+  std::memcpy(f.buffer, f.backup.data(), f.size);
+  show_field(f.console, f.buffer, f.size, f.size);
+  return FieldResult::Cancelled;
+}
+FieldStep key_enter(LineField& f) {
+  show_field(f.console, f.buffer, f.size, f.size);
+  return FieldResult::Accepted;
+}
+
+const DispatchEntry<FieldKey> kFieldKeys[] = {
+    {key::Tab, key_tab},
+    {key::CtrlEnter, key_ctrl_enter},
+    {key::Right, key_right},
+    {key::Left, key_left},
+    {key::Backspace, key_backspace},
+    {key::Del, key_del},
+    {key::ShiftBackspace, key_shift_backspace},
+    {key::shifted(key::Del), key_shift_del},
+    {key::CtrlBackspace, key_ctrl_backspace},
+    {key::Home, key_home},
+    {key::End, key_end},
+    {key::Esc, key_esc},
+    {key::Enter, key_enter},
+};
+
+}  // namespace
+
+void show_field(Console& console, const uint8_t* buffer, uint8_t size, uint8_t cursor) {
+  for (int i = 0; i < size; ++i) {
+    console.set_colour(i == cursor ? ColourRole::FieldCursor : ColourRole::FieldText);
+    uint8_t ch = buffer[i];
+    if (ch == '\n') ch = 0x19;       // down arrow
+    else if (ch == ' ') ch = 0x07;   // bullet
+    console.put_char(ch);
+  }
+  console.screen.out_col = uint8_t(console.screen.out_col - size);
+}
+
+FieldResult edit_field(Console& console, uint8_t* buffer, uint8_t size, FieldMode mode) {
+  LineField f{console, buffer, size, mode};
+  std::memcpy(f.backup.data(), buffer, size);
+  for (;;) {
+    show_field(console, buffer, size, f.cursor);
+    KeyCode code = console.wait_key();
+    if (is_printable(code)) {
+      uint8_t ch = uint8_t(code);
+      if (mode == FieldMode::Text) {
+        f.insert(ch);
+      } else if (ch != ' ') {
+        f.insert(console.cases.to_upper(ch));
+      }
+    } else if (const FieldKey* handler = dispatch(code, kFieldKeys)) {
+      if (FieldStep end = (*handler)(f)) return *end;
+    }
+    f.fresh = false;
+  }
+}
+
+}  // namespace brimo

@@ -1,0 +1,74 @@
+#include "editor/clipboard.hh"
+
+#include <string_view>
+
+namespace brimo {
+
+using namespace std::string_view_literals;
+
+namespace {
+
+// Title at the right end of the hint row; the message goes to the first row.
+constexpr PlacedText kPasteBox = "\x1B\x02" TEXT_TITLE
+                                 "Paste~"
+                                 "\x00\x00~"
+                                 "~"sv;
+constexpr InlineText kOverflow = "Internal buffer overflow~"sv;
+
+void show_overflow(Console& console) {
+  console.open_box(32, 3, kPasteBox);
+  console.print_error(kOverflow);
+  console.at_box(0, 2);
+  console.hit_any_key();
+}
+
+}  // namespace
+
+void cut_or_copy(Editor& editor, ClipAction action) {
+  EditorState& state = editor.state;
+  if (state.selection_count == 0) return;
+  SelectionRange range = state.selection_range();
+  if (action == ClipAction::Cut) state.cursor = range.start;
+  uint8_t* clip = editor.clip.storage.get();
+  uint16_t p = range.start;
+  for (uint16_t i = 0; i < range.count; ++i) {
+    clip[i] = editor.text.char_at(p);
+    if (action == ClipAction::Cut) {
+      editor.text.delete_char(p);
+    } else {
+      ++p;
+    }
+  }
+  editor.clip.clip_length = range.count;
+  --state.selection_count;
+}
+
+void paste(Console& console, Editor& editor) {
+  EditorState& state = editor.state;
+  TextBuffer& text = editor.text;
+  const uint32_t clip_length = editor.clip.clip_length;
+  bool overflow = false;
+  if (state.selection_count != 0) {
+    SelectionRange range = state.selection_range();
+    if (uint32_t(text.text_length) - range.count + clip_length > kMaxText) {
+      overflow = true;
+    } else {
+      state.cursor = range.start;
+      for (uint16_t i = 0; i < range.count; ++i) text.delete_char(range.start);
+    }
+  }
+  if (!overflow && clip_length != 0) {
+    if (uint32_t(text.text_length) + clip_length > kMaxText) {
+      overflow = true;
+    } else {
+      const uint8_t* clip = editor.clip.storage.get();
+      uint16_t p = state.cursor;
+      for (uint32_t i = 0; i < clip_length; ++i) p = text.insert_char(p, clip[i]);
+      state.cursor = p;
+    }
+  }
+  if (overflow) show_overflow(console);
+  state.selection_count = 0;
+}
+
+}  // namespace brimo

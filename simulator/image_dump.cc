@@ -1,0 +1,339 @@
+#include "simulator/image_dump.hh"
+
+#include <array>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+#include "simulator/image_decoder.hh"
+
+namespace brimo::sim {
+
+using image::Instruction;
+
+namespace {
+
+constexpr std::array<const char*, 32> kInstructionWords = {
+    "HIGH", "LOW", "INPUT", "OUTPUT", "TOGGLE", "REVERSE", "PWM", "POT",
+    "PULSOUT", "PULSIN", "FOR", "READ", "WRITE", "LOOKDOWN", "GOSUB", "PAUSE",
+    "RANDOM", "BUTTON", "SOUND", "SEROUT", "SERIN", "LET", "LOOKUP", "NEXT",
+    "IF", "GOTO", "BRANCH", "RETURN", "NAP", "SLEEP", "DEBUG", "END"};
+constexpr std::array<const char*, 16> kAssignSpellings = {
+    "-", "", "-", "+", "*", "**", "//", "/", "&/", "&", "|/", "|", "^/", "^", "MIN", "MAX"};
+constexpr std::array<const char*, 8> kComparisonSpellings = {"?", "<", ">", "<>", "=", "<=", ">=", "?"};
+
+std::string number(unsigned v) { return std::to_string(v); }
+std::string label(uint16_t address) {
+  char buf[8];
+  std::snprintf(buf, sizeof buf, "L%u", unsigned(address));
+  return buf;
+}
+std::string operand(const Operand& o) { return o.is_variable() ? variable_name(uint8_t(o.value)) : number(o.value); }
+
+// The DEBUG items that a descriptor was compiled from.
+std::string debug_items(const uint8_t* d, const uint8_t* end) {
+  std::string out, text;
+  auto item = [&](const std::string& s) {
+    if (!text.empty()) {
+      out += (out.empty() ? "" : ", ") + ("\"" + text + "\"");
+      text.clear();
+    }
+    out += (out.empty() ? "" : ", ") + s;
+  };
+  static constexpr const char* kPrefix[] = {"", "$", "%", "@"};
+  while (d < end && *d != image::descriptor::End) {
+    const uint8_t b = *d;
+    if (b == image::descriptor::Cls || b == image::descriptor::Cr) {
+      item(b == image::descriptor::Cls ? "CLS" : "CR");
+      ++d;
+    } else if (b == image::descriptor::NamedItem) {
+      // 3, name, " = ", [prefix character], 4, code, format, [quote], blank
+      const uint8_t* v = d + 1;
+      while (v < end && *v != image::descriptor::Value) ++v;
+      if (v + 2 >= end) break;
+      const uint8_t format = v[2] & 3;
+      item(std::string(kPrefix[format]) + variable_name(v[1]));
+      d = v + 3;
+      if (format == 3 && d < end && *d == '"') ++d;
+      if (d < end && *d == ' ') ++d;
+    } else if ((b == '$' || b == '%') && d + 3 < end && d[1] == image::descriptor::Value &&
+               (d[3] & 3) == (b == '$' ? 1 : 2)) {
+      item(std::string("#") + char(b) + variable_name(d[2]));
+      d += 4;
+      if (d < end && *d == ' ') ++d;
+    } else if (b == image::descriptor::Value && d + 2 < end) {
+      const uint8_t format = d[2] & 3;
+      item(std::string("#") + kPrefix[format] + variable_name(d[1]));
+      d += 3;
+      if (format != 3 && d < end && *d == ' ') ++d;
+    } else {
+      text += char(b);
+      ++d;
+    }
+  }
+  if (!text.empty()) out += (out.empty() ? "" : ", ") + ("\"" + text + "\"");
+  return out;
+}
+
+std::string debug_source(const DebugTable* debug, uint16_t key) {
+  if (debug) {
+    for (int i = 0; i < debug->entry_count; ++i) {
+      const DebugEntry e = debug->entry(i);
+      if (e.key != key || e.descriptor >= DebugTable::kStoreBytes) continue;
+      const std::string items =
+          debug_items(debug->store.data() + e.descriptor, debug->store.data() + DebugTable::kStoreBytes);
+      if (!items.empty()) return "DEBUG " + items;
+    }
+  }
+  // The image holds no items; any item gives the same instruction.
+  return "DEBUG CR";
+}
+
+std::string list_of_operands(const DecodedInstruction& d) {
+  std::string s = "(";
+  for (uint16_t i = 0; i < d.count; ++i) s += (i ? ", " : "") + operand(d.items[i].operand);
+  return s + ")";
+}
+
+struct Line {
+  uint16_t address;
+  uint16_t end;
+  std::string text;
+  bool comment = false;
+};
+
+}  // namespace
+
+std::string variable_name(uint8_t code) {
+  if (code < 8) return "PIN" + number(code);
+  if (code < 16) return "DIR" + number(code - 8u);
+  if (code < 32) return "BIT" + number(code - 16u);
+  if (code == 32) return "PINS";
+  if (code == 33) return "DIRS";
+  if (code < 48) return "B" + number(code - 34u);
+  if (code == 48) return "PORT";
+  return "W" + number((code - 50u) / 2);
+}
+
+std::string dump_image(const image::Bytes& bytes, const DebugTable* debug) {
+  const Eeprom eeprom = eeprom_from_image(bytes);
+  const ImageHeader header = read_header(eeprom);
+  auto d = std::make_unique<DecodedInstruction>();
+
+  // The program: from bit 19 up to the END that reaches the gosub_table.
+  std::vector<DecodedInstruction> program;
+  std::string fault;
+  uint16_t at = image::kProgramStartBit;
+  int gosubs = 0;
+  while (true) {
+    const DecodeFault f = decode_instruction(eeprom, at, *d);
+    if (f != DecodeFault::None) {
+      fault = std::string(decode_fault_text(f)) + " at bit " + number(at);
+      break;
+    }
+    if (d->op == Instruction::Gosub) ++gosubs;
+    program.push_back(*d);
+    at = d->end;
+    if (d->op == Instruction::End && d->end >= header.gosub_table) break;
+  }
+
+  std::vector<bool> target(image::kImageBits + 1, false);
+  for (const DecodedInstruction& i : program) {
+    switch (i.op) {
+      case Instruction::Goto: case Instruction::Gosub: case Instruction::If: case Instruction::Button:
+        target[i.label] = true;
+        break;
+      case Instruction::Branch:
+        for (uint16_t k = 0; k < i.count; ++k) target[i.items[k].label] = true;
+        break;
+      default: break;
+    }
+  }
+  // A FOR and its NEXT meet at the loop address: the bit after the FOR.
+  auto next_of = [&](const DecodedInstruction& f) -> const DecodedInstruction* {
+    for (const DecodedInstruction& n : program)
+      if (n.op == Instruction::Next && n.label == f.end && n.variable == f.variable && n.address > f.address) return &n;
+    return nullptr;
+  };
+  auto for_of = [&](const DecodedInstruction& n) -> const DecodedInstruction* {
+    for (const DecodedInstruction& f : program)
+      if (f.op == Instruction::For && f.end == n.label && f.variable == n.variable && n.address > f.address) return &f;
+    return nullptr;
+  };
+
+  std::string out;
+  char buf[160];
+  std::snprintf(buf, sizeof buf, "' data limit %u, gosub_table at bit %u, %d GOSUB%s\n", header.data_limit,
+                header.gosub_table, gosubs, gosubs == 1 ? "" : "s");
+  out += buf;
+
+  auto emit = [&](uint16_t address, const std::string& text, bool comment) {
+    std::string lead = target[address] ? label(address) + ":" : "";
+    // Long lists make long lines; nothing is cut.
+    std::string line = lead;
+    line.resize(8, ' ');
+    if (comment) line += "' ";
+    line += text;
+    if (line.size() < 48) line.resize(48, ' ');
+    out += line + " ' " + number(address) + "\n";
+  };
+
+  for (size_t n = 0; n < program.size(); ++n) {
+    const DecodedInstruction& i = program[n];
+    const std::string word = kInstructionWords[size_t(i.op)];
+    auto ops = [&](int from, int count) {
+      std::string s;
+      for (int k = from; k < from + count; ++k) s += (k > from ? ", " : "") + operand(i.operands[size_t(k)]);
+      return s;
+    };
+    std::string text;
+    bool comment = false;
+    switch (i.op) {
+      case Instruction::High: case Instruction::Low: case Instruction::Input: case Instruction::Output:
+      case Instruction::Toggle: case Instruction::Reverse: case Instruction::Pause: case Instruction::Nap:
+      case Instruction::Sleep:
+        text = word + " " + ops(0, 1);
+        break;
+      case Instruction::Pwm: text = word + " " + ops(0, 3); break;
+      case Instruction::Pulsout: text = word + " " + ops(0, 2); break;
+      case Instruction::Pot: case Instruction::Pulsin:
+        text = word + " " + ops(0, 2) + ", " + variable_name(i.variable);
+        break;
+      case Instruction::Read: text = word + " " + ops(0, 1) + ", " + variable_name(i.variable); break;
+      case Instruction::Write: text = word + " " + ops(0, 2); break;
+      case Instruction::Lookdown: case Instruction::Lookup:
+        text = word + " " + ops(0, 1) + ", " + list_of_operands(i) + ", " + variable_name(i.variable);
+        break;
+      case Instruction::Gosub: case Instruction::Goto: text = word + " " + label(i.label); break;
+      case Instruction::Random: text = word + " " + variable_name(i.variable); break;
+      case Instruction::Button:
+        text = word + " " + ops(0, 4) + ", " + variable_name(i.variable) + ", " + ops(4, 1) + ", " + label(i.label);
+        break;
+      case Instruction::Sound: {
+        text = word + " " + ops(0, 1) + ", (";
+        for (uint16_t k = 0; k < i.count; ++k)
+          text += (k ? ", " : "") + operand(i.items[k].second) + ", " + operand(i.items[k].operand);
+        text += ")";
+        break;
+      }
+      case Instruction::Serout: {
+        text = word + " " + ops(0, 2) + ", (";
+        for (uint16_t k = 0; k < i.count; ++k)
+          text += (k ? ", " : "") + std::string(i.items[k].flag ? "#" : "") + operand(i.items[k].operand);
+        text += ")";
+        break;
+      }
+      case Instruction::Serin: {
+        text = word + " " + ops(0, 2);
+        if (i.qualifier_count > 0) {
+          text += ", (";
+          for (uint16_t k = 0; k < i.qualifier_count; ++k) text += (k ? ", " : "") + operand(i.items[k].operand);
+          text += ")";
+        }
+        for (uint16_t k = i.qualifier_count; k < i.count; ++k)
+          text += ", " + std::string(i.items[k].flag ? "#" : "") + variable_name(i.items[k].code);
+        break;
+      }
+      case Instruction::Let: {
+        const std::string dest = variable_name(i.variable);
+        text = dest + " = ";
+        if (i.number == uint8_t(image::AssignOperator::EqualMinus))
+          text += "-" + operand(i.operands[0]);
+        else if (i.number == uint8_t(image::AssignOperator::Equal))
+          text += operand(i.operands[0]);
+        else
+          text += dest + " " + kAssignSpellings[i.number] + " " + operand(i.operands[0]);
+        for (uint16_t k = 0; k < i.count; ++k)
+          text += std::string(" ") + kAssignSpellings[i.items[k].code] + " " + operand(i.items[k].operand);
+        break;
+      }
+      case Instruction::For: {
+        const DecodedInstruction* next = next_of(i);
+        text = word + " " + variable_name(i.variable) + " = " + operand(i.operands[0]);
+        if (!next) {
+          text += "  (no NEXT)";
+          comment = true;
+          break;
+        }
+        const bool up = next->number != 0;
+        text += " TO " + operand(next->operands[up ? 1 : 2]);
+        const Operand& step = next->operands[0];
+        if (!up)
+          text += " STEP - " + operand(step);
+        else if (step.is_variable() || step.value != 1)
+          text += " STEP " + operand(step);
+        break;
+      }
+      case Instruction::Next:
+        text = word + " " + variable_name(i.variable);
+        if (!for_of(i)) {
+          text += "  (loop at " + label(i.label) + ", no FOR)";
+          comment = true;
+        }
+        break;
+      case Instruction::If: {
+        text = word;
+        for (uint16_t k = 0; k < i.count; ++k) {
+          const ListItem& c = i.items[k];
+          if (k > 0) text += (i.items[k - 1].field & image::kConditionOr) ? " OR" : " AND";
+          text += ' ';
+          text += variable_name(c.code);
+          text += ' ';
+          text += kComparisonSpellings[c.field & 7];
+          text += ' ';
+          text += operand(c.operand);
+        }
+        text += " THEN ";
+        text += label(i.label);
+        break;
+      }
+      case Instruction::Branch: {
+        text = word + " " + ops(0, 1) + ", (";
+        for (uint16_t k = 0; k < i.count; ++k) text += (k ? ", " : "") + label(i.items[k].label);
+        text += ")";
+        break;
+      }
+      case Instruction::Return: text = word; break;
+      case Instruction::Debug: text = debug_source(debug, i.field_end); break;
+      case Instruction::End:
+        text = word;
+        // The compiler adds the last END itself.
+        if (n + 1 == program.size() && fault.empty()) {
+          text += "  (added by the compiler)";
+          comment = true;
+        }
+        break;
+    }
+    emit(i.address, text, comment);
+  }
+  if (!fault.empty()) out += "' " + fault + "\n";
+
+  // gosub_table
+  std::string table;
+  for (int n = 0; n < gosubs; ++n) {
+    uint16_t r = 0;
+    if (!gosub_entry(eeprom, n, r)) break;
+    table += (n ? ", " : "") + number(unsigned(n)) + " " + label(r);
+  }
+  out += "' gosub_table: " + (table.empty() ? std::string("empty") : table) + "\n";
+
+  // EEPROM data: locations below the data limit, in runs of nonzero bytes.
+  out += "' EEPROM data below location " + number(header.data_limit) + ":\n";
+  int location = 0;
+  bool any = false;
+  while (location < header.data_limit) {
+    if (eeprom[size_t(location)] == 0) {
+      ++location;
+      continue;
+    }
+    std::string run = "EEPROM " + number(unsigned(location)) + ", (";
+    for (int k = 0; k < 16 && location < header.data_limit && eeprom[size_t(location)] != 0; ++k, ++location)
+      run += (k ? ", " : "") + number(eeprom[size_t(location)]);
+    out += run + ")\n";
+    any = true;
+  }
+  if (!any) out += "' none\n";
+  return out;
+}
+
+}  // namespace brimo::sim

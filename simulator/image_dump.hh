@@ -1,0 +1,21 @@
+#pragma once
+// A stored program written back as BASIC source: the header, one line per
+// instruction with its bit address, the gosub_table and the EEPROM data. Every
+// image the compiler makes dumps to source that compiles back to it: labels
+// are written `L` and the bit address, only where something jumps; what is not
+// program (header, the final END, the table) is comment; the data area becomes
+// EEPROM directives. DEBUG items live on the PC, not in the image, so they come
+// from the DebugTable when there is one.
+#include <string>
+
+#include "compiler/compile_result.hh"
+#include "compiler/image_format.hh"
+
+namespace brimo::sim {
+
+std::string dump_image(const image::Bytes& image, const DebugTable* debug);
+
+// The name a variable code has in the source.
+std::string variable_name(uint8_t code);
+
+}  // namespace brimo::sim

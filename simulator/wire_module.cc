@@ -1,0 +1,268 @@
+#include "simulator/wire_module.hh"
+
+#include <algorithm>
+
+namespace brimo::sim {
+
+namespace {
+
+constexpr uint8_t kSync = 0xF0;
+constexpr uint8_t kRecordMarker = 0x5A;
+constexpr uint8_t kHandshakeMarker = 0xA5;
+constexpr uint8_t kDownloadStart = 0xAA;
+constexpr uint8_t kDownloadEnd = 0xFF;
+// Sync bytes enough for 16 level changes: the PC's proof that a module is there.
+constexpr int kPresenceOnly = 9;
+// How long, in bit periods, the module waits after a handshake marker for
+// the PC to raise its line before it sends the next burst.
+constexpr uint64_t kReplyWindowBits = 2;
+
+}  // namespace
+
+WireModule::WireModule(WireModuleConfig config, std::unique_ptr<ModuleMachine> machine)
+    : config_(config), machine_(std::move(machine)) {}
+
+// ---- Time ----
+
+uint64_t WireModule::next_sample_ns() const {
+  if (receiver_ != Receiver::Receiving) return kNever;
+  // The middle of data bit rx_bit_ (8 is the stop bit).
+  return rx_start_ns_ + config_.bit_ns * 3 / 2 + config_.bit_ns * rx_bit_;
+}
+
+void WireModule::advance_to(uint64_t now_ns) {
+  for (;;) {
+    uint64_t sample_at = next_sample_ns();
+    uint64_t sent_at = count_ > 0 ? head_start_ns_ + 10 * config_.bit_ns : kNever;
+    uint64_t next = std::min({sample_at, sent_at, wake_ns_, break_at_ns_});
+    bool program_due = stage_ == Stage::Running && count_ == 0 && machine_ &&
+                       program_clock_ns_ < std::min(next, now_ns);
+    if (program_due) {
+      run_program(std::min(next, now_ns));
+      continue;
+    }
+    if (next > now_ns) return;
+    if (next == sample_at) {
+      sample(next);
+    } else if (next == sent_at) {
+      char_sent(next);
+    } else if (next == break_at_ns_) {
+      break_at_ns_ = kNever;
+      if (receiver_ == Receiver::Held && !pc_level_) on_break(next);
+    } else {
+      wake_ns_ = kNever;
+      if (stage_ == Stage::Connecting && !pc_level_) queue_burst(next);
+    }
+  }
+}
+
+void WireModule::run_program(uint64_t until_ns) {
+  uint64_t clock = program_clock_ns_;
+  std::optional<RecordBytes> record = machine_->run(clock, until_ns);
+  if (!record) {
+    program_clock_ns_ = until_ns;
+    return;
+  }
+  clock = std::max(clock, program_clock_ns_);
+  program_clock_ns_ = clock;
+  queue_sync_run(config_.sync_count, clock);
+  queue(kRecordMarker, clock);
+  queue_record(*record, clock);
+}
+
+// ---- Receiver ----
+
+void WireModule::pc_line(bool level, uint64_t now_ns) {
+  advance_to(now_ns);
+  if (config_.faults.absent || level == pc_level_) return;
+  pc_level_ = level;
+  if (!level) {
+    pc_low_since_ns_ = now_ns;
+    if (receiver_ == Receiver::Idle) {
+      receiver_ = Receiver::Receiving;
+      rx_start_ns_ = now_ns;
+      rx_bit_ = 0;
+      rx_byte_ = 0;
+    }
+  } else if (receiver_ == Receiver::Held) {
+    receiver_ = Receiver::Idle;
+    if (break_at_ns_ != kNever) {
+      break_at_ns_ = kNever;  // a lost character, not a held line
+    } else {
+      on_rise(now_ns);
+    }
+  }
+}
+
+void WireModule::sample(uint64_t at_ns) {
+  if (rx_bit_ < 8) {
+    if (pc_level_) rx_byte_ = static_cast<uint8_t>(rx_byte_ | (1 << rx_bit_));
+    ++rx_bit_;
+    return;
+  }
+  if (pc_level_) {
+    receiver_ = Receiver::Idle;
+    ++chars_received_;
+    on_char(rx_byte_, rx_start_ns_, at_ns);
+    return;
+  }
+  // No stop bit: the character is lost. A line that stays at 0 for a whole
+  // character is the PC holding it down, which asks for a connection.
+  receiver_ = Receiver::Held;
+  break_at_ns_ = std::max(at_ns, pc_low_since_ns_ + config_.bit_ns * 19 / 2);
+}
+
+// ---- Transmitter ----
+
+void WireModule::queue(uint8_t byte, uint64_t not_before_ns, bool marker) {
+  if (count_ == kQueueSize) return;  // a burst longer than any the protocol has
+  queue_[(head_ + count_) % kQueueSize] = Char{byte, marker, not_before_ns};
+  if (count_++ == 0) {
+    head_start_ns_ = std::max(last_end_ns_, not_before_ns);
+    if (marker) marker_at_ns_ = head_start_ns_;
+  }
+}
+
+void WireModule::char_sent(uint64_t at_ns) {
+  last_end_ns_ = at_ns;
+  head_ = (head_ + 1) % kQueueSize;
+  --count_;
+  ++chars_sent_;
+  if (count_ > 0) {
+    const Char& next = queue_[head_];
+    head_start_ns_ = std::max(at_ns, next.not_before_ns);
+    if (next.marker) marker_at_ns_ = head_start_ns_;
+    return;
+  }
+  if (stage_ == Stage::Running) {
+    program_clock_ns_ = std::max(program_clock_ns_, at_ns);
+  } else if (stage_ == Stage::Connecting && !config_.faults.silent_after_presence) {
+    // After a handshake marker the PC has a moment to answer; a record
+    // sent ahead of the handshake is followed at once by the next burst.
+    wake_ns_ = marker_in_burst_ ? at_ns + kReplyWindowBits * config_.bit_ns : at_ns;
+  }
+}
+
+void WireModule::drop_queue(uint64_t at_ns) {
+  // A character already on the wire is finished; the rest are dropped.
+  if (count_ > 0 && head_start_ns_ <= at_ns) {
+    count_ = 1;
+  } else {
+    count_ = 0;
+  }
+  wake_ns_ = kNever;
+  marker_at_ns_ = kNever;
+}
+
+bool WireModule::line(uint64_t now_ns) {
+  advance_to(now_ns);
+  if (count_ == 0 || now_ns < head_start_ns_) return true;
+  uint64_t bit = (now_ns - head_start_ns_) / config_.bit_ns;
+  if (bit == 0) return false;
+  if (bit > 8) return true;
+  return (queue_[head_].byte >> (bit - 1)) & 1;
+}
+
+// ---- Bursts ----
+
+void WireModule::queue_sync_run(int count, uint64_t at_ns) {
+  const WireModuleFaults& f = config_.faults;
+  for (int i = 0; i < count; ++i) {
+    if (f.sync_intruder_at && *f.sync_intruder_at == i) queue(f.sync_intruder, at_ns);
+    queue(kSync, at_ns);
+  }
+  for (int i = 0; i < f.extra_sync; ++i) queue(kSync, at_ns);
+}
+
+void WireModule::queue_record(const RecordBytes& bytes, uint64_t at_ns) {
+  int length = 32;
+  if (config_.faults.cut_record_after) length = std::clamp(*config_.faults.cut_record_after, 0, 32);
+  for (int i = 0; i < length; ++i) queue(bytes[i], at_ns);
+}
+
+void WireModule::queue_burst(uint64_t at_ns) {
+  const WireModuleFaults& f = config_.faults;
+  int presence = first_burst_ ? config_.presence_sync : 0;
+  first_burst_ = false;
+  marker_in_burst_ = false;
+  marker_at_ns_ = kNever;
+  if (f.silent_after_presence) {
+    queue_sync_run(kPresenceOnly, at_ns);
+    return;
+  }
+  for (int i = 0; i < presence; ++i) queue(kSync, at_ns);
+  if (f.never_marker || records_left_ > 0) {
+    if (records_left_ > 0) --records_left_;
+    queue_sync_run(config_.sync_count, at_ns);
+    queue(kRecordMarker, at_ns);
+    queue_record(config_.handshake_record, at_ns);
+    return;
+  }
+  queue_sync_run(config_.sync_count, at_ns);
+  marker_in_burst_ = true;
+  queue(kHandshakeMarker, at_ns, true);
+}
+
+// ---- Conversation ----
+
+void WireModule::on_break(uint64_t at_ns) {
+  if (stage_ == Stage::Running && machine_) machine_->stop();
+  drop_queue(at_ns);
+  stage_ = Stage::Connecting;
+  ++connections_;
+  first_burst_ = true;
+  records_left_ = config_.faults.records_before_marker;
+  queue_burst(at_ns);
+}
+
+void WireModule::on_rise(uint64_t at_ns) {
+  if (stage_ != Stage::Connecting) return;
+  if (marker_at_ns_ == kNever || at_ns < marker_at_ns_) {
+    // Released before the handshake marker: the PC has given up.
+    drop_queue(at_ns);
+    stage_ = Stage::Idle;
+    return;
+  }
+  wake_ns_ = kNever;
+  stage_ = Stage::AwaitDownload;
+  answer_delays_ns_ += config_.reply_delay_ns;
+  queue(config_.version, at_ns + config_.reply_delay_ns);
+}
+
+void WireModule::on_char(uint8_t byte, uint64_t start_ns, uint64_t at_ns) {
+  switch (stage_) {
+    case Stage::AwaitDownload:
+      if (byte == kDownloadStart) {
+        stage_ = Stage::Downloading;
+        address_ = 0;
+      }
+      return;
+    case Stage::Downloading: {
+      const WireModuleFaults& f = config_.faults;
+      if (f.no_answer_at && *f.no_answer_at == address_) {
+        stage_ = Stage::Idle;
+        return;
+      }
+      eeprom_[address_] = byte;
+      uint8_t answer = eeprom_[address_];
+      if (f.wrong_answer_at && *f.wrong_answer_at == address_) answer ^= 0x01;
+      // The delay counts from the moment the PC set the stop bit.
+      uint64_t stop_set = start_ns + 9 * config_.bit_ns;
+      answer_delays_ns_ += config_.answer_delay_ns;
+      queue(answer, std::max(at_ns, stop_set + config_.answer_delay_ns));
+      if (++address_ == 256) stage_ = Stage::AwaitEnd;
+      return;
+    }
+    case Stage::AwaitEnd:
+      if (byte == kDownloadEnd) {
+        stage_ = Stage::Running;
+        program_clock_ns_ = at_ns;
+        if (machine_) machine_->start(eeprom_, at_ns);
+      }
+      return;
+    default:
+      return;
+  }
+}
+
+}  // namespace brimo::sim

@@ -1,0 +1,111 @@
+// The command line: the tail made from the arguments, its parsing, and the
+// console texts printed before full-screen mode.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/command_line.hh"
+#include "app/program.hh"
+#include "platform/scripted.hh"
+
+namespace brimo {
+namespace {
+
+struct TailCase {
+  const char* tail;
+  bool ok;
+  const char* name;  // the stored name (ok only)
+  bool mono;
+};
+
+std::string stored_name(const FileState& f) {
+  return std::string(reinterpret_cast<const char*>(f.file_name.data()));
+}
+
+class CommandLine : public ::testing::TestWithParam<TailCase> {};
+
+TEST_P(CommandLine, ParsesAsTheUserTypedIt) {
+  const TailCase& c = GetParam();
+  platform::ScriptedMachine machine;
+  Program program(machine);
+  std::string tail = std::string(c.tail) + "\r";
+  bool ok = parse_command_line(tail, program.console.cases, program.files,
+                               program.console.screen);
+  ASSERT_EQ(ok, c.ok) << c.tail;
+  if (!ok) return;
+  EXPECT_EQ(stored_name(program.files), c.name);
+  EXPECT_EQ(program.files.load_at_start, *c.name != 0);
+  EXPECT_EQ(program.console.screen.mono_requested, c.mono);
+  EXPECT_EQ(program.files.file_name[32], 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tails, CommandLine,
+    ::testing::Values(
+        TailCase{"", true, "", false}, TailCase{"   ", true, "", false},
+        TailCase{"prog", true, "PROG.BAS", false}, TailCase{"prog.txt", true, "PROG.TXT", false},
+        TailCase{"/m prog", true, "PROG.BAS", true}, TailCase{"prog /M", true, "PROG.BAS", true},
+        TailCase{"prog/m", true, "PROG.BAS", true}, TailCase{"/mono", true, "ONO.BAS", true},
+        TailCase{"a b", false, "", false}, TailCase{"/x", false, "", false},
+        TailCase{"/h", false, "", false}, TailCase{"/?", false, "", false},
+        TailCase{"/", false, "", false}, TailCase{"/ m", false, "", false},
+        TailCase{"abcdefghijklmnopqrstuvwxyzab", true, "ABCDEFGHIJKLMNOPQRSTUVWXYZAB.BAS", false},
+        TailCase{"abcdefghijklmnopqrstuvwxyzabc", false, "", false},
+        TailCase{"c:\\work.1\\prog", true, "C:\\WORK.1\\PROG", false},
+        TailCase{".x", true, ".X.BAS", false}, TailCase{"prog\t/m", true, "PROG.BAS", false},
+        TailCase{"prog.", true, "PROG.", false}));
+
+TEST(CommandLine, UpperCasesThroughTheActiveCodePage) {
+  platform::ScriptedMachine machine;
+  machine.sys.page = 850;
+  Program program(machine);
+  std::string tail = "\x82t\r";
+  ASSERT_TRUE(parse_command_line(tail, program.console.cases, program.files,
+                                 program.console.screen));
+  EXPECT_EQ(stored_name(program.files), "\x90T.BAS");
+}
+
+TEST(CommandLine, TailJoinsArgumentsAndIsCutAt127) {
+  const char* argv[] = {"brimo", "prog", "/m"};
+  EXPECT_EQ(make_command_tail(3, argv), "prog /m\r");
+  const char* none[] = {"brimo"};
+  EXPECT_EQ(make_command_tail(1, none), "\r");
+  std::string longer(200, 'a');
+  const char* many[] = {"brimo", longer.c_str()};
+  std::string tail = make_command_tail(2, many);
+  EXPECT_EQ(tail.size(), 128u);
+  EXPECT_EQ(tail.back(), '\r');
+}
+
+constexpr const char* kBannerStart =
+    "\r\n===== BASIC Brimo v1.2  [/h for help]\r\n"
+    "===== brimo workbench, copyright (c) 2026 the brimo developers\r\n"
+    "===== Module link: scripted test machine\r\n"
+    "\r\n";
+
+TEST(CommandLine, ErrorPrintsBannerAndOptionsAndLeavesTheDisplayAlone) {
+  platform::ScriptedMachine machine;
+  Program program(machine);
+  EXPECT_EQ(run_program(program, "/x\r"), 0);
+  EXPECT_EQ(machine.screen.console_output,
+            std::string(kBannerStart) +
+                "\r\nCommand options: {filename{.???}} {/M}\r\n"
+                "\r\n"
+                "       filename = load filename.BAS\r\n"
+                "   filename.??? = load filename.???\r\n"
+                "             /M = monochrome mode\r\n"
+                "\r\n");
+  EXPECT_EQ(machine.screen.full_screen_entries, 0);
+  EXPECT_EQ(machine.screen.cursor_start, -1);
+}
+
+TEST(CommandLine, GoodCommandLinePrintsOnlyTheBannerThenTakesTheScreen) {
+  platform::ScriptedMachine machine;
+  Program program(machine);
+  EXPECT_THROW(run_program(program, "\r"), platform::ScriptEnd);
+  EXPECT_EQ(machine.screen.console_output, kBannerStart);
+  EXPECT_EQ(machine.screen.full_screen_entries, 1);
+}
+
+}  // namespace
+}  // namespace brimo

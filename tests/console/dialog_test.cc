@@ -1,0 +1,122 @@
+// Boxes and the two text formats, cell by cell.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "console/console.hh"
+#include "platform/scripted.hh"
+
+namespace brimo {
+namespace {
+
+using namespace std::literals;
+
+struct DialogFixture : ::testing::Test {
+  void start(bool mono = false) {
+    console.screen.mono_requested = mono;
+    console.screen.init_video();
+  }
+  const Cell& at(int row, int col) { return machine.screen.at(row, col); }
+  uint8_t role(ColourRole r) { return console.screen.colours.attr(r); }
+
+  platform::ScriptedMachine machine;
+  Console console{machine.display(), machine.keyboard(), machine.system()};
+};
+
+TEST_F(DialogFixture, BoxOf32By5InColour) {
+  start();
+  console.open_box(32, 5, "~"sv);
+  EXPECT_EQ(console.box.origin_col, 24);
+  EXPECT_EQ(console.box.origin_row, 11);
+  // Frame: columns 22 to 57, rows 10 to 16; nothing outside it.
+  EXPECT_EQ(at(10, 21).ch, '.');
+  EXPECT_EQ(at(10, 58).ch, '.');
+  EXPECT_EQ(at(9, 30).ch, '.');
+  EXPECT_EQ(at(17, 30).ch, '.');
+  const uint8_t frame = 0x17, interior = 0x78, bottom = 0x71;
+  for (int c = 22; c <= 57; ++c) {
+    bool side = c == 22 || c == 57;
+    EXPECT_EQ(at(10, c), (Cell{uint8_t(side ? 0x20 : 0xDC), frame})) << c;  // top edge
+    for (int r : {11, 12, 13, 15}) {                                        // interior rows
+      EXPECT_EQ(at(r, c), (Cell{0x20, side ? frame : interior})) << r << "," << c;
+    }
+    EXPECT_EQ(at(14, c), (Cell{uint8_t(side ? 0x20 : 0xC4), side ? frame : interior})) << c;
+    EXPECT_EQ(at(16, c), (Cell{uint8_t(side ? 0x20 : 0xDC), side ? frame : bottom})) << c;
+  }
+}
+
+TEST_F(DialogFixture, BoxGeometryFromTheScreenCentre) {
+  start();
+  console.open_box(20, 3, "~"sv);
+  EXPECT_EQ(console.box.origin_col, 30);
+  EXPECT_EQ(console.box.origin_row, 12);
+  EXPECT_EQ(at(11, 28).attr, 0x17);
+  EXPECT_EQ(at(15, 51).attr, 0x17);
+  EXPECT_EQ(at(11, 27).ch, '.');
+  EXPECT_EQ(at(15, 52).ch, '.');
+  console.open_box(21, 3, "~"sv);
+  EXPECT_EQ(console.box.origin_col, 30);
+}
+
+TEST_F(DialogFixture, MonochromeBoxIsASingleLineFrame) {
+  start(true);
+  console.open_box(20, 3, "~"sv);
+  // Rows 11 to 15: top, content, separator, hints, bottom.
+  EXPECT_EQ(machine.screen.text(11, 28, 24),
+            "\xDA" + std::string(22, '\xC4') + "\xBF");
+  EXPECT_EQ(machine.screen.text(12, 28, 24), "\xB3" + std::string(22, ' ') + "\xB3");
+  EXPECT_EQ(machine.screen.text(13, 28, 24),
+            "\xC3" + std::string(22, '\xC4') + "\xB4");
+  EXPECT_EQ(machine.screen.text(15, 28, 24),
+            "\xC0" + std::string(22, '\xC4') + "\xD9");
+  EXPECT_EQ(at(11, 28).attr, 0x0F);
+  EXPECT_EQ(at(12, 30).attr, 0x0F);
+}
+
+TEST_F(DialogFixture, PlacedTextsAndTheirColours) {
+  start();
+  console.open_box(20, 3,
+                   "\x00\x00" TEXT_DIALOG "Save first?   " TEXT_KEY "Y" TEXT_DIALOG "es/~"
+                   "\x05\x02~"
+                   "\x10\x02" TEXT_TITLE "Quit~"
+                   "~"sv);
+  EXPECT_EQ(machine.screen.text(12, 30, 18), "Save first?   Yes/");
+  EXPECT_EQ(at(12, 30).attr, role(ColourRole::DialogText));
+  EXPECT_EQ(at(12, 44).attr, role(ColourRole::DialogKey));
+  EXPECT_EQ(at(12, 45).attr, role(ColourRole::DialogText));
+  EXPECT_EQ(machine.screen.text(14, 46, 4), "Quit");
+  EXPECT_EQ(at(14, 46).attr, role(ColourRole::TitleText));
+  // The empty entry moved the output position and printed nothing.
+  EXPECT_EQ(at(14, 35).ch, ' ');
+  // The last colour stays in force: a plain text after it is a title's colour.
+  console.at_box(0, 0);
+  console.print_inline("ab~"sv);
+  EXPECT_EQ(at(12, 30), (Cell{'a', role(ColourRole::TitleText)}));
+  EXPECT_EQ(console.screen.out_col, 32);
+}
+
+TEST_F(DialogFixture, SpacesRepeatsAndTheErrorLine) {
+  start();
+  console.open_box(32, 3, "~"sv);
+  console.at_box(0, 0);
+  console.set_colour(ColourRole::TitleText);
+  console.print_spaces(0);
+  EXPECT_EQ(console.screen.attr, role(ColourRole::TitleText));
+  console.print_error("Internal buffer overflow~"sv);
+  EXPECT_EQ(machine.screen.text(12, 24, 32), "ERROR \x04 Internal buffer overflow");
+  for (int c = 24; c < 56; ++c) EXPECT_EQ(at(12, c).attr, role(ColourRole::ErrorText)) << c;
+  EXPECT_EQ(at(12, 56).attr, role(ColourRole::BoxInterior));
+  console.at_box(0, 2);
+  console.print_spaces(3);
+  EXPECT_EQ(console.screen.attr, role(ColourRole::DialogText));
+  console.repeat_char(0xB1, 4);
+  EXPECT_EQ(machine.screen.text(14, 24, 7), "   \xB1\xB1\xB1\xB1");
+}
+
+TEST_F(DialogFixture, BacktickIsALineEndOnTheConsole) {
+  console.print_inline("ab`c~d"sv);
+  EXPECT_EQ(machine.screen.console_output, "ab\r\nc");
+}
+
+}  // namespace
+}  // namespace brimo

@@ -1,0 +1,404 @@
+// Loading and saving against real files, through the dialog and directly,
+// with real faults for each error code.
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include "console/dispatch_table.hh"
+#include "console/program_exit.hh"
+#include "files/file_dialog.hh"
+#include "files/load_file.hh"
+#include "files/save_file.hh"
+#include "files/show_file_error.hh"
+#include "program_fixture.hh"
+
+namespace brimo::testing {
+namespace {
+
+using namespace std::literals;
+
+// The load and save box on 80 x 25: origin at column 24, row 11.
+constexpr int kBoxCol = 24, kCaptionRow = 11, kFieldRow = 13, kHintRow = 15;
+
+// The caption row as show_file_error leaves it.
+std::string error_line(int spaces, std::string_view message) {
+  std::string line(size_t(spaces), ' ');
+  line += "ERROR \x04 ";
+  line += message;
+  line.resize(32, ' ');
+  return line;
+}
+
+// Runs the command in a child process (for faults that must not reach the
+// test program, such as lowered limits) and returns its exit code.
+template <class F>
+int in_child(F&& body) {
+  pid_t pid = fork();
+  if (pid == 0) {
+    int code = 99;
+    try {
+      code = body();
+    } catch (...) {
+    }
+    _exit(code);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 100 + WTERMSIG(status);
+}
+
+// The lowest file descriptor free now: a limit at it lets no file open.
+int lowest_free_fd() {
+  int fd = dup(0);
+  close(fd);
+  return fd;
+}
+
+class FileDialog : public ProgramTest {
+ protected:
+  // Runs the dialog; at the "Hit any key" of a failure records the caption
+  // row and answers with a key. Returns the error line shown, or "" for none.
+  std::string run_dialog() {
+    std::string shown;
+    at_waits.push_back([&] {
+      shown = screen_text(kCaptionRow, kBoxCol, 32);
+      EXPECT_TRUE(all_in(kCaptionRow, kBoxCol + int(shown.find('E')), 8, ColourRole::ErrorText));
+      EXPECT_EQ(screen_text(kHintRow, kBoxCol, 11), "Hit any key");
+      machine.keys.key(' ');
+    });
+    FileContext c = context();
+    file_dialog(c);
+    at_waits.clear();
+    return shown;
+  }
+  void type_name(std::string_view keys) { machine.keys.type(keys).key(key::Enter); }
+
+  void put_cursor_and_view(uint16_t cursor, uint16_t top, uint16_t left) {
+    editor().state.cursor = cursor;
+    editor().state.top_line = top;
+    editor().state.left_column = left;
+  }
+  void expect_cursor_and_view(uint16_t cursor, uint16_t top, uint16_t left) {
+    EXPECT_EQ(editor().state.cursor, cursor);
+    EXPECT_EQ(editor().state.top_line, top);
+    EXPECT_EQ(editor().state.left_column, left);
+  }
+};
+
+TEST_F(FileDialog, LoadTypedNameFindsFileWhateverItsCase) {
+  dir.write("prog.bas", "10 PRINT\r\n20 GOTO 10\r\n");
+  set_text("old");
+  put_cursor_and_view(2, 1, 1);
+  type_name("prog");
+  EXPECT_EQ(run_dialog(), "");
+  EXPECT_EQ(text_string(), std::string("10 PRINT\0" "20 GOTO 10\0", 20));
+  EXPECT_FALSE(text().modified);
+  expect_cursor_and_view(0, 0, 0);
+  EXPECT_EQ(file_name(), "PROG.BAS");
+  // The box as it stays: caption, the name without a cursor, "Working..." over the hints.
+  EXPECT_EQ(screen_text(kCaptionRow, kBoxCol + 12, 8), "Filename");
+  EXPECT_EQ(screen_text(kFieldRow, kBoxCol, 8), "PROG.BAS");
+  EXPECT_TRUE(all_in(kFieldRow, kBoxCol, 32, ColourRole::FieldText));
+  EXPECT_EQ(screen_text(kHintRow, kBoxCol, 32), "Working...                  Load");
+  EXPECT_TRUE(all_in(kHintRow, kBoxCol, 28, ColourRole::DialogText));
+  EXPECT_TRUE(all_in(kHintRow, kBoxCol + 28, 4, ColourRole::TitleText));
+}
+
+TEST_F(FileDialog, ExactNameWinsOverOtherCase) {
+  dir.write("PROG.BAS", "upper");
+  dir.write("prog.bas", "lower");
+  dir.write("Prog.bas", "mixed");
+  type_name("prog");
+  run_dialog();
+  EXPECT_EQ(text_string(), "upper");
+  unlink(dir.at("PROG.BAS").c_str());
+  set_file_name("PROG.BAS");
+  FileContext c = context();
+  ASSERT_TRUE(load_file(c.dos, files().file_name.data(), editor(), program->load_area).ok);
+  // No exact match: the first in byte order of those that match.
+  EXPECT_EQ(text_string(), "mixed");
+}
+
+TEST_F(FileDialog, StartupLoadShowsNameAndGoesStraightOn) {
+  dir.write("START.BAS", "A\r\nB");
+  files().load_at_start = true;
+  set_file_name("START.BAS");
+  EXPECT_EQ(run_dialog(), "");
+  EXPECT_EQ(machine.keys.waits, 0);
+  EXPECT_FALSE(files().load_at_start);
+  EXPECT_EQ(text_string(), std::string("A\0B", 3));
+  EXPECT_EQ(screen_text(kFieldRow, kBoxCol, 9), std::string("START.BAS"));
+  EXPECT_TRUE(all_in(kFieldRow, kBoxCol, 32, ColourRole::FieldText));
+  EXPECT_EQ(screen_text(kHintRow, kBoxCol, 10), "Working...");
+}
+
+TEST_F(FileDialog, EscLeavesNameTextAndFilesAlone) {
+  dir.write("OTHER.BAS", "other");
+  set_file_name("KEEP.BAS");
+  set_text("text");
+  machine.keys.type("other").key(key::Esc);
+  EXPECT_EQ(run_dialog(), "");
+  EXPECT_EQ(file_name(), "KEEP.BAS");
+  EXPECT_EQ(text_string(), "text");
+  EXPECT_EQ(screen_text(kHintRow, kBoxCol, 5), "ENTER");
+  EXPECT_EQ(screen_text(kHintRow, kBoxCol + 28, 4), "Load");
+}
+
+struct LoadFault {
+  const char* name;
+  std::string_view typed;  // before Enter; Shift-Del drops the offered ".BAS"
+  bool drop_extension;
+  int spaces;
+  std::string_view message;
+  std::string_view name_after;
+};
+
+const LoadFault kLoadFaults[] = {
+    {"MissingFile", "nofile", false, 5, "File not found", "NOFILE.BAS"},
+    {"MissingDirectory", "nodir\\prog", false, 5, "Path not found", "NODIR\\PROG.BAS"},
+    {"FileOnThePath", "plain.bas\\prog", false, 5, "Path not found", "PLAIN.BAS\\PROG.BAS"},
+    {"DirectoryAsName", "sub", false, 5, "Access denied", "SUB.BAS"},
+    {"NameEndsInSeparator", "sub.bas\\", true, 5, "File not found", "SUB.BAS\\"},
+    // Reading this file fails after it opened (an I/O error): the message of code 0.
+    {"ReadFails", "\\proc\\self\\mem", true, 7, "Disk full", "\\PROC\\SELF\\MEM"},
+};
+
+void PrintTo(const LoadFault& f, std::ostream* os) { *os << f.name; }
+
+class LoadFaults : public FileDialog, public ::testing::WithParamInterface<LoadFault> {};
+
+TEST_P(LoadFaults, ShowTheMessageAndKeepTheText) {
+  const LoadFault& f = GetParam();
+  dir.write("PLAIN.BAS", "plain");
+  mkdir(dir.at("sub.bas").c_str(), 0755);
+  set_text(std::string_view("keep\0me", 7));
+  text().modified = false;
+  put_cursor_and_view(5, 5, 2);
+  machine.keys.type(f.typed);
+  if (f.drop_extension) machine.keys.key(key::shifted(key::Del));
+  machine.keys.key(key::Enter);
+  EXPECT_EQ(run_dialog(), error_line(f.spaces, f.message));
+  EXPECT_EQ(text_string(), std::string("keep\0me", 7));
+  EXPECT_FALSE(text().modified);
+  expect_cursor_and_view(5, 5, 2);
+  EXPECT_FALSE(files().save_requested);
+  // The name stays, offered again by the next dialog.
+  EXPECT_EQ(file_name(), f.name_after);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, LoadFaults, ::testing::ValuesIn(kLoadFaults),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(FileDialog, LoadSizeLimit) {
+  dir.write("FIT.BAS", std::string(65534, 'x'));
+  dir.write("BIG.BAS", std::string(65535, 'y'));
+  set_file_name("FIT.BAS");
+  FileContext c = context();
+  ASSERT_TRUE(load_file(c.dos, files().file_name.data(), editor(), program->load_area).ok);
+  EXPECT_EQ(text().text_length, 65534);
+
+  editor().state.cursor = 100;
+  type_name("big");
+  EXPECT_EQ(run_dialog(), error_line(0, "Internal buffer overflow"));
+  // The text that was there stays, whole.
+  EXPECT_EQ(text_string(), std::string(65534, 'x'));
+  EXPECT_EQ(editor().state.cursor, 100);
+}
+
+struct DiskBytes {
+  std::string_view file;
+  std::string_view text;
+};
+
+TEST_F(FileDialog, LoadTakesAnyBytes) {
+  const DiskBytes cases[] = {
+      {"A\r\nB"sv, "A\0B"sv},          {"A\nB"sv, "AB"sv},
+      {"A\rB"sv, "A\0B"sv},            {"A\x1A" "B"sv, "A"sv},
+      {"A\0B"sv, "AB"sv},              {"\tx\x80\xFF\x7F"sv, "\tx\x80\xFF\x7F"sv},
+      {""sv, ""sv},                    {"\x01\x1F\x1B\n"sv, ""sv},
+      {"\r\n\r\n"sv, "\0\0"sv},        {"end\r\n\x1A\r\nmore"sv, "end\0"sv},
+  };
+  for (const DiskBytes& c : cases) {
+    dir.write("BYTES.BAS", c.file);
+    set_text("before");
+    set_file_name("BYTES.BAS");
+    FileContext ctx = context();
+    ASSERT_TRUE(load_file(ctx.dos, files().file_name.data(), editor(), program->load_area).ok);
+    EXPECT_EQ(text_string(), std::string(c.text)) << "file " << ::testing::PrintToString(std::string(c.file));
+    EXPECT_FALSE(text().modified);
+  }
+}
+
+TEST_F(FileDialog, SaveWritesCrLfAndKeepsEditForm) {
+  const std::string edit_form("10 PRINT\0" "20 GOTO 10\0", 20);
+  set_text(edit_form);
+  editor().state.cursor = 7;
+  type_name("new");
+  const GlobalCommand* save = dispatch(key::AltS, global_keys());
+  ASSERT_NE(save, nullptr);
+  (*save)(*program);
+  EXPECT_EQ(dir.read("NEW.BAS"), "10 PRINT\r\n20 GOTO 10\r\n");
+  EXPECT_EQ(text_string(), edit_form);
+  EXPECT_EQ(editor().state.cursor, 7);
+  EXPECT_FALSE(text().modified);
+  EXPECT_FALSE(files().save_requested);
+  EXPECT_EQ(screen_text(kHintRow, kBoxCol + 28, 4), "Save");
+  EXPECT_EQ(dir.names(), std::vector<std::string>{"NEW.BAS"});
+}
+
+TEST_F(FileDialog, SaveOverExistingKeepsItsNameAndPermissions) {
+  dir.write("prog.bas", "old");
+  chmod(dir.at("prog.bas").c_str(), 0640);
+  set_text(std::string("A\0B", 3));
+  files().save_requested = true;
+  type_name("prog");
+  EXPECT_EQ(run_dialog(), "");
+  EXPECT_EQ(dir.names(), std::vector<std::string>{"prog.bas"});
+  EXPECT_EQ(dir.read("prog.bas"), "A\r\nB");
+  struct stat st{};
+  ASSERT_EQ(stat(dir.at("prog.bas").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+}
+
+TEST_F(FileDialog, SaveAndLoadEmptyText) {
+  files().save_requested = true;
+  text().modified = true;
+  type_name("empty");
+  EXPECT_EQ(run_dialog(), "");
+  EXPECT_TRUE(dir.exists("EMPTY.BAS"));
+  EXPECT_EQ(dir.read("EMPTY.BAS"), "");
+  EXPECT_FALSE(text().modified);
+
+  set_text("something");
+  FileContext c = context();
+  ASSERT_TRUE(load_file(c.dos, files().file_name.data(), editor(), program->load_area).ok);
+  EXPECT_EQ(text().text_length, 0);
+  EXPECT_FALSE(text().modified);
+}
+
+TEST_F(FileDialog, SaveSizeLimitLeavesFileUntouched) {
+  // 65,534 characters with one separator: exactly 65,535 bytes on disk.
+  std::string fits(65534, 'a');
+  fits[100] = 0;
+  set_text(fits);
+  set_file_name("LIMIT.BAS");
+  FileContext c = context();
+  ASSERT_TRUE(save_file(c.dos, files().file_name.data(), text()).ok);
+  EXPECT_EQ(dir.read("LIMIT.BAS").size(), 65535u);
+  EXPECT_EQ(text_string(), fits);
+
+  std::string over = fits;
+  over[200] = 0;  // one more separator: 65,536 bytes
+  set_text(over);
+  files().save_requested = true;
+  machine.keys.key(key::Enter);
+  EXPECT_EQ(run_dialog(), error_line(0, "Internal buffer overflow"));
+  EXPECT_EQ(text_string(), over);
+  EXPECT_EQ(dir.read("LIMIT.BAS").size(), 65535u);
+  EXPECT_EQ(dir.names(), std::vector<std::string>{"LIMIT.BAS"});
+}
+
+TEST_F(FileDialog, SaveFaults) {
+  mkdir(dir.at("SUB.BAS").c_str(), 0755);
+  dir.write("PLAIN", "plain");
+  const struct {
+    std::string_view typed;
+    bool drop_extension;
+    std::string line;
+  } cases[] = {
+      {"sub", false, error_line(5, "Access denied")},
+      {"nodir\\x", false, error_line(5, "Path not found")},
+      {"plain\\x", false, error_line(5, "Path not found")},
+      {"sub.bas\\", true, error_line(5, "Path not found")},
+      // A full disk takes no bytes: the short write's message.
+      {"c:\\dev\\full", true, error_line(7, "Disk full")},
+  };
+  for (const auto& c : cases) {
+    set_text(std::string("A\0B", 3));
+    files().save_requested = true;
+    machine.keys.type(c.typed);
+    if (c.drop_extension) machine.keys.key(key::shifted(key::Del));
+    machine.keys.key(key::Enter);
+    EXPECT_EQ(run_dialog(), c.line) << c.typed;
+    EXPECT_EQ(text_string(), std::string("A\0B", 3));
+    EXPECT_TRUE(text().modified);
+  }
+  EXPECT_EQ(dir.names(), (std::vector<std::string>{"PLAIN", "SUB.BAS"}));
+  EXPECT_EQ(dir.read("PLAIN"), "plain");
+}
+
+TEST_F(FileDialog, FailedWriteLeavesOldFileIntact) {
+  dir.write("OLD.BAS", "the old program\r\n");
+  set_text(std::string(1000, 'n'));
+  set_file_name("OLD.BAS");
+  // A file size limit makes the write stop short, as a full disk does.
+  int code = in_child([&] {
+    signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{10, 10};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    files().save_requested = true;
+    machine.keys.key(key::Enter);
+    std::string shown = run_dialog();
+    if (shown != error_line(7, "Disk full")) return 1;
+    return text().modified && text().text_length == 1000 ? 0 : 2;
+  });
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(dir.read("OLD.BAS"), "the old program\r\n");
+  EXPECT_EQ(dir.names(), std::vector<std::string>{"OLD.BAS"});
+}
+
+TEST_F(FileDialog, NoHandlesWhenOpenFileLimitReached) {
+  dir.write("PROG.BAS", "saved");
+  set_text("text");
+  set_file_name("PROG.BAS");
+  int code = in_child([&] {
+    // A load and a save while handles are free first: the sanitizers' type
+    // checks need a file descriptor the first time they meet a call.
+    machine.keys.key(key::Enter);
+    if (run_dialog() != "" || text_string() != "saved") return 5;
+    files().save_requested = true;
+    machine.keys.key(key::Enter);
+    if (run_dialog() != "") return 6;
+    set_text("text");
+    int free_fd = lowest_free_fd();
+    rlimit limit{rlim_t(free_fd), rlim_t(free_fd)};
+    if (setrlimit(RLIMIT_NOFILE, &limit) != 0) return 3;
+    machine.keys.key(key::Enter);
+    if (run_dialog() != error_line(2, "No handles available")) return 1;
+    if (text_string() != "text") return 2;
+    files().save_requested = true;
+    machine.keys.key(key::Enter);
+    if (run_dialog() != error_line(2, "No handles available")) return 4;
+    return 0;
+  });
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(dir.read("PROG.BAS"), "saved");
+  EXPECT_EQ(dir.names(), std::vector<std::string>{"PROG.BAS"});
+}
+
+TEST_F(FileDialog, ErrorTableMessages) {
+  const struct {
+    uint16_t code;
+    int spaces;
+    std::string_view message;
+  } cases[] = {
+      {0x00, 7, "Disk full"},           {0x02, 5, "File not found"},
+      {0x03, 5, "Path not found"},      {0x04, 2, "No handles available"},
+      {0x05, 5, "Access denied"},       {0x06, 5, "Invalid handle"},
+      {0x0C, 2, "Invalid access code"}, {0xFF, 0, "Internal buffer overflow"},
+      {0x0F, 7, "Disk full"},           {0x1F, 7, "Disk full"},
+  };
+  for (const auto& c : cases) {
+    console().open_box(32, 5, "\x0C" "\x00" TEXT_DIALOG "Filename~~"sv);
+    show_file_error(console(), c.code);
+    EXPECT_EQ(screen_text(kCaptionRow, kBoxCol, 32), error_line(c.spaces, c.message)) << c.code;
+    EXPECT_TRUE(all_in(kCaptionRow, kBoxCol, c.spaces, ColourRole::DialogText));
+    EXPECT_TRUE(all_in(kCaptionRow, kBoxCol + c.spaces, 8 + int(c.message.size()), ColourRole::ErrorText));
+    // Not a cell past the box's text area.
+    EXPECT_EQ(console().screen.out_col, kBoxCol + 32);
+  }
+}
+
+}  // namespace
+}  // namespace brimo::testing

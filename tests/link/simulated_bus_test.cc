@@ -1,0 +1,93 @@
+// The simulated bus: virtual time, timer channel 0 in square-wave mode, and
+// the printer ports' data and status registers.
+#include "platform/simulated_bus.hh"
+
+#include <gtest/gtest.h>
+
+#include "link/link_layer.hh"
+#include "simulator/line_script.hh"
+
+namespace brimo {
+namespace {
+
+using platform::SimulatedBus;
+
+TEST(SimulatedBus, TimerCountsDownTwoPerClockAndReloadsAt65536) {
+  SimulatedBus bus;
+  Link link(bus);
+  link.start_link_timer();
+  // Just after the reload the counter is near the top of its range.
+  uint16_t first = link.read_link_timer();
+  EXPECT_GE(first, 0xFF00);
+  EXPECT_EQ(first % 2, 0);
+  // 10 ms later: 11,931.82 clocks, so 23,863 ticks less (give or take the
+  // accesses of the reading itself).
+  bus.advance(10'000'000);
+  uint16_t later = link.read_link_timer();
+  int dropped = static_cast<uint16_t>(first - later);
+  EXPECT_NEAR(dropped, 23863 + 7, 4);
+  // A full counter period is 32768 clocks, 27.46 ms: the reading comes round.
+  uint16_t before = link.read_link_timer();
+  bus.advance(27'462'700 - 3000);
+  EXPECT_NEAR(static_cast<uint16_t>(before - link.read_link_timer()), 0, 4);
+}
+
+TEST(SimulatedBus, StartLinkTimerWaitsForOneReload) {
+  SimulatedBus bus;
+  Link link(bus);
+  bus.advance(5'000'000);
+  uint64_t start = bus.now_ns();
+  link.start_link_timer();
+  uint64_t took = bus.now_ns() - start;
+  // Programming reloads at once; the counter passes below 0x8000 and reloads
+  // again one period (27.46 ms) later.
+  EXPECT_GE(took, 27'400'000u);
+  EXPECT_LE(took, 27'500'000u);
+}
+
+TEST(SimulatedBus, EveryAccessLetsAMicrosecondPass) {
+  SimulatedBus bus;
+  bus.set_slot(0, 0x378);
+  bus.in(0x379);
+  bus.out(0x378, 0xFE);
+  bus.in(0x40);
+  EXPECT_EQ(bus.now_ns(), 3000u);
+  EXPECT_EQ(bus.accesses(), 3u);
+}
+
+TEST(SimulatedBus, DataBitZeroReachesTheDeviceAndStatusBit7IsItsLineInverted) {
+  SimulatedBus bus;
+  auto& device = bus.attach<sim::LineScript>(1, 0x278);
+  device.add_level(true, 10'000);
+  device.add_level(false, 10'000);
+  bus.out(0x278, 0xFE);
+  EXPECT_FALSE(device.pc_level());
+  EXPECT_EQ(bus.data_register(1), 0xFE);
+  bus.out(0x278, 0x01);
+  EXPECT_TRUE(device.pc_level());
+  EXPECT_EQ(device.pc_changes(), 2);
+  EXPECT_EQ(bus.in(0x279) & 0x80, 0x00);  // line at 1
+  bus.advance(12'000);
+  EXPECT_EQ(bus.in(0x279) & 0x80, 0x80);  // line at 0
+  bus.advance(12'000);
+  EXPECT_EQ(bus.in(0x279) & 0x80, 0x00);  // the script is over: idle
+  EXPECT_EQ(bus.stray_accesses(), 0u);
+}
+
+TEST(SimulatedBus, EmptySlotsAndUnknownAddressesAreStray) {
+  SimulatedBus bus;
+  bus.set_slot(0, 0x0000);
+  bus.set_slot(1, 0xFFFF);
+  bus.set_slot(2, 0x3BC);
+  EXPECT_EQ(bus.printer_slot(0), 0x0000);
+  EXPECT_EQ(bus.printer_slot(1), 0xFFFF);
+  EXPECT_EQ(bus.printer_slot(2), 0x3BC);
+  EXPECT_EQ(bus.in(0x3BD) & 0x80, 0x00);  // nothing attached: the line reads 1
+  EXPECT_EQ(bus.stray_accesses(), 0u);
+  bus.out(0x0000, 0xFE);
+  bus.in(0xFFFF);
+  EXPECT_EQ(bus.stray_accesses(), 2u);
+}
+
+}  // namespace
+}  // namespace brimo
