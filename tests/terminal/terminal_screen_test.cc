@@ -186,13 +186,13 @@ TEST(TerminalScreen, LineDrawingAndAsciiWithoutUtf8) {
   HeadlessTerminal term("xterm", kCols, kRows, /*utf8=*/false);
   Grid g;
   const uint8_t bytes[] = {0xDA, 0xC4, 0xBF, 0xB3, 0xC0, 0xD9, 0xC3, 0xB4, 0xB1,
-                           0x1A, 0x1B, 0x19, 0x04, 0x82, 0x01, 0xE1, 'A'};
+                           0x1A, 0x1B, 0x19, 0x04, 0x82, 0x01, 0xE1, 'A', 0xDC};
   for (size_t i = 0; i < sizeof bytes; ++i) g.at(1, int(i)) = Cell{bytes[i], 0x07};
   term.show(g.data(), kCols, kRows);
   // libvterm shows the line-drawing set as the box characters it stands for;
   // xterm's set has no arrows, so ncurses puts in its ASCII ones.
   const char32_t want[] = {U'┌', U'─', U'┐', U'│', U'└', U'┘', U'├', U'┤', U'▒',
-                           U'>', U'<', U'v', U'◆', U'e', U'o', U'B', U'A'};
+                           U'>', U'<', U'v', U'◆', U'e', U'o', U'B', U'A', U'─'};
   for (size_t i = 0; i < sizeof bytes; ++i)
     EXPECT_EQ(term.glyph(1, int(i)), want[i]) << "byte 0x" << std::hex << int(bytes[i]);
   for (char ch : term.output()) EXPECT_LT(uint8_t(ch), 0x80) << "a byte above ASCII went out";
