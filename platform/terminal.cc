@@ -166,8 +166,11 @@ void Terminal::read_input(int timeout_ms) {
 
 bool Terminal::take_key() {
   if (pending_) return true;
-  bool force = partial_since_ &&
-               Clock::now() - *partial_since_ >= std::chrono::milliseconds(KeyDecoder::kEscapeWaitMs);
+  // A partial sequence is taken as it stands after the Esc wait, or at once
+  // when it fills the decoder (an unterminated string from the terminal).
+  bool force = (partial_since_ &&
+                Clock::now() - *partial_since_ >= std::chrono::milliseconds(KeyDecoder::kEscapeWaitMs)) ||
+               decoder_.room() == 0;
   DecodedKey key;
   switch (decoder_.next(key, force)) {
     case KeyDecoder::Result::Key:

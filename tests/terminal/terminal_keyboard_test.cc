@@ -127,6 +127,31 @@ TEST(TerminalKeyboardDeathTest, SignalWakesABlockedWait) {
       testing::ExitedWithCode(0), "");
 }
 
+TEST(TerminalKeyboardDeathTest, UnterminatedStringDoesNotStallTheKeyboard) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        alarm(5);  // a stalled keyboard fails the test instead of hanging it
+        PipeTerminal t;
+        // More of an unfinished terminal string than the decoder holds, then
+        // a key: the key still arrives.
+        std::string junk = "\x1b]" + std::string(600, 'a');
+        t.send(junk.c_str());
+        std::thread typist([&t] {
+          std::this_thread::sleep_for(std::chrono::milliseconds(100));
+          t.send("\x07z");
+        });
+        for (int i = 0; i < 2000; ++i) {
+          if (t.next() == 'z') {
+            typist.join();
+            _exit(0);
+          }
+        }
+        _exit(1);
+      },
+      testing::ExitedWithCode(0), "");
+}
+
 TEST(TerminalCharset, CodePageFromTheLocale) {
   struct Case {
     const char* codeset;
