@@ -106,6 +106,10 @@ const Case kBoundKeys[] = {
     {"Tab", "\t", key::Tab},
     {"Esc", "\x1b", key::Esc},
     {"Esc (CSI u)", "\x1b[27u", key::Esc},
+    // The rest of the CSI u forms that the key protocol's first level sends.
+    {"Ctrl-A (CSI u)", "\x1b[97;5u", 0x0001},
+    {"Shift-Tab (CSI u)", "\x1b[9;2u", 0x020F},
+    {"Tab (CSI u)", "\x1b[9u", key::Tab},
     // Characters.
     {"a", "a", 0x0061},
     {"Shift-A", "A", 0x0041},
