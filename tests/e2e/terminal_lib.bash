@@ -2,6 +2,7 @@
 # server with one pane of a fixed size running a plain shell, and ways to
 # type into it and look at it. Sourced by tests/e2e/terminal_*.sh.
 
+export LC_ALL=C.UTF-8  # text comparisons count characters, not bytes
 build_dir=$(cd "${1:?usage: $0 BUILD_DIR SOURCE_DIR}" && pwd)
 brimo="$build_dir/brimo"
 work=$(mktemp -d)
