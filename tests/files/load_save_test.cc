@@ -213,10 +213,10 @@ struct DiskBytes {
 
 TEST_F(FileDialog, LoadTakesAnyBytes) {
   const DiskBytes cases[] = {
-      {"A\r\nB"sv, "A\0B"sv},          {"A\nB"sv, "AB"sv},
+      {"A\r\nB"sv, "A\0B"sv},          {"A\nB"sv, "A\0B"sv},
       {"A\rB"sv, "A\0B"sv},            {"A\x1A" "B"sv, "A"sv},
       {"A\0B"sv, "AB"sv},              {"\tx\x80\xFF\x7F"sv, "\tx\x80\xFF\x7F"sv},
-      {""sv, ""sv},                    {"\x01\x1F\x1B\n"sv, ""sv},
+      {""sv, ""sv},                    {"\x01\x1F\x1B\n"sv, "\0"sv},
       {"\r\n\r\n"sv, "\0\0"sv},        {"end\r\n\x1A\r\nmore"sv, "end\0"sv},
   };
   for (const DiskBytes& c : cases) {
