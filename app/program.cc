@@ -1,7 +1,10 @@
 #include "app/program.hh"
 
+#include <iterator>
+
 #include "app/command_line.hh"
 #include "app/file_commands.hh"
+#include "app/run_command.hh"
 #include "console/program_exit.hh"
 
 namespace brimo {
@@ -9,6 +12,8 @@ namespace brimo {
 namespace {
 
 const DispatchEntry<GlobalCommand> kGlobalKeys[] = {
+    {key::AltP, pot_command},
+    {key::AltR, run_command},
     {key::AltL, load_command},
     {key::AltS, save_command},
     {key::AltQ, quit_program_command},

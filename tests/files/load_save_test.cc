@@ -353,6 +353,14 @@ TEST_F(FileDialog, NoHandlesWhenOpenFileLimitReached) {
   set_text("text");
   set_file_name("PROG.BAS");
   int code = in_child([&] {
+    // A load and a save while handles are free first: the sanitizers' type
+    // checks need a file descriptor the first time they meet a call.
+    machine.keys.key(key::Enter);
+    if (run_dialog() != "" || text_string() != "saved") return 5;
+    files().save_requested = true;
+    machine.keys.key(key::Enter);
+    if (run_dialog() != "") return 6;
+    set_text("text");
     int free_fd = lowest_free_fd();
     rlimit limit{rlim_t(free_fd), rlim_t(free_fd)};
     if (setrlimit(RLIMIT_NOFILE, &limit) != 0) return 3;

@@ -1,0 +1,81 @@
+// Whole sessions through the editor loop: the startup load, Alt-S, Alt-L,
+// Alt-F with Alt-V and Alt-N, and Alt-Q with changes.
+#include "program_fixture.hh"
+
+namespace brimo::testing {
+namespace {
+
+class Session : public ProgramTest {
+ protected:
+  // Runs the program from its command tail to its end; false when the script
+  // ran out before the program ended.
+  bool run(std::string_view tail) {
+    try {
+      EXPECT_EQ(run_program(*program, tail), 0);
+    } catch (const platform::ScriptEnd&) {
+      return false;
+    }
+    return true;
+  }
+};
+
+TEST_F(Session, EditSaveLoadAndQuitWithSave) {
+  dir.write("prog.bas", "10 END\r\n");
+  machine.keys.type("REM ")
+      .key(key::AltS).key(key::Enter)                 // saved over prog.bas
+      .type("A")                                      // a change...
+      .key(key::AltL).key(key::Enter)                 // ...dropped by loading the file again
+      .type("B")
+      .key(key::AltQ).type("y").key(key::Enter);      // asks, saves, ends
+  ASSERT_TRUE(run("prog\r"));
+  EXPECT_EQ(dir.names(), std::vector<std::string>{"prog.bas"});
+  EXPECT_EQ(dir.read("prog.bas"), "BREM 10 END\r\n");
+  EXPECT_FALSE(text().modified);
+}
+
+TEST_F(Session, QuitWithoutChangesAsksNothing) {
+  dir.write("PROG.BAS", "10 END");
+  machine.keys.key(key::AltQ);
+  // A prompt would wait for one more key than the script holds.
+  ASSERT_TRUE(run("PROG\r"));
+  EXPECT_EQ(text_string(), "10 END");
+}
+
+TEST_F(Session, StartupLoadOfMissingFileKeepsEmptyText) {
+  at_waits.push_back([&] {
+    EXPECT_EQ(screen_text(11, 24, 32), "     ERROR \x04 File not found     ");
+    machine.keys.key(' ');
+  });
+  machine.keys.key(key::AltQ);  // typed ahead: the error's key wait drops it
+  EXPECT_FALSE(run("NEW\r"));
+  EXPECT_TRUE(at_waits.empty());
+  EXPECT_EQ(file_name(), "NEW.BAS");
+  EXPECT_EQ(text().text_length, 0);
+}
+
+TEST_F(Session, FindReplaceMatchByMatch) {
+  dir.write("PROG.BAS", "10 GOTO 10\r\n20 GOTO 10\r\n");
+  machine.keys.key(key::AltF).type("GOTO").key(key::Enter).type("GOSUB").key(key::Enter)
+      .key(key::AltV)                                 // the first match replaced
+      .key(key::AltN).key(key::AltV)                  // the next one
+      .key(key::AltN).key(key::AltV)                  // no more: nothing selected, pasted at the cursor
+      .key(key::AltS).key(key::Enter)
+      .key(key::AltQ);
+  ASSERT_TRUE(run("PROG\r"));
+  EXPECT_EQ(dir.read("PROG.BAS"), "10 GOSUB 10\r\n20 GOSUBGOSUB 10\r\n");
+}
+
+TEST_F(Session, EmptyReplacementDeletesAndLineBreakSplits) {
+  dir.write("PROG.BAS", "10 A:B:C\r\n");
+  machine.keys.key(key::AltF).type(":").key(key::Enter).key(key::CtrlBackspace).key(key::Enter)
+      .key(key::AltV)                                 // the first match deleted
+      .key(key::AltF).key(key::Enter).type("-").key(key::CtrlEnter).key(key::Enter)
+      .key(key::AltV)                                 // the next one replaced by "-" and a line break
+      .key(key::AltS).key(key::Enter)
+      .key(key::AltQ);
+  ASSERT_TRUE(run("PROG\r"));
+  EXPECT_EQ(dir.read("PROG.BAS"), "10 AB-\r\nC\r\n");
+}
+
+}  // namespace
+}  // namespace brimo::testing
