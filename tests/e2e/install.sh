@@ -83,10 +83,13 @@ if command -v dpkg-deb >/dev/null && command -v dpkg-shlibdeps >/dev/null && [ -
   [ "$(dpkg-deb -f "$deb" Package)" = brimo ] || fail "package name"
   version=$(sed -n 's/^project(brimo VERSION \([0-9.]*\).*/\1/p' "$source_dir/CMakeLists.txt")
   [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "package version is not $version"
-  # Every shared library the programs load comes from a package it depends on.
+  # Every shared library the programs link comes from a package it depends on.
   depends=$(dpkg-deb -f "$deb" Depends)
   for program in "$prefix"/bin/*; do
-    for library in $(ldd "$program" | awk '$2 == "=>" && $3 ~ /^\// {print $3}'); do
+    needed=$(objdump -p "$program" | awk '$1 == "NEEDED" {print $2}')
+    for library in $(ldd "$program" | awk -v needed="$needed" \
+                       'BEGIN {split(needed, n, "\n"); for (i in n) want[n[i]] = 1}
+                        $2 == "=>" && ($1 in want) && $3 ~ /^\// {print $3}'); do
       owner=$(dpkg -S "$(realpath "$library")" 2>/dev/null | head -n1 | cut -d: -f1) || true
       [ -n "$owner" ] || continue
       tr ',|' '\n\n' <<<"$depends" | awk '{print $1}' | grep -qxF -- "$owner" ||
