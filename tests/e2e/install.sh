@@ -53,12 +53,32 @@ for example in "${examples[@]}"; do
   cmp -s "$example" "$installed" || fail "example $(basename "$example") not installed"
 done
 # The installed brimoc compiles the installed examples, once it compiles at all.
-if [ ${#examples[@]} -gt 0 ] && [ -x "$prefix/bin/brimoc" ] &&
-   ! "$prefix/bin/brimoc" build /dev/null 2>&1 | grep -q 'not available'; then
+available() { # COMMAND: the installed brimoc has it, not a stand-in
+  [ -x "$prefix/bin/brimoc" ] && [ ${#examples[@]} -gt 0 ] || return 1
+  local said
+  said=$("$prefix/bin/brimoc" "$1" "${examples[0]}" 2>&1 >/dev/null) || true
+  [[ $said != *"not available"* ]]
+}
+if available build; then
   for example in "$prefix"/share/doc/brimo/examples/*.bas; do
     "$prefix/bin/brimoc" build "$example" -o "$work/image" >"$work/build.log" 2>&1 ||
       { cat "$work/build.log"; fail "installed brimoc cannot build $(basename "$example")"; }
     [ "$(stat -c %s "$work/image")" = 256 ] || fail "image of $(basename "$example") is not 256 bytes"
+  done
+fi
+
+# The installed brimoc runs the installed examples as their expected output
+# files say (an example's "' run:" line gives its options), once run works.
+if available run; then
+  for example in "${examples[@]}"; do
+    expected=${example%.bas}.out
+    [ -f "$expected" ] || continue
+    name=$(basename "$example")
+    options=()
+    read -r -a options < <(sed -n "s/^' run: //p" "$example" | head -n1 | tr -d '\r') || true
+    "$prefix/bin/brimoc" run "$prefix/share/doc/brimo/examples/$name" "${options[@]}" \
+      >"$work/run.out" 2>"$work/run.err" || { cat "$work/run.err"; fail "brimoc run $name"; }
+    cmp -s "$expected" "$work/run.out" || { diff "$expected" "$work/run.out"; fail "brimoc run $name output"; }
   done
 fi
 
