@@ -168,8 +168,8 @@ bool Terminal::take_key() {
   if (pending_) return true;
   // A partial sequence is taken as it stands after the Esc wait, or at once
   // when it fills the decoder (an unterminated string from the terminal).
-  bool force = (partial_since_ &&
-                Clock::now() - *partial_since_ >= std::chrono::milliseconds(KeyDecoder::kEscapeWaitMs)) ||
+  bool force = (partial_since_ && Clock::now() - *partial_since_ >=
+                                      std::chrono::milliseconds(KeyDecoder::kEscapeWaitMs)) ||
                decoder_.room() == 0;
   DecodedKey key;
   switch (decoder_.next(key, force)) {
@@ -202,7 +202,8 @@ void Terminal::wait_for_key() {
     refresh();
     int timeout = -1;
     if (partial_since_) {
-      auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - *partial_since_);
+      auto waited =
+          std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - *partial_since_);
       timeout = std::max(0, KeyDecoder::kEscapeWaitMs - int(waited.count()));
     }
     read_input(timeout);
