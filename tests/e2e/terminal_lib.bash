@@ -23,10 +23,11 @@ fail() {
   exit 1
 }
 
-# start_pane COLUMNS ROWS: a shell in a pane of that size, prompt "$ ", in $work.
+# start_pane COLUMNS ROWS [LANG]: a shell in a pane of that size, prompt "$ ",
+# in $work, in the locale LANG (C.UTF-8 unless given).
 start_pane() {
   tm new-session -d -s e2e -x "$1" -y "$2" \
-    "env -i PATH=/usr/bin:/bin HOME=$work TERM=tmux-256color LANG=C.UTF-8 PS1='$ ' bash --norc --noprofile -i"
+    "env -i PATH=/usr/bin:/bin HOME=$work TERM=tmux-256color LANG=${3:-C.UTF-8} PS1='$ ' bash --norc --noprofile -i"
   tm set -s escape-time 10
   tm set -g status off
   tm resize-window -t e2e -x "$1" -y "$2" 2>/dev/null || true
