@@ -110,6 +110,14 @@ void Terminal::enter_full_screen() {
   bool have_modes = tcgetattr(config_.out_fd, &modes) == 0;
   if (!screen_.start(config_.in_fd, config_.out_fd, term_name(config_), charset_.utf8)) return;
   full_screen_ = true;
+  // The size is the terminal's own, whatever LINES and COLUMNS the
+  // environment may hold for ncurses.
+  winsize ws{};
+  if (ioctl(config_.out_fd, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 && ws.ws_row > 0) {
+    real_columns_ = ws.ws_col;
+    real_rows_ = ws.ws_row;
+    screen_.resize(real_columns_, real_rows_);
+  }
   if (have_modes) arm_terminal_restore(config_.out_fd, screen_.restore_bytes(), modes);
   take_resize();
   last_look_ = Clock::now();

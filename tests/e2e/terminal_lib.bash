@@ -55,9 +55,22 @@ wait_for() {
 # The process id of brimo running in the pane's shell.
 brimo_pid() { pgrep -P "$(pane_flag pane_pid)" -x brimo; }
 
+# Waits until the screen stays the same for 100 ms: a frame is all in.
+wait_stable() {
+  local i a b
+  for i in $(seq 1 50); do
+    a=$(pane)
+    sleep 0.1
+    b=$(pane)
+    [ "$a" = "$b" ] && return 0
+  done
+  fail "the screen never settled"
+}
+
 start_brimo() {
   type_line "$brimo $*"
   wait_for "full-screen mode" '[ "$(pane_flag alternate_on)" = 1 ]'
+  wait_stable
 }
 
 # The editor draws its menu line on row 1; until the editor exists the screen
