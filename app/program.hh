@@ -1,24 +1,30 @@
 #pragma once
 // The program's records, all in one object that main creates over a machine
 // and passes by reference; a test builds a fresh one over a scripted machine.
+#include "compiler/compiler.hh"
 #include "console/console.hh"
 #include "console/file_state.hh"
 #include "editor/editor.hh"
 #include "editor/editor_loop.hh"
 #include "files/load_area.hh"
+#include "link/link_layer.hh"
 #include "platform/machine.hh"
 
 namespace brimo {
 
 struct Program {
   explicit Program(platform::Machine& machine)
-      : machine(machine), console(machine.display(), machine.keyboard(), machine.system()) {}
+      : machine(machine),
+        console(machine.display(), machine.keyboard(), machine.system()),
+        link(machine.bus()) {}
 
   platform::Machine& machine;
   Console console;
   FileState files;
   Editor editor;
   LoadArea load_area;
+  Compiler compiler;
+  Link link;
 };
 
 // The commands that GlobalKeys binds, in table order.

@@ -22,8 +22,13 @@ image::Bytes busy_program() {
   p.op(I::Let).k(3).var(var::w(1)).bits(4, 3).bits(1, 1).v(var::b(0)).bits(4, 4).bits(1, 0);
   p.op(I::Lookup).v(var::b(0)).var(var::b(4)).k(10).bits(1, 1).k(20).bits(1, 1).k(30).bits(1, 0);
   p.op(I::Toggle).k(3);
-  p.op(I::If).k(5).var(var::b(4)).bits(5, uint8_t(image::Comparison::Greater) | image::kConditionMore)
-      .k(100).var(var::w(1)).bits(5, uint8_t(image::Comparison::Less));
+  p.op(I::If)
+      .k(5)
+      .var(var::b(4))
+      .bits(5, uint8_t(image::Comparison::Greater) | image::kConditionMore)
+      .k(100)
+      .var(var::w(1))
+      .bits(5, uint8_t(image::Comparison::Less));
   const uint16_t skip = p.reserve(11);
   p.op(I::Random).var(var::w(2));
   p.patch(skip, 11, p.here());
@@ -57,6 +62,54 @@ void BM_MachineSteps(benchmark::State& state) {
       benchmark::Counter(double(m.instructions()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_MachineSteps);
+
+}  // namespace
+}  // namespace brimo::sim
+
+#include <memory>
+
+#include "link/link_layer.hh"
+#include "platform/simulated_bus.hh"
+#include "simulator/simulated_module_bus.hh"
+
+namespace brimo::sim {
+namespace {
+
+// The whole road brimoc run takes: a download over the simulated bus, then
+// records received for 10 s of module time from a program that sends one
+// after every short pause.
+void BM_TenSecondsOfRecords(benchmark::State& state) {
+  ImageBuilder p;
+  const uint16_t top = p.here();
+  p.op(I::Let).k(1).var(var::b(0)).bits(4, 3).bits(1, 0);
+  p.op(I::Pause).k(static_cast<uint16_t>(state.range(0)));
+  p.debug();
+  p.op(I::Goto).addr(top);
+  const image::Bytes image = p.finish();
+  int records = 0;
+  for (auto _ : state) {
+    auto bus =
+        make_simulated_module_bus(platform::Pacing::Unpaced, std::make_unique<ProgramMachine>());
+    Link link(*bus);
+    auto found = link.find_link_port();
+    if (!found) {
+      state.SkipWithError("no module");
+      return;
+    }
+    link.send_byte(found->port, 0xAA);
+    for (int a = 0; a < 256; ++a) {
+      link.send_byte(found->port, image[size_t(255 - a)]);
+      link.receive_byte(found->port);
+    }
+    link.send_byte(found->port, 0xFF);
+    const uint64_t deadline = bus->now_ns() + 10'000'000'000ull;
+    while (bus->now_ns() < deadline)
+      if (link.receive_record(found->port, RecordMode::Record).kind == RecordResult::Kind::Record)
+        ++records;
+  }
+  state.counters["records"] = benchmark::Counter(records, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_TenSecondsOfRecords)->Arg(0)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace brimo::sim

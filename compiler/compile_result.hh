@@ -3,6 +3,7 @@
 // of image bits that program and gosub_table occupy, the DEBUG descriptors,
 // and whether the program has DEBUG statements.
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 #include "compiler/image_format.hh"

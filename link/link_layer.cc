@@ -10,6 +10,12 @@ namespace brimo {
 
 using namespace link_timing;
 
+namespace {
+// Far more equal readings than a counting timer ever gives (it changes every
+// 0.42 us; a reading takes longer than 25 ns even on the fastest bus).
+constexpr uint32_t kStuckReadings = 10'000;
+}  // namespace
+
 Link::Link(platform::Bus& bus) : bus_(bus) {}
 
 void Link::start_link_timer() {
@@ -28,7 +34,21 @@ uint16_t Link::read_link_timer() {
   bus_.out(kTimerControl, 0x00);  // latch channel 0
   uint8_t low = bus_.in(kTimerChannel0);
   uint8_t high = bus_.in(kTimerChannel0);
-  uint16_t reading = static_cast<uint16_t>(low | (high << 8));
+  uint16_t raw = static_cast<uint16_t>(low | (high << 8));
+  // A timer that does not count (a bus without one) would hold every wait and
+  // time-out for ever: after many equal readings, time is let pass by one
+  // tick per reading, so every operation still ends.
+  if (have_reading_ && raw == last_raw_) {
+    if (same_readings_ < kStuckReadings) {
+      ++same_readings_;
+    } else {
+      ++stuck_offset_;
+    }
+  } else {
+    same_readings_ = 0;
+  }
+  last_raw_ = raw;
+  uint16_t reading = static_cast<uint16_t>(raw - stuck_offset_);
   if (have_reading_) elapsed_ticks_ += static_cast<uint16_t>(last_reading_ - reading);
   last_reading_ = reading;
   have_reading_ = true;
@@ -38,7 +58,9 @@ uint16_t Link::read_link_timer() {
 // The reference sits one tick before the reading (the counter counts down), so
 // that the time passed starts at one tick and never reads as a wrapped-round
 // time-out.
-uint16_t Link::reference_now() { return static_cast<uint16_t>(read_link_timer() + 1); }
+uint16_t Link::reference_now() {
+  return static_cast<uint16_t>(read_link_timer() + 1);
+}
 
 void Link::wait_ticks(uint16_t& reference, uint16_t ticks) {
   while (static_cast<uint16_t>(reference - read_link_timer()) < ticks) {
@@ -90,8 +112,7 @@ RecordResult Link::receive_record(LinkPort port, RecordMode mode,
 }
 
 RecordResult Link::receive_record_until(LinkPort port, RecordMode mode,
-                                        const std::function<void()>* marker,
-                                        uint64_t limit) {
+                                        const std::function<void()>* marker, uint64_t limit) {
   // The longest a byte can take: the time-out, then the whole character.
   constexpr uint64_t kLongestByte = kTimeoutTicks + 10 * kBitTicks;
   auto next_byte = [&]() -> std::optional<uint8_t> {

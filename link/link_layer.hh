@@ -71,6 +71,9 @@ class Link {
   uint64_t elapsed_ticks_ = 0;
   uint16_t last_reading_ = 0;
   bool have_reading_ = false;
+  uint16_t last_raw_ = 0;
+  uint32_t same_readings_ = 0;
+  uint16_t stuck_offset_ = 0;
 };
 
 }  // namespace brimo

@@ -19,7 +19,7 @@ TerminalConfig real_terminal() {
 
 RealMachine::RealMachine() : terminal(real_terminal()) {}
 
-std::unique_ptr<Machine> make_real_machine() {
+std::unique_ptr<RealMachine> make_real_machine() {
   auto machine = std::make_unique<RealMachine>();
   // The one place where the files and the bus are chosen.
   machine->file_services = std::make_unique<PosixDosFiles>();

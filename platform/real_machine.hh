@@ -34,6 +34,6 @@ class RealMachine : public Machine {
   std::string notice = "no module link";
 };
 
-std::unique_ptr<Machine> make_real_machine();
+std::unique_ptr<RealMachine> make_real_machine();
 
 }  // namespace brimo::platform

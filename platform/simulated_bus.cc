@@ -8,10 +8,8 @@ namespace brimo::platform {
 
 namespace {
 
-constexpr uint16_t kTimerChannel0 = 0x40;
-constexpr uint16_t kTimerControl = 0x43;
-constexpr uint64_t kTimerClockHz = 1'193'182;
-constexpr uint64_t kNsPerSecond = 1'000'000'000;
+constexpr uint16_t kTimerChannel0 = IntervalTimer::kChannel0;
+constexpr uint16_t kTimerControl = IntervalTimer::kControl;
 // Pacing looks at the wall clock once per this many accesses (about 64 us of
 // virtual time), sleeps when virtual time is this far ahead, and forgets a lag
 // (the program was busy elsewhere, the bus unused) longer than kMaxLag.
@@ -22,11 +20,20 @@ constexpr auto kIdleEvery = std::chrono::milliseconds(5);
 // Status register bits 0 to 6 of a port with nothing driving them.
 constexpr uint8_t kStatusIdleBits = 0x7F;
 
+class SteadyWallClock : public WallClock {
+ public:
+  std::chrono::nanoseconds now() override {
+    return std::chrono::steady_clock::now().time_since_epoch();
+  }
+  void sleep_for(std::chrono::nanoseconds time) override { std::this_thread::sleep_for(time); }
+};
+
 }  // namespace
 
-SimulatedBus::SimulatedBus(Pacing pacing, uint64_t access_ns)
-    : pacing_(pacing), access_ns_(access_ns) {
-  wall_anchor_ = std::chrono::steady_clock::now();
+SimulatedBus::SimulatedBus(Pacing pacing, uint64_t access_ns, std::unique_ptr<WallClock> wall)
+    : pacing_(pacing), access_ns_(access_ns), wall_(std::move(wall)) {
+  if (!wall_) wall_ = std::make_unique<SteadyWallClock>();
+  wall_anchor_ = wall_->now();
   last_idle_ = wall_anchor_;
 }
 
@@ -37,7 +44,9 @@ void SimulatedBus::set_slot(int slot, uint16_t base) {
   ports_[slot].device.reset();
 }
 
-uint16_t SimulatedBus::printer_slot(int slot) { return slots_[slot]; }
+uint16_t SimulatedBus::printer_slot(int slot) {
+  return slots_[slot];
+}
 
 int SimulatedBus::port_slot(uint16_t address) const {
   for (int slot = 0; slot < 4; ++slot) {
@@ -46,16 +55,6 @@ int SimulatedBus::port_slot(uint16_t address) const {
     if (address >= base && address - base < 3) return slot;
   }
   return -1;
-}
-
-uint16_t SimulatedBus::counter() const {
-  // Square-wave mode: the counter drops by 2 at every input clock and
-  // reloads when it reaches 0.
-  uint64_t elapsed = now_ns_ - timer_.loaded_ns;
-  uint64_t clocks = elapsed / kNsPerSecond * kTimerClockHz +
-                    elapsed % kNsPerSecond * kTimerClockHz / kNsPerSecond;
-  uint64_t dropped = (2 * clocks) % timer_.reload;
-  return static_cast<uint16_t>(timer_.reload - dropped);
 }
 
 void SimulatedBus::step() {
@@ -67,9 +66,9 @@ void SimulatedBus::step() {
 void SimulatedBus::pace() {
   using namespace std::chrono;
   for (;;) {
-    auto wall = steady_clock::now();
+    auto wall = wall_->now();
     auto virtual_time = nanoseconds(now_ns_ - virtual_anchor_ns_);
-    auto wall_time = duration_cast<nanoseconds>(wall - wall_anchor_);
+    auto wall_time = wall - wall_anchor_;
     if (wall - last_idle_ >= kIdleEvery) {
       last_idle_ = wall;
       if (idle_hook_) idle_hook_();
@@ -82,38 +81,18 @@ void SimulatedBus::pace() {
     }
     if (virtual_time <= wall_time + kMaxLead) return;
     auto lead = virtual_time - wall_time;
-    std::this_thread::sleep_for(lead < kIdleEvery ? lead : nanoseconds(kIdleEvery));
+    wall_->sleep_for(lead < kIdleEvery ? lead : nanoseconds(kIdleEvery));
   }
 }
 
 void SimulatedBus::out(uint16_t port, uint8_t value) {
   step();
   if (port == kTimerControl) {
-    if ((value & 0xC0) != 0) return;  // only channel 0 is modelled
-    if ((value & 0x30) == 0) {
-      if (!timer_.latched) {
-        timer_.latched = true;
-        timer_.latch = counter();
-        timer_.read_high = false;
-      }
-    } else {
-      timer_.expect_high = false;
-      timer_.latched = false;
-      timer_.read_high = false;
-    }
+    timer_.write_control(value, now_ns_);
     return;
   }
   if (port == kTimerChannel0) {
-    if (!timer_.expect_high) {
-      timer_.pending_reload = value;
-      timer_.expect_high = true;
-    } else {
-      timer_.pending_reload = static_cast<uint16_t>(timer_.pending_reload | (value << 8));
-      timer_.expect_high = false;
-      uint32_t reload = timer_.pending_reload == 0 ? 65536 : timer_.pending_reload;
-      timer_.reload = reload < 2 ? 2 : reload & ~1u;
-      timer_.loaded_ns = now_ns_;
-    }
+    timer_.write_channel0(value, now_ns_);
     return;
   }
   int slot = port_slot(port);
@@ -129,13 +108,7 @@ void SimulatedBus::out(uint16_t port, uint8_t value) {
 
 uint8_t SimulatedBus::in(uint16_t port) {
   step();
-  if (port == kTimerChannel0) {
-    uint16_t value = timer_.latched ? timer_.latch : counter();
-    uint8_t byte = static_cast<uint8_t>(timer_.read_high ? value >> 8 : value);
-    if (timer_.read_high && timer_.latched) timer_.latched = false;
-    timer_.read_high = !timer_.read_high;
-    return byte;
-  }
+  if (port == kTimerChannel0) return timer_.read_channel0(now_ns_);
   if (port == kTimerControl) return 0xFF;
   int slot = port_slot(port);
   if (slot < 0) {

@@ -13,17 +13,27 @@
 #include <utility>
 
 #include "platform/bus.hh"
+#include "platform/interval_timer.hh"
 #include "platform/port_device.hh"
 
 namespace brimo::platform {
 
 enum class Pacing { Unpaced, Paced };
 
+// The wall clock that pacing follows; a test puts a fake one in its place.
+class WallClock {
+ public:
+  virtual ~WallClock() = default;
+  virtual std::chrono::nanoseconds now() = 0;
+  virtual void sleep_for(std::chrono::nanoseconds time) = 0;
+};
+
 class SimulatedBus : public Bus {
  public:
   static constexpr uint64_t kDefaultAccessNs = 1000;
 
-  explicit SimulatedBus(Pacing pacing = Pacing::Unpaced, uint64_t access_ns = kDefaultAccessNs);
+  explicit SimulatedBus(Pacing pacing = Pacing::Unpaced, uint64_t access_ns = kDefaultAccessNs,
+                        std::unique_ptr<WallClock> wall = nullptr);
 
   void out(uint16_t port, uint8_t value) override;
   uint8_t in(uint16_t port) override;
@@ -66,20 +76,10 @@ class SimulatedBus : public Bus {
     uint8_t data = 0xFF;
     std::unique_ptr<PortDevice> device;
   };
-  struct Timer {
-    uint64_t loaded_ns = 0;   // when the counter was last loaded
-    uint32_t reload = 65536;  // 0 programmed means 65536
-    uint16_t pending_reload = 0;
-    bool expect_high = false;  // the low byte of a new reload has been written
-    bool latched = false;
-    uint16_t latch = 0;
-    bool read_high = false;  // the next channel-0 read gives the high byte
-  };
 
   void step();
   void pace();
   int port_slot(uint16_t address) const;  // slot whose port has this register, or -1
-  uint16_t counter() const;
 
   Pacing pacing_;
   uint64_t access_ns_;
@@ -89,12 +89,13 @@ class SimulatedBus : public Bus {
   bool interrupts_enabled_ = true;
   std::array<uint16_t, 4> slots_{};
   std::array<Port, 4> ports_{};
-  Timer timer_;
+  IntervalTimer timer_;
 
   std::function<void()> idle_hook_;
-  std::chrono::steady_clock::time_point wall_anchor_;
+  std::unique_ptr<WallClock> wall_;
+  std::chrono::nanoseconds wall_anchor_{};
   uint64_t virtual_anchor_ns_ = 0;
-  std::chrono::steady_clock::time_point last_idle_;
+  std::chrono::nanoseconds last_idle_{};
 };
 
 }  // namespace brimo::platform

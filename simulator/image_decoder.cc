@@ -28,11 +28,16 @@ ImageHeader read_header(const Eeprom& eeprom) {
 
 const char* decode_fault_text(DecodeFault fault) {
   switch (fault) {
-    case DecodeFault::None: return "no fault";
-    case DecodeFault::PastEnd: return "program runs past the end of the EEPROM";
-    case DecodeFault::BadVariable: return "undecodable variable code";
-    case DecodeFault::BadOperator: return "undecodable operator";
-    case DecodeFault::BadComparison: return "undecodable comparison";
+    case DecodeFault::None:
+      return "no fault";
+    case DecodeFault::PastEnd:
+      return "program runs past the end of the EEPROM";
+    case DecodeFault::BadVariable:
+      return "undecodable variable code";
+    case DecodeFault::BadOperator:
+      return "undecodable operator";
+    case DecodeFault::BadComparison:
+      return "undecodable comparison";
   }
   return "fault";
 }
@@ -102,20 +107,29 @@ DecodeFault decode_instruction(const Eeprom& eeprom, uint16_t address, DecodedIn
   };
 
   switch (d.op) {
-    case Instruction::High: case Instruction::Low: case Instruction::Input:
-    case Instruction::Output: case Instruction::Toggle: case Instruction::Reverse:
+    case Instruction::High:
+    case Instruction::Low:
+    case Instruction::Input:
+    case Instruction::Output:
+    case Instruction::Toggle:
+    case Instruction::Reverse:
     case Instruction::Pause:
       operand();
       break;
     case Instruction::Pwm:
-      operand(); operand(); operand();
+      operand();
+      operand();
+      operand();
       break;
-    case Instruction::Pot: case Instruction::Pulsin:
-      operand(); operand();
+    case Instruction::Pot:
+    case Instruction::Pulsin:
+      operand();
+      operand();
       d.variable = f.variable();
       break;
     case Instruction::Pulsout:
-      operand(); operand();
+      operand();
+      operand();
       break;
     case Instruction::For:
       operand();
@@ -128,9 +142,11 @@ DecodeFault decode_instruction(const Eeprom& eeprom, uint16_t address, DecodedIn
       break;
     case Instruction::Write:
       d.label = f.address();
-      operand(); operand();
+      operand();
+      operand();
       break;
-    case Instruction::Lookdown: case Instruction::Lookup:
+    case Instruction::Lookdown:
+    case Instruction::Lookup:
       operand();
       d.variable = f.variable();
       list([&](ListItem& it) { it.operand = f.operand(); });
@@ -143,7 +159,10 @@ DecodeFault decode_instruction(const Eeprom& eeprom, uint16_t address, DecodedIn
       d.variable = f.variable();
       break;
     case Instruction::Button:
-      operand(); operand(); operand(); operand();
+      operand();
+      operand();
+      operand();
+      operand();
       d.variable = f.variable();
       operand();
       d.label = f.address();
@@ -156,14 +175,16 @@ DecodeFault decode_instruction(const Eeprom& eeprom, uint16_t address, DecodedIn
       });
       break;
     case Instruction::Serout:
-      operand(); operand();
+      operand();
+      operand();
       list([&](ListItem& it) {
         it.operand = f.operand();
         it.flag = f.bits(1) == 1;
       });
       break;
     case Instruction::Serin: {
-      operand(); operand();
+      operand();
+      operand();
       d.number = uint8_t(f.bits(1));
       auto variable_item = [&] {
         if (d.count >= kMaxListItems) {
@@ -178,7 +199,10 @@ DecodeFault decode_instruction(const Eeprom& eeprom, uint16_t address, DecodedIn
         d.items[d.count++].operand = f.operand();
         d.qualifier_restart = f.address();
         while (f.ok() && f.bits(1) == 1 && f.ok()) {
-          if (d.count >= kMaxListItems) { f.fault = DecodeFault::PastEnd; break; }
+          if (d.count >= kMaxListItems) {
+            f.fault = DecodeFault::PastEnd;
+            break;
+          }
           d.items[d.count++].operand = f.operand();
         }
         d.qualifier_count = d.count;
@@ -193,12 +217,16 @@ DecodeFault decode_instruction(const Eeprom& eeprom, uint16_t address, DecodedIn
       d.variable = f.variable();
       d.number = uint8_t(f.bits(image::kAssignOperatorBits));
       while (f.ok() && f.bits(1) == 1 && f.ok()) {
-        if (d.count >= kMaxListItems) { f.fault = DecodeFault::PastEnd; break; }
+        if (d.count >= kMaxListItems) {
+          f.fault = DecodeFault::PastEnd;
+          break;
+        }
         ListItem& it = d.items[d.count++];
         it.operand = f.operand();
         it.code = uint8_t(f.bits(image::kAssignOperatorBits));
         // Only the first operator may be `=` or `=-`.
-        if (f.ok() && it.code < uint8_t(image::AssignOperator::Minus)) f.fault = DecodeFault::BadOperator;
+        if (f.ok() && it.code < uint8_t(image::AssignOperator::Minus))
+          f.fault = DecodeFault::BadOperator;
       }
       break;
     }
@@ -206,13 +234,17 @@ DecodeFault decode_instruction(const Eeprom& eeprom, uint16_t address, DecodedIn
       operand();
       d.variable = f.variable();
       d.number = uint8_t(f.bits(1));
-      operand(); operand();
+      operand();
+      operand();
       d.label = f.address();
       break;
     case Instruction::If: {
       bool more = true;
       while (more && f.ok()) {
-        if (d.count >= kMaxListItems) { f.fault = DecodeFault::PastEnd; break; }
+        if (d.count >= kMaxListItems) {
+          f.fault = DecodeFault::PastEnd;
+          break;
+        }
         ListItem& it = d.items[d.count++];
         it.operand = f.operand();
         it.code = f.variable();
@@ -231,9 +263,11 @@ DecodeFault decode_instruction(const Eeprom& eeprom, uint16_t address, DecodedIn
       operand();
       list([&](ListItem& it) { it.label = f.address(); });
       break;
-    case Instruction::Return: case Instruction::End:
+    case Instruction::Return:
+    case Instruction::End:
       break;
-    case Instruction::Nap: case Instruction::Sleep:
+    case Instruction::Nap:
+    case Instruction::Sleep:
       d.label = f.address();
       operand();
       break;

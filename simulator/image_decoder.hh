@@ -85,15 +85,15 @@ const char* decode_fault_text(DecodeFault fault);
 // first operator, NEXT's direction, SERIN's qualifier form) to `number`.
 struct DecodedInstruction {
   image::Instruction op = image::Instruction::End;
-  uint16_t address = 0;  // bit address of the instruction number
-  uint16_t end = 0;      // bit address after its last field
+  uint16_t address = 0;    // bit address of the instruction number
+  uint16_t end = 0;        // bit address after its last field
   uint16_t field_end = 0;  // DEBUG: after its address field (the record key)
   std::array<Operand, 6> operands{};
   uint8_t operand_count = 0;
   uint8_t variable = 0;
   uint16_t label = 0;
   uint8_t number = 0;
-  uint16_t qualifier_count = 0;  // SERIN: items before this are qualifiers
+  uint16_t qualifier_count = 0;    // SERIN: items before this are qualifiers
   uint16_t qualifier_restart = 0;  // SERIN: the address after the first qualifier
   uint16_t count = 0;
   std::array<ListItem, kMaxListItems> items;

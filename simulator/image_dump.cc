@@ -14,21 +14,26 @@ using image::Instruction;
 namespace {
 
 constexpr std::array<const char*, 32> kInstructionWords = {
-    "HIGH", "LOW", "INPUT", "OUTPUT", "TOGGLE", "REVERSE", "PWM", "POT",
-    "PULSOUT", "PULSIN", "FOR", "READ", "WRITE", "LOOKDOWN", "GOSUB", "PAUSE",
-    "RANDOM", "BUTTON", "SOUND", "SEROUT", "SERIN", "LET", "LOOKUP", "NEXT",
-    "IF", "GOTO", "BRANCH", "RETURN", "NAP", "SLEEP", "DEBUG", "END"};
+    "HIGH",    "LOW",    "INPUT",  "OUTPUT", "TOGGLE", "REVERSE",  "PWM",    "POT",
+    "PULSOUT", "PULSIN", "FOR",    "READ",   "WRITE",  "LOOKDOWN", "GOSUB",  "PAUSE",
+    "RANDOM",  "BUTTON", "SOUND",  "SEROUT", "SERIN",  "LET",      "LOOKUP", "NEXT",
+    "IF",      "GOTO",   "BRANCH", "RETURN", "NAP",    "SLEEP",    "DEBUG",  "END"};
 constexpr std::array<const char*, 16> kAssignSpellings = {
     "-", "", "-", "+", "*", "**", "//", "/", "&/", "&", "|/", "|", "^/", "^", "MIN", "MAX"};
-constexpr std::array<const char*, 8> kComparisonSpellings = {"?", "<", ">", "<>", "=", "<=", ">=", "?"};
+constexpr std::array<const char*, 8> kComparisonSpellings = {"?", "<",  ">",  "<>",
+                                                             "=", "<=", ">=", "?"};
 
-std::string number(unsigned v) { return std::to_string(v); }
+std::string number(unsigned v) {
+  return std::to_string(v);
+}
 std::string label(uint16_t address) {
   char buf[8];
   std::snprintf(buf, sizeof buf, "L%u", unsigned(address));
   return buf;
 }
-std::string operand(const Operand& o) { return o.is_variable() ? variable_name(uint8_t(o.value)) : number(o.value); }
+std::string operand(const Operand& o) {
+  return o.is_variable() ? variable_name(uint8_t(o.value)) : number(o.value);
+}
 
 // The DEBUG items that a descriptor was compiled from.
 std::string debug_items(const uint8_t* d, const uint8_t* end) {
@@ -80,8 +85,8 @@ std::string debug_source(const DebugTable* debug, uint16_t key) {
     for (int i = 0; i < debug->entry_count; ++i) {
       const DebugEntry e = debug->entry(i);
       if (e.key != key || e.descriptor >= DebugTable::kStoreBytes) continue;
-      const std::string items =
-          debug_items(debug->store.data() + e.descriptor, debug->store.data() + DebugTable::kStoreBytes);
+      const std::string items = debug_items(debug->store.data() + e.descriptor,
+                                            debug->store.data() + DebugTable::kStoreBytes);
       if (!items.empty()) return "DEBUG " + items;
     }
   }
@@ -140,34 +145,43 @@ std::string dump_image(const image::Bytes& bytes, const DebugTable* debug) {
   std::vector<bool> target(image::kImageBits + 1, false);
   for (const DecodedInstruction& i : program) {
     switch (i.op) {
-      case Instruction::Goto: case Instruction::Gosub: case Instruction::If: case Instruction::Button:
+      case Instruction::Goto:
+      case Instruction::Gosub:
+      case Instruction::If:
+      case Instruction::Button:
         target[i.label] = true;
         break;
       case Instruction::Branch:
         for (uint16_t k = 0; k < i.count; ++k) target[i.items[k].label] = true;
         break;
-      default: break;
+      default:
+        break;
     }
   }
   // A FOR and its NEXT meet at the loop address: the bit after the FOR.
   auto next_of = [&](const DecodedInstruction& f) -> const DecodedInstruction* {
     for (const DecodedInstruction& n : program)
-      if (n.op == Instruction::Next && n.label == f.end && n.variable == f.variable && n.address > f.address) return &n;
+      if (n.op == Instruction::Next && n.label == f.end && n.variable == f.variable &&
+          n.address > f.address)
+        return &n;
     return nullptr;
   };
   auto for_of = [&](const DecodedInstruction& n) -> const DecodedInstruction* {
     for (const DecodedInstruction& f : program)
-      if (f.op == Instruction::For && f.end == n.label && f.variable == n.variable && n.address > f.address) return &f;
+      if (f.op == Instruction::For && f.end == n.label && f.variable == n.variable &&
+          n.address > f.address)
+        return &f;
     return nullptr;
   };
 
   std::string out;
   char buf[160];
-  std::snprintf(buf, sizeof buf, "' data limit %u, gosub_table at bit %u, %d GOSUB%s\n", header.data_limit,
-                header.gosub_table, gosubs, gosubs == 1 ? "" : "s");
+  std::snprintf(buf, sizeof buf, "' data limit %u, gosub_table at bit %u, %d GOSUB%s\n",
+                header.data_limit, header.gosub_table, gosubs, gosubs == 1 ? "" : "s");
   out += buf;
 
-  auto emit = [&](uint16_t address, const std::string& text, bool comment) {
+  auto emit = [&](uint16_t address, const std::string& text, bool comment,
+                  const std::string& note) {
     std::string lead = target[address] ? label(address) + ":" : "";
     // Long lists make long lines; nothing is cut.
     std::string line = lead;
@@ -175,7 +189,7 @@ std::string dump_image(const image::Bytes& bytes, const DebugTable* debug) {
     if (comment) line += "' ";
     line += text;
     if (line.size() < 48) line.resize(48, ' ');
-    out += line + " ' " + number(address) + "\n";
+    out += line + " ' " + number(address) + (note.empty() ? "" : " " + note) + "\n";
   };
 
   for (size_t n = 0; n < program.size(); ++n) {
@@ -183,31 +197,56 @@ std::string dump_image(const image::Bytes& bytes, const DebugTable* debug) {
     const std::string word = kInstructionWords[size_t(i.op)];
     auto ops = [&](int from, int count) {
       std::string s;
-      for (int k = from; k < from + count; ++k) s += (k > from ? ", " : "") + operand(i.operands[size_t(k)]);
+      for (int k = from; k < from + count; ++k)
+        s += (k > from ? ", " : "") + operand(i.operands[size_t(k)]);
       return s;
     };
     std::string text;
+    std::string note;
     bool comment = false;
     switch (i.op) {
-      case Instruction::High: case Instruction::Low: case Instruction::Input: case Instruction::Output:
-      case Instruction::Toggle: case Instruction::Reverse: case Instruction::Pause: case Instruction::Nap:
+      case Instruction::High:
+      case Instruction::Low:
+      case Instruction::Input:
+      case Instruction::Output:
+      case Instruction::Toggle:
+      case Instruction::Reverse:
+      case Instruction::Pause:
+      case Instruction::Nap:
       case Instruction::Sleep:
         text = word + " " + ops(0, 1);
         break;
-      case Instruction::Pwm: text = word + " " + ops(0, 3); break;
-      case Instruction::Pulsout: text = word + " " + ops(0, 2); break;
-      case Instruction::Pot: case Instruction::Pulsin:
+      case Instruction::Pwm:
+        text = word + " " + ops(0, 3);
+        break;
+      case Instruction::Pulsout:
+        text = word + " " + ops(0, 2);
+        break;
+      case Instruction::Pot:
+      case Instruction::Pulsin:
         text = word + " " + ops(0, 2) + ", " + variable_name(i.variable);
         break;
-      case Instruction::Read: text = word + " " + ops(0, 1) + ", " + variable_name(i.variable); break;
-      case Instruction::Write: text = word + " " + ops(0, 2); break;
-      case Instruction::Lookdown: case Instruction::Lookup:
-        text = word + " " + ops(0, 1) + ", " + list_of_operands(i) + ", " + variable_name(i.variable);
+      case Instruction::Read:
+        text = word + " " + ops(0, 1) + ", " + variable_name(i.variable);
         break;
-      case Instruction::Gosub: case Instruction::Goto: text = word + " " + label(i.label); break;
-      case Instruction::Random: text = word + " " + variable_name(i.variable); break;
+      case Instruction::Write:
+        text = word + " " + ops(0, 2);
+        break;
+      case Instruction::Lookdown:
+      case Instruction::Lookup:
+        text =
+            word + " " + ops(0, 1) + ", " + list_of_operands(i) + ", " + variable_name(i.variable);
+        break;
+      case Instruction::Gosub:
+      case Instruction::Goto:
+        text = word + " " + label(i.label);
+        break;
+      case Instruction::Random:
+        text = word + " " + variable_name(i.variable);
+        break;
       case Instruction::Button:
-        text = word + " " + ops(0, 4) + ", " + variable_name(i.variable) + ", " + ops(4, 1) + ", " + label(i.label);
+        text = word + " " + ops(0, 4) + ", " + variable_name(i.variable) + ", " + ops(4, 1) + ", " +
+               label(i.label);
         break;
       case Instruction::Sound: {
         text = word + " " + ops(0, 1) + ", (";
@@ -219,7 +258,8 @@ std::string dump_image(const image::Bytes& bytes, const DebugTable* debug) {
       case Instruction::Serout: {
         text = word + " " + ops(0, 2) + ", (";
         for (uint16_t k = 0; k < i.count; ++k)
-          text += (k ? ", " : "") + std::string(i.items[k].flag ? "#" : "") + operand(i.items[k].operand);
+          text += (k ? ", " : "") + std::string(i.items[k].flag ? "#" : "") +
+                  operand(i.items[k].operand);
         text += ")";
         break;
       }
@@ -227,7 +267,8 @@ std::string dump_image(const image::Bytes& bytes, const DebugTable* debug) {
         text = word + " " + ops(0, 2);
         if (i.qualifier_count > 0) {
           text += ", (";
-          for (uint16_t k = 0; k < i.qualifier_count; ++k) text += (k ? ", " : "") + operand(i.items[k].operand);
+          for (uint16_t k = 0; k < i.qualifier_count; ++k)
+            text += (k ? ", " : "") + operand(i.items[k].operand);
           text += ")";
         }
         for (uint16_t k = i.qualifier_count; k < i.count; ++k)
@@ -244,15 +285,17 @@ std::string dump_image(const image::Bytes& bytes, const DebugTable* debug) {
         else
           text += dest + " " + kAssignSpellings[i.number] + " " + operand(i.operands[0]);
         for (uint16_t k = 0; k < i.count; ++k)
-          text += std::string(" ") + kAssignSpellings[i.items[k].code] + " " + operand(i.items[k].operand);
+          text += std::string(" ") + kAssignSpellings[i.items[k].code] + " " +
+                  operand(i.items[k].operand);
         break;
       }
       case Instruction::For: {
         const DecodedInstruction* next = next_of(i);
         text = word + " " + variable_name(i.variable) + " = " + operand(i.operands[0]);
         if (!next) {
-          text += "  (no NEXT)";
-          comment = true;
+          // A loop left open: its bound is never read, any will do.
+          text += " TO 0";
+          note = "no NEXT";
           break;
         }
         const bool up = next->number != 0;
@@ -293,8 +336,12 @@ std::string dump_image(const image::Bytes& bytes, const DebugTable* debug) {
         text += ")";
         break;
       }
-      case Instruction::Return: text = word; break;
-      case Instruction::Debug: text = debug_source(debug, i.field_end); break;
+      case Instruction::Return:
+        text = word;
+        break;
+      case Instruction::Debug:
+        text = debug_source(debug, i.field_end);
+        break;
       case Instruction::End:
         text = word;
         // The compiler adds the last END itself.
@@ -304,7 +351,7 @@ std::string dump_image(const image::Bytes& bytes, const DebugTable* debug) {
         }
         break;
     }
-    emit(i.address, text, comment);
+    emit(i.address, text, comment, note);
   }
   if (!fault.empty()) out += "' " + fault + "\n";
 
@@ -327,7 +374,8 @@ std::string dump_image(const image::Bytes& bytes, const DebugTable* debug) {
       continue;
     }
     std::string run = "EEPROM " + number(unsigned(location)) + ", (";
-    for (int k = 0; k < 16 && location < header.data_limit && eeprom[size_t(location)] != 0; ++k, ++location)
+    for (int k = 0; k < 16 && location < header.data_limit && eeprom[size_t(location)] != 0;
+         ++k, ++location)
       run += (k ? ", " : "") + number(eeprom[size_t(location)]);
     out += run + ")\n";
     any = true;

@@ -25,27 +25,45 @@ constexpr uint64_t kSoundUnitNs = 12 * kNsPerMs;
 constexpr uint64_t kNapUnitNs = 18 * kNsPerMs;
 constexpr std::array<uint32_t, 4> kBaud = {2400, 1200, 600, 300};
 
-uint64_t serial_byte_ns(uint16_t mode) { return 10 * kSecondNs / kBaud[mode & 3]; }
+uint64_t serial_byte_ns(uint16_t mode) {
+  return 10 * kSecondNs / kBaud[mode & 3];
+}
 
 uint16_t apply(uint8_t op, uint16_t a, uint16_t b) {
   using image::AssignOperator;
   switch (AssignOperator(op)) {
-    case AssignOperator::EqualMinus: return uint16_t(-b);
-    case AssignOperator::Equal: return b;
-    case AssignOperator::Minus: return uint16_t(a - b);
-    case AssignOperator::Plus: return uint16_t(a + b);
-    case AssignOperator::Star: return uint16_t(uint32_t(a) * b);
-    case AssignOperator::StarStar: return uint16_t((uint32_t(a) * b) >> 16);
-    case AssignOperator::SlashSlash: return b == 0 ? a : uint16_t(a % b);
-    case AssignOperator::Slash: return b == 0 ? 0xFFFF : uint16_t(a / b);
-    case AssignOperator::AndNot: return uint16_t(a & ~b);
-    case AssignOperator::And: return uint16_t(a & b);
-    case AssignOperator::OrNot: return uint16_t(a | ~b);
-    case AssignOperator::Or: return uint16_t(a | b);
-    case AssignOperator::XorNot: return uint16_t(a ^ ~b);
-    case AssignOperator::Xor: return uint16_t(a ^ b);
-    case AssignOperator::Min: return std::max(a, b);
-    case AssignOperator::Max: return std::min(a, b);
+    case AssignOperator::EqualMinus:
+      return uint16_t(-b);
+    case AssignOperator::Equal:
+      return b;
+    case AssignOperator::Minus:
+      return uint16_t(a - b);
+    case AssignOperator::Plus:
+      return uint16_t(a + b);
+    case AssignOperator::Star:
+      return uint16_t(uint32_t(a) * b);
+    case AssignOperator::StarStar:
+      return uint16_t((uint32_t(a) * b) >> 16);
+    case AssignOperator::SlashSlash:
+      return b == 0 ? a : uint16_t(a % b);
+    case AssignOperator::Slash:
+      return b == 0 ? 0xFFFF : uint16_t(a / b);
+    case AssignOperator::AndNot:
+      return uint16_t(a & ~b);
+    case AssignOperator::And:
+      return uint16_t(a & b);
+    case AssignOperator::OrNot:
+      return uint16_t(a | ~b);
+    case AssignOperator::Or:
+      return uint16_t(a | b);
+    case AssignOperator::XorNot:
+      return uint16_t(a ^ ~b);
+    case AssignOperator::Xor:
+      return uint16_t(a ^ b);
+    case AssignOperator::Min:
+      return std::max(a, b);
+    case AssignOperator::Max:
+      return std::min(a, b);
   }
   return b;
 }
@@ -53,12 +71,18 @@ uint16_t apply(uint8_t op, uint16_t a, uint16_t b) {
 bool compare(uint8_t cmp, uint16_t a, uint16_t b) {
   using image::Comparison;
   switch (Comparison(cmp)) {
-    case Comparison::Less: return a < b;
-    case Comparison::Greater: return a > b;
-    case Comparison::NotEqual: return a != b;
-    case Comparison::Equal: return a == b;
-    case Comparison::LessEqual: return a <= b;
-    case Comparison::GreaterEqual: return a >= b;
+    case Comparison::Less:
+      return a < b;
+    case Comparison::Greater:
+      return a > b;
+    case Comparison::NotEqual:
+      return a != b;
+    case Comparison::Equal:
+      return a == b;
+    case Comparison::LessEqual:
+      return a <= b;
+    case Comparison::GreaterEqual:
+      return a >= b;
   }
   return false;
 }
@@ -77,7 +101,9 @@ void ProgramMachine::start(std::array<uint8_t, 256>& eeprom, uint64_t now_ns) {
   state_ = MachineState::Running;
 }
 
-void ProgramMachine::stop() { state_ = MachineState::Idle; }
+void ProgramMachine::stop() {
+  state_ = MachineState::Idle;
+}
 
 uint8_t ProgramMachine::pins() const {
   const uint8_t dirs = ram_[1];
@@ -208,8 +234,12 @@ bool ProgramMachine::execute(RecordBytes& record) {
       set_direction(p, true);
       break;
     }
-    case Instruction::Input: set_direction(pin_of(0), false); break;
-    case Instruction::Output: set_direction(pin_of(0), true); break;
+    case Instruction::Input:
+      set_direction(pin_of(0), false);
+      break;
+    case Instruction::Output:
+      set_direction(pin_of(0), true);
+      break;
     case Instruction::Reverse: {
       const int p = pin_of(0);
       set_direction(p, !((ram_[1] >> p) & 1));
@@ -324,7 +354,8 @@ bool ProgramMachine::execute(RecordBytes& record) {
       break;
     }
     case Instruction::Sound:
-      for (uint16_t i = 0; i < d.count; ++i) ready_at_ += value_of(d.items[i].operand) * kSoundUnitNs;
+      for (uint16_t i = 0; i < d.count; ++i)
+        ready_at_ += value_of(d.items[i].operand) * kSoundUnitNs;
       break;
     case Instruction::Serout: {
       const uint64_t byte_ns = serial_byte_ns(value_of(d.operands[1]));
@@ -398,7 +429,8 @@ bool ProgramMachine::execute(RecordBytes& record) {
       uint16_t acc = d.number <= uint8_t(image::AssignOperator::Equal)
                          ? apply(d.number, 0, first)
                          : apply(d.number, read_variable(d.variable), first);
-      for (uint16_t i = 0; i < d.count; ++i) acc = apply(d.items[i].code, acc, value_of(d.items[i].operand));
+      for (uint16_t i = 0; i < d.count; ++i)
+        acc = apply(d.items[i].code, acc, value_of(d.items[i].operand));
       write_variable(d.variable, acc);
       break;
     }
@@ -427,7 +459,9 @@ bool ProgramMachine::execute(RecordBytes& record) {
       if (result) next = d.label;
       break;
     }
-    case Instruction::Goto: next = d.label; break;
+    case Instruction::Goto:
+      next = d.label;
+      break;
     case Instruction::Branch: {
       const uint16_t i = value_of(d.operands[0]);
       if (i < d.count) next = d.items[i].label;

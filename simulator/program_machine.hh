@@ -22,7 +22,7 @@ inline constexpr uint64_t kPulseUnitNs = 10'000;
 inline constexpr uint64_t kPulsinLimitNs = 65535 * kPulseUnitNs;
 
 enum class MachineState : uint8_t {
-  Idle,           // no program started, or stopped by a new connection
+  Idle,  // no program started, or stopped by a new connection
   Running,
   WaitingSerial,  // a SERIN has read all the serial input there is
   Ended,          // END
@@ -36,7 +36,14 @@ struct MachineFault {
 
 class ProgramMachine final : public ModuleMachine {
  public:
+  // A module wired to surroundings that someone else keeps and sets.
   explicit ProgramMachine(Surroundings& surroundings) : surroundings_(surroundings) {}
+  // A module with surroundings of its own: every pot sweeping, inputs low.
+  ProgramMachine() : surroundings_(own_surroundings_) {}
+  ProgramMachine(const ProgramMachine&) = delete;
+  ProgramMachine& operator=(const ProgramMachine&) = delete;
+
+  Surroundings& surroundings() { return surroundings_; }
 
   void start(std::array<uint8_t, 256>& eeprom, uint64_t now_ns) override;
   std::optional<RecordBytes> run(uint64_t& now_ns, uint64_t until_ns) override;
@@ -62,13 +69,16 @@ class ProgramMachine final : public ModuleMachine {
   // sent a record into `record`.
   bool execute(RecordBytes& record);
   void write_variable(uint8_t code, uint16_t value);
-  uint16_t value_of(const Operand& o) const { return o.is_variable() ? read_variable(uint8_t(o.value)) : o.value; }
+  uint16_t value_of(const Operand& o) const {
+    return o.is_variable() ? read_variable(uint8_t(o.value)) : o.value;
+  }
   void set_fault(uint16_t address, const char* reason);
   void set_direction(int pin, bool output);
   void set_latch(int pin, bool level);
   bool serial_in(uint8_t& byte, uint64_t byte_ns);
   RecordBytes make_record(uint16_t key) const;
 
+  Surroundings own_surroundings_;
   Surroundings& surroundings_;
   std::array<uint8_t, 256>* eeprom_ = nullptr;
   std::array<uint8_t, 16> ram_{};  // byte 0 here is the output latch

@@ -2,7 +2,9 @@
 
 namespace brimo::sim {
 
-std::string simulated_link_notice() { return "simulated module on printer port 1 (LPT1)"; }
+std::string simulated_link_notice() {
+  return "simulated module on printer port 1 (LPT1)";
+}
 
 std::unique_ptr<platform::SimulatedBus> make_simulated_module_bus(
     platform::Pacing pacing, std::unique_ptr<ModuleMachine> machine, WireModuleConfig config) {

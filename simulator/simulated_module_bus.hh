@@ -18,8 +18,7 @@ inline constexpr uint16_t kSimulatedModuleBase = 0x378;
 std::string simulated_link_notice();
 
 std::unique_ptr<platform::SimulatedBus> make_simulated_module_bus(
-    platform::Pacing pacing, std::unique_ptr<ModuleMachine> machine,
-    WireModuleConfig config = {});
+    platform::Pacing pacing, std::unique_ptr<ModuleMachine> machine, WireModuleConfig config = {});
 
 // The module on such a bus.
 WireModule& simulated_module(platform::SimulatedBus& bus);

@@ -24,23 +24,23 @@ struct WireModuleFaults {
   std::optional<uint8_t> no_answer_at;     // from this EEPROM address on the module is quiet
   std::optional<int> sync_intruder_at;     // every sync run has another byte at this place
   uint8_t sync_intruder = 0x00;
-  int extra_sync = 0;                // further sync bytes before every marker
-  int records_before_marker = 0;     // record bursts sent ahead of a connection's handshake
-  bool never_marker = false;         // and they never end
+  int extra_sync = 0;                   // further sync bytes before every marker
+  int records_before_marker = 0;        // record bursts sent ahead of a connection's handshake
+  bool never_marker = false;            // and they never end
   std::optional<int> cut_record_after;  // every record stops after this many of its 32 bytes
   bool silent_after_presence = false;   // a few sync bytes when asked to connect, then nothing
 };
 
 struct WireModuleConfig {
-  uint64_t bit_ns = 208'333;            // 4800 bit/s
+  uint64_t bit_ns = 208'333;  // 4800 bit/s
   // From the moment the PC sets the stop bit of a download byte to the start
   // bit of the answer: the EEPROM write and read-back.
   uint64_t answer_delay_ns = 300'000;
   // From the PC raising its line after the handshake marker to the version byte.
   uint64_t reply_delay_ns = 100'000;
   uint8_t version = 0x12;
-  int presence_sync = 10;  // extra sync bytes at the head of a connection's first burst
-  int sync_count = 20;     // sync bytes that open every burst
+  int presence_sync = 10;          // extra sync bytes at the head of a connection's first burst
+  int sync_count = 20;             // sync bytes that open every burst
   RecordBytes handshake_record{};  // contents of the records sent before a handshake marker
   WireModuleFaults faults;
 };
@@ -115,7 +115,7 @@ class WireModule : public platform::PortDevice {
   int records_left_ = 0;
   uint64_t marker_at_ns_ = kNever;  // when the current burst's marker starts
   bool marker_in_burst_ = false;
-  uint64_t wake_ns_ = kNever;       // the next burst, if the PC has not answered
+  uint64_t wake_ns_ = kNever;  // the next burst, if the PC has not answered
   int address_ = 0;
 
   uint64_t program_clock_ns_ = 0;

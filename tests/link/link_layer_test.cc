@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "link/link_timing.hh"
+#include "platform/null_devices.hh"
 #include "platform/simulated_bus.hh"
 #include "simulator/line_script.hh"
 #include "simulator/wire_module.hh"
@@ -17,7 +18,7 @@ namespace {
 using platform::SimulatedBus;
 using sim::LineScript;
 constexpr uint64_t kBitNs = 208'333;
-constexpr uint64_t kPcBitNs = link_timing::ticks_to_ns(link_timing::kBitTicks);  // 208,266
+constexpr uint64_t kPcBitNs = link_timing::ticks_to_ns(link_timing::kBitTicks);        // 208,266
 constexpr uint64_t kTimeoutNs = link_timing::ticks_to_ns(link_timing::kTimeoutTicks);  // 13.731 ms
 
 // Every write of the PC's data register, with its time.
@@ -115,8 +116,8 @@ TEST(ReceiveByte, TimesOutAfter13_73msWithoutAStartEdge) {
 }
 
 TEST(ReceiveByte, AStartEdgeJustInsideTheTimeOutCounts) {
-  for (auto [edge_after_ns, ok] : {std::pair{kTimeoutNs - 15'000, true},
-                                   std::pair{kTimeoutNs + 5'000, false}}) {
+  for (auto [edge_after_ns, ok] :
+       {std::pair{kTimeoutNs - 15'000, true}, std::pair{kTimeoutNs + 5'000, false}}) {
     ScriptRig rig;
     rig.script.add_byte(0xC3, edge_after_ns - ScriptRig::kLeadNs);
     rig.arm();
@@ -178,19 +179,32 @@ INSTANTIATE_TEST_SUITE_P(
         RecordCase{"17 sync", {{0xF0, 17}, {0x5A, 1}, {0x40, kRecordBytes}}, kRec, kGot},
         RecordCase{"16 sync", {{0xF0, 16}, {0x5A, 1}, {0x40, kRecordBytes}}, kRec, kFail},
         RecordCase{"other byte restarts the run",
-                   {{0xF0, 10}, {0x00, 1}, {0xF0, 16}, {0x5A, 1}, {0x40, kRecordBytes}}, kRec, kFail},
+                   {{0xF0, 10}, {0x00, 1}, {0xF0, 16}, {0x5A, 1}, {0x40, kRecordBytes}},
+                   kRec,
+                   kFail},
         RecordCase{"full run after the other byte",
-                   {{0xF0, 10}, {0x00, 1}, {0xF0, 17}, {0x5A, 1}, {0x40, kRecordBytes}}, kRec, kGot},
+                   {{0xF0, 10}, {0x00, 1}, {0xF0, 17}, {0x5A, 1}, {0x40, kRecordBytes}},
+                   kRec,
+                   kGot},
         RecordCase{"run complete at byte 127",
-                   {{0x00, 110}, {0xF0, 17}, {0x5A, 1}, {0x40, kRecordBytes}}, kRec, kGot},
+                   {{0x00, 110}, {0xF0, 17}, {0x5A, 1}, {0x40, kRecordBytes}},
+                   kRec,
+                   kGot},
         RecordCase{"run complete at byte 128",
-                   {{0x00, 111}, {0xF0, 17}, {0x5A, 1}, {0x40, kRecordBytes}}, kRec, kFail},
-        RecordCase{"127 extra sync", {{0xF0, 17 + 127}, {0x5A, 1}, {0x40, kRecordBytes}}, kRec, kGot},
-        RecordCase{"128 extra sync", {{0xF0, 17 + 128}, {0x5A, 1}, {0x40, kRecordBytes}}, kRec, kFail},
-        RecordCase{"other byte after the run", {{0xF0, 17}, {0x33, 1}, {0x40, kRecordBytes}}, kRec, kFail},
+                   {{0x00, 111}, {0xF0, 17}, {0x5A, 1}, {0x40, kRecordBytes}},
+                   kRec,
+                   kFail},
+        RecordCase{
+            "127 extra sync", {{0xF0, 17 + 127}, {0x5A, 1}, {0x40, kRecordBytes}}, kRec, kGot},
+        RecordCase{
+            "128 extra sync", {{0xF0, 17 + 128}, {0x5A, 1}, {0x40, kRecordBytes}}, kRec, kFail},
+        RecordCase{
+            "other byte after the run", {{0xF0, 17}, {0x33, 1}, {0x40, kRecordBytes}}, kRec, kFail},
         RecordCase{"no reply after a handshake marker", {{0xF0, 17}, {0xA5, 1}}, kHs, kFail},
         RecordCase{"handshake mode takes no record alone",
-                   {{0xF0, 17}, {0x5A, 1}, {0x40, kRecordBytes}}, kHs, kFail}),
+                   {{0xF0, 17}, {0x5A, 1}, {0x40, kRecordBytes}},
+                   kHs,
+                   kFail}),
     [](const testing::TestParamInfo<RecordCase>& info) {
       std::string name;
       for (const char* p = info.param.name; *p; ++p) name += std::isalnum(*p) ? *p : '_';
@@ -315,6 +329,14 @@ TEST(FindLinkPort, NoModuleFailsAfterTheScanLimit) {
   EXPECT_EQ(bus.data_register(0), 0xFE);
   EXPECT_EQ(bus.data_register(2), 0xFE);
   EXPECT_FALSE(bus.interrupts_enabled());  // the link never changes the interrupt flag
+}
+
+TEST(FindLinkPort, ABusWhoseTimerDoesNotCountStillEnds) {
+  // Every read gives 0xFF: the timer reads 0xFFFF for ever.
+  platform::NoBus bus;
+  Link link(bus);
+  EXPECT_FALSE(link.find_link_port());
+  EXPECT_FALSE(link.receive_byte(0x378));
 }
 
 TEST(FindLinkPort, FirstPortToSixteenChangesWinsAndSlotOrderBreaksTies) {

@@ -87,12 +87,12 @@ constexpr uint64_t kBitNs = 208'333;
 // reading a few accesses after it wrote the stop bit.
 constexpr uint64_t kLastMoment = kTimeoutNs - 12'000;
 
-INSTANTIATE_TEST_SUITE_P(Link, DownloadTiming,
-                         testing::Values(Timing{"AtOnce", 0, kBitNs},
-                                         Timing{"LastMoment", kLastMoment, kBitNs},
-                                         Timing{"LastMomentSlowClock", kLastMoment, kBitNs * 102 / 100},
-                                         Timing{"LastMomentFastClock", kLastMoment, kBitNs * 98 / 100}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Link, DownloadTiming,
+    testing::Values(Timing{"AtOnce", 0, kBitNs}, Timing{"LastMoment", kLastMoment, kBitNs},
+                    Timing{"LastMomentSlowClock", kLastMoment, kBitNs * 102 / 100},
+                    Timing{"LastMomentFastClock", kLastMoment, kBitNs * 98 / 100}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(WireModule, AnAnswerLaterThanTheTimeOutIsLost) {
   sim::WireModuleConfig config;
@@ -167,14 +167,25 @@ INSTANTIATE_TEST_SUITE_P(
     Link, HandshakeFaults,
     testing::Values(
         HandshakeFault{"Absent", [](auto& c) { c.faults.absent = true; }, false},
-        HandshakeFault{"SixteenSync", [](auto& c) { c.sync_count = 16; c.presence_sync = 0; }, false},
+        HandshakeFault{"SixteenSync",
+                       [](auto& c) {
+                         c.sync_count = 16;
+                         c.presence_sync = 0;
+                       },
+                       false},
         HandshakeFault{"SeventeenSync", [](auto& c) { c.sync_count = 17; }, true},
         HandshakeFault{"ByteInsideTheSyncRun",
-                       [](auto& c) { c.faults.sync_intruder_at = 10; c.presence_sync = 0; }, false},
+                       [](auto& c) {
+                         c.faults.sync_intruder_at = 10;
+                         c.presence_sync = 0;
+                       },
+                       false},
         HandshakeFault{"TooManyExtraSync", [](auto& c) { c.faults.extra_sync = 200; }, false},
-        HandshakeFault{"RecordsBeforeTheMarker", [](auto& c) { c.faults.records_before_marker = 3; }, true},
+        HandshakeFault{"RecordsBeforeTheMarker",
+                       [](auto& c) { c.faults.records_before_marker = 3; }, true},
         HandshakeFault{"RecordsAndNoMarker", [](auto& c) { c.faults.never_marker = true; }, false},
-        HandshakeFault{"SilentAfterPresence", [](auto& c) { c.faults.silent_after_presence = true; }, false}),
+        HandshakeFault{"SilentAfterPresence",
+                       [](auto& c) { c.faults.silent_after_presence = true; }, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(WireModule, RecordsBeforeTheMarkerAreReadAndSkipped) {

@@ -10,10 +10,18 @@
 namespace brimo::test {
 
 namespace var {
-constexpr uint8_t pin(int n) { return uint8_t(n); }
-constexpr uint8_t bit(int n) { return uint8_t(16 + n); }
-constexpr uint8_t b(int n) { return uint8_t(34 + n); }
-constexpr uint8_t w(int n) { return uint8_t(50 + 2 * n); }
+constexpr uint8_t pin(int n) {
+  return uint8_t(n);
+}
+constexpr uint8_t bit(int n) {
+  return uint8_t(16 + n);
+}
+constexpr uint8_t b(int n) {
+  return uint8_t(34 + n);
+}
+constexpr uint8_t w(int n) {
+  return uint8_t(50 + 2 * n);
+}
 constexpr uint8_t kPins = 32, kDirs = 33, kPort = 48;
 }  // namespace var
 

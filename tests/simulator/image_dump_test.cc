@@ -31,7 +31,9 @@ struct DumpCase {
   std::string line;
 };
 
-void PrintTo(const DumpCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const DumpCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class DumpLines : public testing::TestWithParam<DumpCase> {};
 
@@ -45,9 +47,12 @@ INSTANTIATE_TEST_SUITE_P(
     Instructions, DumpLines,
     testing::Values(
         DumpCase{"High", [](ImageBuilder& p) { p.op(I::High).k(5); }, "        HIGH 5"},
-        DumpCase{"LowOfAVariable", [](ImageBuilder& p) { p.op(I::Low).v(var::b(0)); }, "        LOW B0"},
-        DumpCase{"Pwm", [](ImageBuilder& p) { p.op(I::Pwm).k(1).k(200).v(var::w(3)); }, "        PWM 1, 200, W3"},
-        DumpCase{"Pot", [](ImageBuilder& p) { p.op(I::Pot).k(0).k(66).var(var::b(13)); }, "        POT 0, 66, B13"},
+        DumpCase{"LowOfAVariable", [](ImageBuilder& p) { p.op(I::Low).v(var::b(0)); },
+                 "        LOW B0"},
+        DumpCase{"Pwm", [](ImageBuilder& p) { p.op(I::Pwm).k(1).k(200).v(var::w(3)); },
+                 "        PWM 1, 200, W3"},
+        DumpCase{"Pot", [](ImageBuilder& p) { p.op(I::Pot).k(0).k(66).var(var::b(13)); },
+                 "        POT 0, 66, B13"},
         DumpCase{"Pulsin", [](ImageBuilder& p) { p.op(I::Pulsin).k(7).k(0).var(var::kPort); },
                  "        PULSIN 7, 0, PORT"},
         DumpCase{"Read",
@@ -64,24 +69,46 @@ INSTANTIATE_TEST_SUITE_P(
                    p.end_next(f);
                  },
                  "        WRITE 1, PIN3"},
-        DumpCase{"Lookdown",
-                 [](ImageBuilder& p) { p.op(I::Lookdown).v(var::b(0)).var(var::b(1)).k(1).bits(1, 1).k(65535).bits(1, 0); },
-                 "        LOOKDOWN B0, (1, 65535), B1"},
-        DumpCase{"Lookup", [](ImageBuilder& p) { p.op(I::Lookup).k(0).var(var::kDirs).k(9).bits(1, 0); },
+        DumpCase{
+            "Lookdown",
+            [](ImageBuilder& p) {
+              p.op(I::Lookdown).v(var::b(0)).var(var::b(1)).k(1).bits(1, 1).k(65535).bits(1, 0);
+            },
+            "        LOOKDOWN B0, (1, 65535), B1"},
+        DumpCase{"Lookup",
+                 [](ImageBuilder& p) { p.op(I::Lookup).k(0).var(var::kDirs).k(9).bits(1, 0); },
                  "        LOOKUP 0, (9), DIRS"},
-        DumpCase{"Random", [](ImageBuilder& p) { p.op(I::Random).var(var::w(6)); }, "        RANDOM W6"},
+        DumpCase{"Random", [](ImageBuilder& p) { p.op(I::Random).var(var::w(6)); },
+                 "        RANDOM W6"},
         DumpCase{"Button",
-                 [](ImageBuilder& p) { p.op(I::Button).k(0).k(1).k(255).k(10).var(var::b(2)).k(0).addr(19); },
+                 [](ImageBuilder& p) {
+                   p.op(I::Button).k(0).k(1).k(255).k(10).var(var::b(2)).k(0).addr(19);
+                 },
                  "L19:    BUTTON 0, 1, 255, 10, B2, 0, L19"},
         DumpCase{"SoundWritesNoteBeforeDuration",
-                 [](ImageBuilder& p) { p.op(I::Sound).k(1).k(10).k(100).bits(1, 1).k(20).k(50).bits(1, 0); },
+                 [](ImageBuilder& p) {
+                   p.op(I::Sound).k(1).k(10).k(100).bits(1, 1).k(20).k(50).bits(1, 0);
+                 },
                  "        SOUND 1, (100, 10, 50, 20)"},
-        DumpCase{"Serout",
-                 [](ImageBuilder& p) { p.op(I::Serout).k(0).k(4).k(65).bits(1, 0).bits(1, 1).v(var::b(0)).bits(1, 1).bits(1, 0); },
-                 "        SEROUT 0, 4, (65, #B0)"},
+        DumpCase{
+            "Serout",
+            [](ImageBuilder& p) {
+              p.op(I::Serout).k(0).k(4).k(65).bits(1, 0).bits(1, 1).v(var::b(0)).bits(1, 1).bits(1,
+                                                                                                 0);
+            },
+            "        SEROUT 0, 4, (65, #B0)"},
         DumpCase{"SerinPlain",
                  [](ImageBuilder& p) {
-                   p.op(I::Serin).k(0).k(4).bits(1, 0).bits(1, 0).var(var::b(0)).bits(1, 1).bits(1, 1).var(var::b(1)).bits(1, 0);
+                   p.op(I::Serin)
+                       .k(0)
+                       .k(4)
+                       .bits(1, 0)
+                       .bits(1, 0)
+                       .var(var::b(0))
+                       .bits(1, 1)
+                       .bits(1, 1)
+                       .var(var::b(1))
+                       .bits(1, 0);
                  },
                  "        SERIN 0, 4, B0, #B1"},
         DumpCase{"SerinQualifiers",
@@ -98,12 +125,18 @@ INSTANTIATE_TEST_SUITE_P(
                    p.bits(1, 0).bits(1, 0);
                  },
                  "        SERIN 0, 4, (65)"},
-        DumpCase{"LetPlain",
-                 [](ImageBuilder& p) { p.op(I::Let).v(var::b(1)).var(var::b(0)).bits(4, 1).bits(1, 1).k(5).bits(4, 3).bits(1, 0); },
-                 "        B0 = B1 + 5"},
+        DumpCase{
+            "LetPlain",
+            [](ImageBuilder& p) {
+              p.op(I::Let).v(var::b(1)).var(var::b(0)).bits(4, 1).bits(1, 1).k(5).bits(4, 3).bits(
+                  1, 0);
+            },
+            "        B0 = B1 + 5"},
         DumpCase{"LetDestinationFirst",
-                 [](ImageBuilder& p) { p.op(I::Let).k(5).var(var::b(0)).bits(4, 3).bits(1, 0); }, "        B0 = B0 + 5"},
-        DumpCase{"LetNegative", [](ImageBuilder& p) { p.op(I::Let).k(5).var(var::w(1)).bits(4, 0).bits(1, 0); },
+                 [](ImageBuilder& p) { p.op(I::Let).k(5).var(var::b(0)).bits(4, 3).bits(1, 0); },
+                 "        B0 = B0 + 5"},
+        DumpCase{"LetNegative",
+                 [](ImageBuilder& p) { p.op(I::Let).k(5).var(var::w(1)).bits(4, 0).bits(1, 0); },
                  "        W1 = -5"},
         DumpCase{"LetEveryOperator",
                  [](ImageBuilder& p) {
@@ -118,14 +151,19 @@ INSTANTIATE_TEST_SUITE_P(
                    p.v(var::b(3)).var(var::b(2)).bits(5, 0x04).addr(19);
                  },
                  "L19:    IF B0 < 5 AND B1 > 2 OR B2 = B3 THEN L19"},
-        DumpCase{"IfEveryComparison",
+        DumpCase{
+            "IfEveryComparison",
+            [](ImageBuilder& p) {
+              p.op(I::If);
+              for (int c = 1; c <= 6; ++c)
+                p.k(1).var(var::b(0)).bits(5, uint32_t(c | (c < 6 ? 0x10 : 0)));
+              p.addr(19);
+            },
+            "L19:    IF B0 < 1 AND B0 > 1 AND B0 <> 1 AND B0 = 1 AND B0 <= 1 AND B0 >= 1 THEN L19"},
+        DumpCase{"Branch",
                  [](ImageBuilder& p) {
-                   p.op(I::If);
-                   for (int c = 1; c <= 6; ++c) p.k(1).var(var::b(0)).bits(5, uint32_t(c | (c < 6 ? 0x10 : 0)));
-                   p.addr(19);
+                   p.op(I::Branch).v(var::b(0)).addr(19).bits(1, 1).addr(19).bits(1, 0);
                  },
-                 "L19:    IF B0 < 1 AND B0 > 1 AND B0 <> 1 AND B0 = 1 AND B0 <= 1 AND B0 >= 1 THEN L19"},
-        DumpCase{"Branch", [](ImageBuilder& p) { p.op(I::Branch).v(var::b(0)).addr(19).bits(1, 1).addr(19).bits(1, 0); },
                  "L19:    BRANCH B0, (L19, L19)"},
         DumpCase{"Nap",
                  [](ImageBuilder& p) {
@@ -136,7 +174,9 @@ INSTANTIATE_TEST_SUITE_P(
                  "        NAP 4"},
         DumpCase{"ReturnAndEnd", [](ImageBuilder& p) { p.op(I::Return); }, "        RETURN"},
         DumpCase{"UnpairedNextIsAComment",
-                 [](ImageBuilder& p) { p.op(I::Next).k(1).var(var::b(0)).bits(1, 1).k(9).k(1).addr(40); },
+                 [](ImageBuilder& p) {
+                   p.op(I::Next).k(1).var(var::b(0)).bits(1, 1).k(9).k(1).addr(40);
+                 },
                  "        ' NEXT B0  (loop at L40, no FOR)"}),
     [](const testing::TestParamInfo<DumpCase>& info) { return info.param.name; });
 
@@ -153,7 +193,9 @@ TEST(Dump, ForPairsWithItsNext) {
       p.k(10).k(0);
     p.addr(body);
     const std::string text = dump_image(p.finish(), nullptr);
-    EXPECT_NE(text.find(up ? "FOR B0 = 10 TO 20 " : "FOR B0 = 10 TO 0 STEP - 2 "), std::string::npos) << text;
+    EXPECT_NE(text.find(up ? "FOR B0 = 10 TO 20 " : "FOR B0 = 10 TO 0 STEP - 2 "),
+              std::string::npos)
+        << text;
     EXPECT_NE(text.find("        NEXT B0 "), std::string::npos) << text;
   }
 }
@@ -187,14 +229,16 @@ TEST(Dump, DebugItemsComeFromTheDescriptor) {
   p.debug();
   image::Bytes image = p.finish();
   DebugTable table;
-  const uint8_t store[] = {35, 0, 4, 0,  // key 35, descriptor at 4
-                           1, 3, 'B', '0', ' ', '=', ' ', 4, 34, 0, ' ',             // CLS, B0
-                           3, 'W', '1', ' ', '=', ' ', '$', 4, 52, 1, ' ',           // $W1
-                           3, 'B', '1', ' ', '=', ' ', '"', 4, 35, 3, '"', ' ',      // @B1
-                           '%', 4, 32, 2, ' ', 4, 35, 3, 'H', 'i', ':', 2, 4, 34, 0, ' ', 0};
+  const uint8_t store[] = {35,  0,   4,   0,  // key 35, descriptor at 4
+                           1,   3,   'B', '0', ' ', '=', ' ', 4, 34,  0,   ' ',       // CLS, B0
+                           3,   'W', '1', ' ', '=', ' ', '$', 4, 52,  1,   ' ',       // $W1
+                           3,   'B', '1', ' ', '=', ' ', '"', 4, 35,  3,   '"', ' ',  // @B1
+                           '%', 4,   32,  2,   ' ', 4,   35,  3, 'H', 'i', ':', 2,
+                           4,   34,  0,   ' ', 0};
   std::copy(std::begin(store), std::end(store), table.store.begin());
   table.entry_count = 1;
-  EXPECT_EQ(first_line(image, &table), "        DEBUG CLS, B0, $W1, @B1, #%PINS, #@B1, \"Hi:\", CR, #B0");
+  EXPECT_EQ(first_line(image, &table),
+            "        DEBUG CLS, B0, $W1, @B1, #%PINS, #@B1, \"Hi:\", CR, #B0");
   EXPECT_EQ(first_line(image), "        DEBUG CR");
 }
 

@@ -21,14 +21,20 @@ Surroundings quiet() {
   return s;
 }
 
-void let(ImageBuilder& p, uint8_t dest, uint16_t value) { p.op(I::Let).k(value).var(dest).bits(4, 1).bits(1, 0); }
-void increment(ImageBuilder& p, uint8_t dest) { p.op(I::Let).k(1).var(dest).bits(4, 3).bits(1, 0); }
+void let(ImageBuilder& p, uint8_t dest, uint16_t value) {
+  p.op(I::Let).k(value).var(dest).bits(4, 1).bits(1, 0);
+}
+void increment(ImageBuilder& p, uint8_t dest) {
+  p.op(I::Let).k(1).var(dest).bits(4, 3).bits(1, 0);
+}
 
 struct Module {
   Eeprom eeprom;
   Surroundings s = quiet();
   ProgramMachine m{s};
-  explicit Module(const image::Bytes& image) : eeprom(eeprom_from_image(image)) { m.start(eeprom, 0); }
+  explicit Module(const image::Bytes& image) : eeprom(eeprom_from_image(image)) {
+    m.start(eeprom, 0);
+  }
 };
 
 // Nested subroutines five deep: the fifth GOSUB drops the oldest return, so
@@ -78,7 +84,9 @@ struct ButtonCase {
   std::string pressed;  // what each poll reports
 };
 
-void PrintTo(const ButtonCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ButtonCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class ButtonPolls : public testing::TestWithParam<ButtonCase> {};
 
@@ -103,16 +111,28 @@ TEST_P(ButtonPolls, DebounceAndRepeat) {
   EXPECT_EQ(seen, c.pressed);
 }
 
-INSTANTIATE_TEST_SUITE_P(Button, ButtonPolls,
-                         testing::Values(ButtonCase{"AutoRepeat", 3, 2, "0111111101", "0100101001"},
-                                         ButtonCase{"NoRepeatWithDelay0", 0, 2, "011110110", "010000100"},
-                                         ButtonCase{"ReleaseResets", 5, 1, "1101", "1001"}),
-                         [](const testing::TestParamInfo<ButtonCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(
+    Button, ButtonPolls,
+    testing::Values(ButtonCase{"AutoRepeat", 3, 2, "0111111101", "0100101001"},
+                    ButtonCase{"NoRepeatWithDelay0", 0, 2, "011110110", "010000100"},
+                    ButtonCase{"ReleaseResets", 5, 1, "1101", "1001"}),
+    [](const testing::TestParamInfo<ButtonCase>& info) { return info.param.name; });
 
 TEST(Serial, SeroutSendsBytesAndDecimalText) {
   ImageBuilder p;
   let(p, var::w(0), 1234);
-  p.op(I::Serout).k(1).k(4).k(65).bits(1, 0).bits(1, 1).v(var::w(0)).bits(1, 1).bits(1, 1).k(10).bits(1, 0).bits(1, 0);
+  p.op(I::Serout)
+      .k(1)
+      .k(4)
+      .k(65)
+      .bits(1, 0)
+      .bits(1, 1)
+      .v(var::w(0))
+      .bits(1, 1)
+      .bits(1, 1)
+      .k(10)
+      .bits(1, 0)
+      .bits(1, 0);
   Module r(p.finish());
   std::string out;
   r.s.serial_out = [&](uint8_t b) { out += char(b); };
@@ -184,7 +204,8 @@ TEST(Debug, RecordCarriesPinsKeyMeasurementAndRam) {
 // sends a record after every measurement.
 TEST(PotToolProgram, SendsARecordAfterEveryMeasurement) {
   image::Bytes image{};
-  const uint8_t code[] = {0x00, 0x0C, 0x6B, 0x05, 0xB1, 0x11, 0xD1, 0x44, 0x7E, 0x0A, 0x79, 0x05, 0xBF, 0xFF};
+  const uint8_t code[] = {0x00, 0x0C, 0x6B, 0x05, 0xB1, 0x11, 0xD1,
+                          0x44, 0x7E, 0x0A, 0x79, 0x05, 0xBF, 0xFF};
   std::copy(std::begin(code), std::end(code), image.begin());
   image[255] = 3;
   Module r(image);
@@ -194,8 +215,9 @@ TEST(PotToolProgram, SendsARecordAfterEveryMeasurement) {
   for (int i = 0; i < 4; ++i) {
     std::optional<RecordBytes> rec = r.m.run(now, 60'000'000'000ull);
     ASSERT_TRUE(rec) << i;
-    EXPECT_EQ((*rec)[8] | (*rec)[9] << 8, 19 + 26 + 22 + 16);  // after READ, POT and the DEBUG's field
-    EXPECT_EQ((*rec)[18], 3);                                   // B0, the pin
+    EXPECT_EQ((*rec)[8] | (*rec)[9] << 8,
+              19 + 26 + 22 + 16);  // after READ, POT and the DEBUG's field
+    EXPECT_EQ((*rec)[18], 3);      // B0, the pin
     measurements.push_back(uint16_t((*rec)[10] | (*rec)[11] << 8));
     EXPECT_EQ(measurements.back(), r.s.pot_reading(3, now - 2 * kBaseInstructionNs));
     now += 2'000'000'000;  // the record takes its time on the link
@@ -226,6 +248,37 @@ TEST(VirtualTime, RunStopsAtTheLimitAndResumes) {
   r.m.stop();
   EXPECT_FALSE(r.m.run(now, 2'000'000'000));
   EXPECT_EQ(r.m.state(), MachineState::Idle);
+}
+
+}  // namespace
+}  // namespace brimo::sim
+
+namespace brimo::sim {
+namespace {
+
+// Arbitrary bytes as a program: the machine keeps to its EEPROM and RAM and
+// ends each run in a state that says why it stopped.
+TEST(ArbitraryImages, RunUntilTheyStopOrFault) {
+  uint32_t seed = 12345;
+  auto next = [&] {
+    seed = seed * 1103515245 + 12345;
+    return uint8_t(seed >> 16);
+  };
+  int faulted = 0;
+  for (int n = 0; n < 200; ++n) {
+    image::Bytes image{};
+    for (uint8_t& b : image) b = next();
+    Eeprom eeprom = eeprom_from_image(image);
+    Surroundings s = quiet();
+    ProgramMachine m(s);
+    m.start(eeprom, 0);
+    for (int k = 0; k < 20 && m.state() == MachineState::Running; ++k) m.step(500);
+    if (m.state() == MachineState::Faulted) {
+      ++faulted;
+      EXPECT_LT(m.fault().address, image::kImageBits);
+    }
+  }
+  EXPECT_GT(faulted, 0);
 }
 
 }  // namespace

@@ -29,7 +29,9 @@ struct MachineCase {
   uint64_t time_ns = 0;  // when nonzero: when the next instruction begins
 };
 
-void PrintTo(const MachineCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const MachineCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 // Fixed inputs unless a case says otherwise: pots at 0, all levels low.
 Surroundings quiet() {
@@ -72,7 +74,8 @@ TEST_P(MachineCases, LeavesRamAndTime) {
   ProgramMachine m(s);
   m.start(eeprom, 0);
   m.step(c.steps);
-  for (auto [code, value] : c.expect) EXPECT_EQ(m.read_variable(code), value) << "variable code " << int(code);
+  for (auto [code, value] : c.expect)
+    EXPECT_EQ(m.read_variable(code), value) << "variable code " << int(code);
   EXPECT_EQ(m.state(), c.state);
   if (c.time_ns != 0) {
     EXPECT_EQ(m.busy_until(), c.time_ns);
@@ -81,144 +84,393 @@ TEST_P(MachineCases, LeavesRamAndTime) {
 
 using AO = image::AssignOperator;
 
-INSTANTIATE_TEST_SUITE_P(
-    Instructions, MachineCases,
-    testing::Values(
-        MachineCase{"HighMakesAnOutputAt1", [](ImageBuilder& p) { p.op(I::High).k(11); }, {}, 1,
-                    {{var::kPins, 0x08}, {var::kDirs, 0x08}}},
-        MachineCase{"LowAfterHigh", [](ImageBuilder& p) { p.op(I::High).k(2).op(I::Low).k(2); }, {}, 2,
-                    {{var::pin(2), 0}, {var::kDirs, 0x04}}},
-        MachineCase{"ToggleInvertsTheLevel",
-                    [](ImageBuilder& p) { p.op(I::Toggle).k(5).op(I::Toggle).k(5).op(I::Toggle).k(5); }, {}, 3,
-                    {{var::pin(5), 1}, {var::kDirs, 0x20}}},
-        MachineCase{"ToggleOfAnInputStartsFromItsInputLevel", [](ImageBuilder& p) { p.op(I::Toggle).k(1); },
-                    [](Surroundings& s) { s.levels = 0x02; }, 1, {{var::pin(1), 0}, {var::kDirs, 0x02}}},
-        MachineCase{"InputShowsTheOutsideLevel",
-                    [](ImageBuilder& p) { p.op(I::High).k(3).op(I::Input).k(3); },
-                    [](Surroundings& s) { s.levels = 0x80; }, 2, {{var::kPins, 0x80}, {var::kDirs, 0}}},
-        MachineCase{"OutputShowsTheLatch",
-                    [](ImageBuilder& p) {
-                      p.op(I::Let).k(0xFF).var(var::kPins).bits(4, 1).bits(1, 0);
-                      p.op(I::Output).k(6);
-                    },
-                    {}, 2, {{var::kPins, 0x40}, {var::kDirs, 0x40}}},
-        MachineCase{"ReverseFlipsTheDirection",
-                    [](ImageBuilder& p) { p.op(I::Reverse).k(0).op(I::Reverse).k(1).op(I::Reverse).k(0); }, {}, 3,
-                    {{var::kDirs, 0x02}}},
-        MachineCase{"PinNumbersAreTakenModulo8", [](ImageBuilder& p) { p.op(I::High).k(9); }, {}, 1,
-                    {{var::kPort, 0x0202}}},
-        MachineCase{"PwmLeavesAnInputAfterItsCycles",
-                    [](ImageBuilder& p) { p.op(I::High).k(4).op(I::Pwm).k(4).k(128).k(3); }, {}, 2,
-                    {{var::kDirs, 0}}, MachineState::Running, 2 * kBase + 15 * kMs},
-        MachineCase{"PotScalesAndLimits",
-                    [](ImageBuilder& p) {
-                      p.op(I::Pot).k(2).k(66).var(var::b(0));
-                      p.op(I::Pot).k(3).k(66).var(var::b(1));
-                      p.op(I::Pot).k(3).v(var::b(2)).var(var::b(3));
-                    },
-                    [](Surroundings& s) {
-                      s.pots[2] = {PotSource::Kind::Fixed, 1000};
-                      s.pots[3] = {PotSource::Kind::Fixed, 500};
-                    },
-                    3, {{var::b(0), 255}, {var::b(1), 128}, {var::b(3), 0}}},
-        MachineCase{"PulsoutTakesItsWidth", [](ImageBuilder& p) { p.op(I::Pulsout).k(1).k(300); }, {}, 1,
-                    {{var::kDirs, 0}}, MachineState::Running, kBase + 3 * kMs},
-        MachineCase{"PulsinMeasuresTheNextPulse", [](ImageBuilder& p) { p.op(I::Pulsin).k(7).k(1).var(var::w(0)); },
-                    [](Surroundings& s) { s.waves[7] = {1230 * 10'000, 5 * kMs}; }, 1, {{var::w(0), 1230}},
-                    MachineState::Running, 17300 * 1000 + 12300 * 1000},
-        MachineCase{"PulsinOfALowPulse", [](ImageBuilder& p) { p.op(I::Pulsin).k(7).k(0).var(var::w(0)); },
-                    [](Surroundings& s) { s.waves[7] = {3 * kMs, 2 * kMs}; }, 1, {{var::w(0), 200}},
-                    MachineState::Running, 5 * kMs},
-        MachineCase{"PulsinGivesUpAfter65535Units",
-                    [](ImageBuilder& p) { p.op(I::Pulsin).k(7).k(1).var(var::w(0)); }, {}, 1, {{var::w(0), 0}},
-                    MachineState::Running, kBase + kPulsinLimitNs},
-        MachineCase{"ForLoopEndsAt255InAByte", counted_loop(250, 255, 1, true), {}, 100,
-                    {{var::w(1), 6}, {var::b(0), 0}}, MachineState::Ended},
-        MachineCase{"ForLoopCountsDownTo0", counted_loop(5, 0, 1, false), {}, 100,
-                    {{var::w(1), 6}, {var::b(0), 255}}, MachineState::Ended},
-        MachineCase{"ForLoopWithStep", counted_loop(1, 10, 3, true), {}, 100, {{var::w(1), 4}, {var::b(0), 13}},
-                    MachineState::Ended},
-        MachineCase{"ForLoopStartingPastItsBoundRunsOnce", counted_loop(20, 10, 1, true), {}, 100,
-                    {{var::w(1), 1}, {var::b(0), 21}}, MachineState::Ended},
-        MachineCase{"WriteThenReadTheEeprom",
-                    [](ImageBuilder& p) {
-                      uint16_t f = p.begin_next(I::Write);
-                      p.k(300).k(0x1234);
-                      p.end_next(f);
-                      f = p.begin_next(I::Read);
-                      p.k(44).var(var::b(5));
-                      p.end_next(f);
-                    },
-                    {}, 2, {{var::b(5), 0x34}}},
-        MachineCase{"LookdownFindsTheFirstEqualItem",
-                    [](ImageBuilder& p) {
-                      p.op(I::Lookdown).k(7).var(var::b(0)).k(3).bits(1, 1).k(7).bits(1, 1).k(7).bits(1, 0);
-                    },
-                    {}, 1, {{var::b(0), 1}}},
-        MachineCase{"LookdownWithoutMatchLeavesTheVariable",
-                    [](ImageBuilder& p) {
-                      p.op(I::Let).k(99).var(var::b(0)).bits(4, 1).bits(1, 0);
-                      p.op(I::Lookdown).k(8).var(var::b(0)).k(3).bits(1, 1).k(7).bits(1, 0);
-                    },
-                    {}, 2, {{var::b(0), 99}}},
-        MachineCase{"LookupTakesItemI",
-                    [](ImageBuilder& p) {
-                      p.op(I::Lookup).k(2).var(var::w(2)).k(10).bits(1, 1).k(20).bits(1, 1).k(3000).bits(1, 0);
-                      p.op(I::Let).k(5).var(var::b(0)).bits(4, 1).bits(1, 0);
-                      p.op(I::Lookup).k(3).var(var::b(0)).k(10).bits(1, 1).k(20).bits(1, 0);
-                    },
-                    {}, 3, {{var::w(2), 3000}, {var::b(0), 5}}},
-        MachineCase{"PauseTakesMilliseconds", [](ImageBuilder& p) { p.op(I::Pause).k(1000); }, {}, 1, {},
-                    MachineState::Running, kBase + 1000 * kMs},
-        MachineCase{"RandomStepsTheShiftRegister",
-                    [](ImageBuilder& p) { p.op(I::Random).var(var::w(0)).op(I::Random).var(var::w(0)); }, {}, 2,
-                    {{var::w(0), 0x5A00}}},
-        MachineCase{"SoundTakes12msPerUnit",
-                    [](ImageBuilder& p) { p.op(I::Sound).k(1).k(10).k(100).bits(1, 1).k(20).k(50).bits(1, 0); },
-                    {}, 1, {}, MachineState::Running, kBase + 360 * kMs},
-        MachineCase{"NapDoublesPerStep", [](ImageBuilder& p) { p.end_next(p.begin_next(I::Nap)); p.k(11); }, {}, 1,
-                    {}, MachineState::Running, kBase + 18 * kMs * 8},
-        MachineCase{"SleepTakesSeconds",
-                    [](ImageBuilder& p) {
-                      const uint16_t f = p.begin_next(I::Sleep);
-                      p.k(2);
-                      p.end_next(f);
-                    },
-                    {}, 1, {}, MachineState::Running, kBase + 2'000'000'000},
-        MachineCase{"BranchInRange",
-                    [](ImageBuilder& p) {
-                      // BRANCH 1, (L0, L1): L1 sets B0 = 2; falling through sets B0 = 9.
-                      p.op(I::Branch).k(1);
-                      const uint16_t l0 = p.reserve(11);
-                      p.bits(1, 1);
-                      const uint16_t l1 = p.reserve(11);
-                      p.bits(1, 0);
-                      p.op(I::Let).k(9).var(var::b(0)).bits(4, 1).bits(1, 0).op(I::End);
-                      p.patch(l0, 11, p.here());
-                      p.op(I::Let).k(1).var(var::b(0)).bits(4, 1).bits(1, 0).op(I::End);
-                      p.patch(l1, 11, p.here());
-                      p.op(I::Let).k(2).var(var::b(0)).bits(4, 1).bits(1, 0).op(I::End);
-                    },
-                    {}, 10, {{var::b(0), 2}}, MachineState::Ended},
-        MachineCase{"BranchOutOfRangeFallsThrough",
-                    [](ImageBuilder& p) {
-                      p.op(I::Branch).k(2).addr(19).bits(1, 1).addr(19).bits(1, 0);
-                      p.op(I::Let).k(9).var(var::b(0)).bits(4, 1).bits(1, 0);
-                    },
-                    {}, 10, {{var::b(0), 9}}, MachineState::Ended},
-        MachineCase{"EndStops", [](ImageBuilder& p) { p.op(I::End).op(I::High).k(1); }, {}, 10, {{var::kDirs, 0}},
-                    MachineState::Ended},
-        MachineCase{"RunningPastBit2047IsAFault",
-                    [](ImageBuilder& p) { p.op(I::Goto).addr(2040); }, {}, 3, {}, MachineState::Faulted},
-        MachineCase{"AnOddWordCodeIsAFault", [](ImageBuilder& p) { p.op(I::Random).var(51); }, {}, 1, {},
-                    MachineState::Faulted},
-        MachineCase{"ComparisonCode7IsAFault",
-                    [](ImageBuilder& p) { p.op(I::If).k(1).var(var::b(0)).bits(5, 7).addr(19); }, {}, 1, {},
-                    MachineState::Faulted},
-        MachineCase{"AssignmentInsideAChainIsAFault",
-                    [](ImageBuilder& p) { p.op(I::Let).k(1).var(var::b(0)).bits(4, 1).bits(1, 1).k(2).bits(4, 1).bits(1, 0); },
-                    {}, 1, {}, MachineState::Faulted}),
-    [](const testing::TestParamInfo<MachineCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Instructions, MachineCases,
+                         testing::Values(MachineCase{"HighMakesAnOutputAt1",
+                                                     [](ImageBuilder& p) { p.op(I::High).k(11); },
+                                                     {},
+                                                     1,
+                                                     {{var::kPins, 0x08}, {var::kDirs, 0x08}}},
+                                         MachineCase{"LowAfterHigh",
+                                                     [](ImageBuilder& p) {
+                                                       p.op(I::High).k(2).op(I::Low).k(2);
+                                                     },
+                                                     {},
+                                                     2,
+                                                     {{var::pin(2), 0}, {var::kDirs, 0x04}}},
+                                         MachineCase{"ToggleInvertsTheLevel",
+                                                     [](ImageBuilder& p) {
+                                                       p.op(I::Toggle)
+                                                           .k(5)
+                                                           .op(I::Toggle)
+                                                           .k(5)
+                                                           .op(I::Toggle)
+                                                           .k(5);
+                                                     },
+                                                     {},
+                                                     3,
+                                                     {{var::pin(5), 1}, {var::kDirs, 0x20}}},
+                                         MachineCase{"ToggleOfAnInputStartsFromItsInputLevel",
+                                                     [](ImageBuilder& p) { p.op(I::Toggle).k(1); },
+                                                     [](Surroundings& s) { s.levels = 0x02; },
+                                                     1,
+                                                     {{var::pin(1), 0}, {var::kDirs, 0x02}}},
+                                         MachineCase{"InputShowsTheOutsideLevel",
+                                                     [](ImageBuilder& p) {
+                                                       p.op(I::High).k(3).op(I::Input).k(3);
+                                                     },
+                                                     [](Surroundings& s) { s.levels = 0x80; },
+                                                     2,
+                                                     {{var::kPins, 0x80}, {var::kDirs, 0}}},
+                                         MachineCase{"OutputShowsTheLatch",
+                                                     [](ImageBuilder& p) {
+                                                       p.op(I::Let)
+                                                           .k(0xFF)
+                                                           .var(var::kPins)
+                                                           .bits(4, 1)
+                                                           .bits(1, 0);
+                                                       p.op(I::Output).k(6);
+                                                     },
+                                                     {},
+                                                     2,
+                                                     {{var::kPins, 0x40}, {var::kDirs, 0x40}}},
+                                         MachineCase{"ReverseFlipsTheDirection",
+                                                     [](ImageBuilder& p) {
+                                                       p.op(I::Reverse)
+                                                           .k(0)
+                                                           .op(I::Reverse)
+                                                           .k(1)
+                                                           .op(I::Reverse)
+                                                           .k(0);
+                                                     },
+                                                     {},
+                                                     3,
+                                                     {{var::kDirs, 0x02}}},
+                                         MachineCase{"PinNumbersAreTakenModulo8",
+                                                     [](ImageBuilder& p) { p.op(I::High).k(9); },
+                                                     {},
+                                                     1,
+                                                     {{var::kPort, 0x0202}}},
+                                         MachineCase{"PwmLeavesAnInputAfterItsCycles",
+                                                     [](ImageBuilder& p) {
+                                                       p.op(I::High).k(4).op(I::Pwm).k(4).k(128).k(
+                                                           3);
+                                                     },
+                                                     {},
+                                                     2,
+                                                     {{var::kDirs, 0}},
+                                                     MachineState::Running,
+                                                     2 * kBase + 15 * kMs},
+                                         MachineCase{
+                                             "PotScalesAndLimits",
+                                             [](ImageBuilder& p) {
+                                               p.op(I::Pot).k(2).k(66).var(var::b(0));
+                                               p.op(I::Pot).k(3).k(66).var(var::b(1));
+                                               p.op(I::Pot).k(3).v(var::b(2)).var(var::b(3));
+                                             },
+                                             [](Surroundings& s) {
+                                               s.pots[2] = {PotSource::Kind::Fixed, 1000};
+                                               s.pots[3] = {PotSource::Kind::Fixed, 500};
+                                             },
+                                             3,
+                                             {{var::b(0), 255}, {var::b(1), 128}, {var::b(3), 0}}},
+                                         MachineCase{
+                                             "PulsoutTakesItsWidth",
+                                             [](ImageBuilder& p) { p.op(I::Pulsout).k(1).k(300); },
+                                             {},
+                                             1,
+                                             {{var::kDirs, 0}},
+                                             MachineState::Running,
+                                             kBase + 3 * kMs},
+                                         MachineCase{"PulsinMeasuresTheNextPulse",
+                                                     [](ImageBuilder& p) {
+                                                       p.op(I::Pulsin).k(7).k(1).var(var::w(0));
+                                                     },
+                                                     [](Surroundings& s) {
+                                                       s.waves[7] = {1230 * 10'000, 5 * kMs};
+                                                     },
+                                                     1,
+                                                     {{var::w(0), 1230}},
+                                                     MachineState::Running,
+                                                     17300 * 1000 + 12300 * 1000},
+                                         MachineCase{"PulsinOfALowPulse",
+                                                     [](ImageBuilder& p) {
+                                                       p.op(I::Pulsin).k(7).k(0).var(var::w(0));
+                                                     },
+                                                     [](Surroundings& s) {
+                                                       s.waves[7] = {3 * kMs, 2 * kMs};
+                                                     },
+                                                     1,
+                                                     {{var::w(0), 200}},
+                                                     MachineState::Running,
+                                                     5 * kMs},
+                                         MachineCase{"PulsinGivesUpAfter65535Units",
+                                                     [](ImageBuilder& p) {
+                                                       p.op(I::Pulsin).k(7).k(1).var(var::w(0));
+                                                     },
+                                                     {},
+                                                     1,
+                                                     {{var::w(0), 0}},
+                                                     MachineState::Running,
+                                                     kBase + kPulsinLimitNs},
+                                         MachineCase{"ForLoopEndsAt255InAByte",
+                                                     counted_loop(250, 255, 1, true),
+                                                     {},
+                                                     100,
+                                                     {{var::w(1), 6}, {var::b(0), 0}},
+                                                     MachineState::Ended},
+                                         MachineCase{"ForLoopCountsDownTo0",
+                                                     counted_loop(5, 0, 1, false),
+                                                     {},
+                                                     100,
+                                                     {{var::w(1), 6}, {var::b(0), 255}},
+                                                     MachineState::Ended},
+                                         MachineCase{"ForLoopWithStep",
+                                                     counted_loop(1, 10, 3, true),
+                                                     {},
+                                                     100,
+                                                     {{var::w(1), 4}, {var::b(0), 13}},
+                                                     MachineState::Ended},
+                                         MachineCase{"ForLoopStartingPastItsBoundRunsOnce",
+                                                     counted_loop(20, 10, 1, true),
+                                                     {},
+                                                     100,
+                                                     {{var::w(1), 1}, {var::b(0), 21}},
+                                                     MachineState::Ended},
+                                         MachineCase{"WriteThenReadTheEeprom",
+                                                     [](ImageBuilder& p) {
+                                                       uint16_t f = p.begin_next(I::Write);
+                                                       p.k(300).k(0x1234);
+                                                       p.end_next(f);
+                                                       f = p.begin_next(I::Read);
+                                                       p.k(44).var(var::b(5));
+                                                       p.end_next(f);
+                                                     },
+                                                     {},
+                                                     2,
+                                                     {{var::b(5), 0x34}}},
+                                         MachineCase{"LookdownFindsTheFirstEqualItem",
+                                                     [](ImageBuilder& p) {
+                                                       p.op(I::Lookdown)
+                                                           .k(7)
+                                                           .var(var::b(0))
+                                                           .k(3)
+                                                           .bits(1, 1)
+                                                           .k(7)
+                                                           .bits(1, 1)
+                                                           .k(7)
+                                                           .bits(1, 0);
+                                                     },
+                                                     {},
+                                                     1,
+                                                     {{var::b(0), 1}}},
+                                         MachineCase{
+                                             "LookdownWithoutMatchLeavesTheVariable",
+                                             [](ImageBuilder& p) {
+                                               p.op(I::Let).k(99).var(var::b(0)).bits(4, 1).bits(1,
+                                                                                                 0);
+                                               p.op(I::Lookdown)
+                                                   .k(8)
+                                                   .var(var::b(0))
+                                                   .k(3)
+                                                   .bits(1, 1)
+                                                   .k(7)
+                                                   .bits(1, 0);
+                                             },
+                                             {},
+                                             2,
+                                             {{var::b(0), 99}}},
+                                         MachineCase{
+                                             "LookupTakesItemI",
+                                             [](ImageBuilder& p) {
+                                               p.op(I::Lookup)
+                                                   .k(2)
+                                                   .var(var::w(2))
+                                                   .k(10)
+                                                   .bits(1, 1)
+                                                   .k(20)
+                                                   .bits(1, 1)
+                                                   .k(3000)
+                                                   .bits(1, 0);
+                                               p.op(I::Let).k(5).var(var::b(0)).bits(4, 1).bits(1,
+                                                                                                0);
+                                               p.op(I::Lookup)
+                                                   .k(3)
+                                                   .var(var::b(0))
+                                                   .k(10)
+                                                   .bits(1, 1)
+                                                   .k(20)
+                                                   .bits(1, 0);
+                                             },
+                                             {},
+                                             3,
+                                             {{var::w(2), 3000}, {var::b(0), 5}}},
+                                         MachineCase{
+                                             "PauseTakesMilliseconds",
+                                             [](ImageBuilder& p) { p.op(I::Pause).k(1000); },
+                                             {},
+                                             1,
+                                             {},
+                                             MachineState::Running,
+                                             kBase + 1000 * kMs},
+                                         MachineCase{
+                                             "RandomStepsTheShiftRegister",
+                                             [](ImageBuilder& p) {
+                                               p.op(I::Random).var(var::w(0)).op(I::Random).var(
+                                                   var::w(0));
+                                             },
+                                             {},
+                                             2,
+                                             {{var::w(0), 0x5A00}}},
+                                         MachineCase{"SoundTakes12msPerUnit",
+                                                     [](ImageBuilder& p) {
+                                                       p.op(I::Sound)
+                                                           .k(1)
+                                                           .k(10)
+                                                           .k(100)
+                                                           .bits(1, 1)
+                                                           .k(20)
+                                                           .k(50)
+                                                           .bits(1, 0);
+                                                     },
+                                                     {},
+                                                     1,
+                                                     {},
+                                                     MachineState::Running,
+                                                     kBase + 360 * kMs},
+                                         MachineCase{"NapDoublesPerStep",
+                                                     [](ImageBuilder& p) {
+                                                       p.end_next(p.begin_next(I::Nap));
+                                                       p.k(11);
+                                                     },
+                                                     {},
+                                                     1,
+                                                     {},
+                                                     MachineState::Running,
+                                                     kBase + 18 * kMs * 8},
+                                         MachineCase{"SleepTakesSeconds",
+                                                     [](ImageBuilder& p) {
+                                                       const uint16_t f = p.begin_next(I::Sleep);
+                                                       p.k(2);
+                                                       p.end_next(f);
+                                                     },
+                                                     {},
+                                                     1,
+                                                     {},
+                                                     MachineState::Running,
+                                                     kBase + 2'000'000'000},
+                                         MachineCase{"BranchInRange",
+                                                     [](ImageBuilder& p) {
+                                                       // BRANCH 1, (L0, L1): L1 sets B0 = 2;
+                                                       // falling through sets B0 = 9.
+                                                       p.op(I::Branch).k(1);
+                                                       const uint16_t l0 = p.reserve(11);
+                                                       p.bits(1, 1);
+                                                       const uint16_t l1 = p.reserve(11);
+                                                       p.bits(1, 0);
+                                                       p.op(I::Let)
+                                                           .k(9)
+                                                           .var(var::b(0))
+                                                           .bits(4, 1)
+                                                           .bits(1, 0)
+                                                           .op(I::End);
+                                                       p.patch(l0, 11, p.here());
+                                                       p.op(I::Let)
+                                                           .k(1)
+                                                           .var(var::b(0))
+                                                           .bits(4, 1)
+                                                           .bits(1, 0)
+                                                           .op(I::End);
+                                                       p.patch(l1, 11, p.here());
+                                                       p.op(I::Let)
+                                                           .k(2)
+                                                           .var(var::b(0))
+                                                           .bits(4, 1)
+                                                           .bits(1, 0)
+                                                           .op(I::End);
+                                                     },
+                                                     {},
+                                                     10,
+                                                     {{var::b(0), 2}},
+                                                     MachineState::Ended},
+                                         MachineCase{"BranchOutOfRangeFallsThrough",
+                                                     [](ImageBuilder& p) {
+                                                       p.op(I::Branch)
+                                                           .k(2)
+                                                           .addr(19)
+                                                           .bits(1, 1)
+                                                           .addr(19)
+                                                           .bits(1, 0);
+                                                       p.op(I::Let)
+                                                           .k(9)
+                                                           .var(var::b(0))
+                                                           .bits(4, 1)
+                                                           .bits(1, 0);
+                                                     },
+                                                     {},
+                                                     10,
+                                                     {{var::b(0), 9}},
+                                                     MachineState::Ended},
+                                         MachineCase{"EndStops",
+                                                     [](ImageBuilder&
+                                                            p) { p.op(I::End).op(I::High).k(1); },
+                                                     {},
+                                                     10,
+                                                     {{var::kDirs, 0}},
+                                                     MachineState::Ended},
+                                         MachineCase{"RunningPastBit2047IsAFault",
+                                                     [](ImageBuilder& p) {
+                                                       p.op(I::Goto).addr(2040);
+                                                     },
+                                                     {},
+                                                     3,
+                                                     {},
+                                                     MachineState::Faulted},
+                                         MachineCase{"AnEndInTheLastFiveBitsRuns",
+                                                     [](ImageBuilder& p) {
+                                                       p.op(I::Goto).addr(2043);
+                                                       p.patch(2043, 5, uint8_t(I::End));
+                                                     },
+                                                     {},
+                                                     3,
+                                                     {},
+                                                     MachineState::Ended},
+                                         MachineCase{
+                                             "AnOddWordCodeIsAFault",
+                                             [](ImageBuilder& p) { p.op(I::Random).var(51); },
+                                             {},
+                                             1,
+                                             {},
+                                             MachineState::Faulted},
+                                         MachineCase{"ComparisonCode7IsAFault",
+                                                     [](ImageBuilder& p) {
+                                                       p.op(I::If)
+                                                           .k(1)
+                                                           .var(var::b(0))
+                                                           .bits(5, 7)
+                                                           .addr(19);
+                                                     },
+                                                     {},
+                                                     1,
+                                                     {},
+                                                     MachineState::Faulted},
+                                         MachineCase{"AssignmentInsideAChainIsAFault",
+                                                     [](ImageBuilder& p) {
+                                                       p.op(I::Let)
+                                                           .k(1)
+                                                           .var(var::b(0))
+                                                           .bits(4, 1)
+                                                           .bits(1, 1)
+                                                           .k(2)
+                                                           .bits(4, 1)
+                                                           .bits(1, 0);
+                                                     },
+                                                     {},
+                                                     1,
+                                                     {},
+                                                     MachineState::Faulted}),
+                         [](const testing::TestParamInfo<MachineCase>& info) {
+                           return info.param.name;
+                         });
 
 // LET: every operator, in the plain form and the destination-first form.
 struct OperatorCase {
@@ -250,20 +502,35 @@ TEST_P(LetOperators, GiveTheirResult) {
 INSTANTIATE_TEST_SUITE_P(
     Operators, LetOperators,
     testing::Values(OperatorCase{AO::Minus, 5, 7, 65534}, OperatorCase{AO::Plus, 65535, 2, 1},
-                    OperatorCase{AO::Star, 300, 300, 24464}, OperatorCase{AO::StarStar, 300, 300, 1},
-                    OperatorCase{AO::StarStar, 65535, 65535, 65534}, OperatorCase{AO::SlashSlash, 17, 5, 2},
-                    OperatorCase{AO::SlashSlash, 17, 0, 17}, OperatorCase{AO::Slash, 17, 5, 3},
-                    OperatorCase{AO::Slash, 17, 0, 65535}, OperatorCase{AO::AndNot, 0xFF0F, 0x0F01, 0xF00E},
-                    OperatorCase{AO::And, 0xFF0F, 0x0F01, 0x0F01}, OperatorCase{AO::OrNot, 0x1200, 0xFF00, 0x12FF},
-                    OperatorCase{AO::Or, 0x1200, 0x0034, 0x1234}, OperatorCase{AO::XorNot, 0x00FF, 0x0F0F, 0xF00F},
+                    OperatorCase{AO::Star, 300, 300, 24464},
+                    OperatorCase{AO::StarStar, 300, 300, 1},
+                    OperatorCase{AO::StarStar, 65535, 65535, 65534},
+                    OperatorCase{AO::SlashSlash, 17, 5, 2}, OperatorCase{AO::SlashSlash, 17, 0, 17},
+                    OperatorCase{AO::Slash, 17, 5, 3}, OperatorCase{AO::Slash, 17, 0, 65535},
+                    OperatorCase{AO::AndNot, 0xFF0F, 0x0F01, 0xF00E},
+                    OperatorCase{AO::And, 0xFF0F, 0x0F01, 0x0F01},
+                    OperatorCase{AO::OrNot, 0x1200, 0xFF00, 0x12FF},
+                    OperatorCase{AO::Or, 0x1200, 0x0034, 0x1234},
+                    OperatorCase{AO::XorNot, 0x00FF, 0x0F0F, 0xF00F},
                     OperatorCase{AO::Xor, 0x00FF, 0x0F0F, 0x0FF0}, OperatorCase{AO::Min, 5, 9, 9},
-                    OperatorCase{AO::Min, 9, 5, 9}, OperatorCase{AO::Max, 5, 9, 5}, OperatorCase{AO::Max, 9, 5, 5}));
+                    OperatorCase{AO::Min, 9, 5, 9}, OperatorCase{AO::Max, 5, 9, 5},
+                    OperatorCase{AO::Max, 9, 5, 5}));
 
 TEST(Let, NegatesWithEqualMinusAndChainsLeftToRight) {
   ImageBuilder p;
   p.op(I::Let).k(5).var(var::w(1)).bits(4, 0).bits(1, 0);  // W1 = -5
   // B0 = 2 + 3 * 4 is (2 + 3) * 4.
-  p.op(I::Let).k(2).var(var::b(0)).bits(4, 1).bits(1, 1).k(3).bits(4, 3).bits(1, 1).k(4).bits(4, 4).bits(1, 0);
+  p.op(I::Let)
+      .k(2)
+      .var(var::b(0))
+      .bits(4, 1)
+      .bits(1, 1)
+      .k(3)
+      .bits(4, 3)
+      .bits(1, 1)
+      .k(4)
+      .bits(4, 4)
+      .bits(1, 0);
   // B1 = 1000: a byte keeps the low 8 bits; BIT15 = 3 keeps bit 0.
   p.op(I::Let).k(1000).var(var::b(1)).bits(4, 1).bits(1, 0);
   p.op(I::Let).k(3).var(var::bit(15)).bits(4, 1).bits(1, 0);
@@ -282,12 +549,15 @@ TEST(Let, NegatesWithEqualMinusAndChainsLeftToRight) {
 struct IfCase {
   std::string name;
   // comparisons: B0 cmp constant, with the join to the next one.
-  std::vector<std::tuple<image::Comparison, uint16_t, char>> chain;  // join: '&', '|', or 0 for the last
+  std::vector<std::tuple<image::Comparison, uint16_t, char>>
+      chain;  // join: '&', '|', or 0 for the last
   uint16_t b0;
   bool jumps;
 };
 
-void PrintTo(const IfCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const IfCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class IfChains : public testing::TestWithParam<IfCase> {};
 
@@ -317,18 +587,24 @@ TEST_P(IfChains, JumpWhenTrue) {
 using C = image::Comparison;
 INSTANTIATE_TEST_SUITE_P(
     Conditions, IfChains,
-    testing::Values(IfCase{"LessTrue", {{C::Less, 5, 0}}, 4, true}, IfCase{"LessFalse", {{C::Less, 5, 0}}, 5, false},
-                    IfCase{"Greater", {{C::Greater, 5, 0}}, 6, true}, IfCase{"NotEqual", {{C::NotEqual, 5, 0}}, 5, false},
-                    IfCase{"Equal", {{C::Equal, 5, 0}}, 5, true}, IfCase{"LessEqual", {{C::LessEqual, 5, 0}}, 5, true},
-                    IfCase{"GreaterEqual", {{C::GreaterEqual, 5, 0}}, 4, false},
-                    IfCase{"AndBothTrue", {{C::Greater, 1, '&'}, {C::Less, 9, 0}}, 5, true},
-                    IfCase{"AndOneFalse", {{C::Greater, 1, '&'}, {C::Less, 3, 0}}, 5, false},
-                    IfCase{"OrOneTrue", {{C::Equal, 1, '|'}, {C::Equal, 5, 0}}, 5, true},
-                    // (false OR true) AND false = false; with precedence it would be true.
-                    IfCase{"LeftToRightNoPrecedence", {{C::Equal, 5, '|'}, {C::Equal, 1, '&'}, {C::Equal, 2, 0}}, 5,
-                           false},
-                    // (true AND false) OR true = true.
-                    IfCase{"AndThenOr", {{C::Equal, 5, '&'}, {C::Equal, 1, '|'}, {C::Equal, 5, 0}}, 5, true}),
+    testing::Values(
+        IfCase{"LessTrue", {{C::Less, 5, 0}}, 4, true},
+        IfCase{"LessFalse", {{C::Less, 5, 0}}, 5, false},
+        IfCase{"Greater", {{C::Greater, 5, 0}}, 6, true},
+        IfCase{"NotEqual", {{C::NotEqual, 5, 0}}, 5, false},
+        IfCase{"Equal", {{C::Equal, 5, 0}}, 5, true},
+        IfCase{"LessEqual", {{C::LessEqual, 5, 0}}, 5, true},
+        IfCase{"GreaterEqual", {{C::GreaterEqual, 5, 0}}, 4, false},
+        IfCase{"AndBothTrue", {{C::Greater, 1, '&'}, {C::Less, 9, 0}}, 5, true},
+        IfCase{"AndOneFalse", {{C::Greater, 1, '&'}, {C::Less, 3, 0}}, 5, false},
+        IfCase{"OrOneTrue", {{C::Equal, 1, '|'}, {C::Equal, 5, 0}}, 5, true},
+        // (false OR true) AND false = false; with precedence it would be true.
+        IfCase{"LeftToRightNoPrecedence",
+               {{C::Equal, 5, '|'}, {C::Equal, 1, '&'}, {C::Equal, 2, 0}},
+               5,
+               false},
+        // (true AND false) OR true = true.
+        IfCase{"AndThenOr", {{C::Equal, 5, '&'}, {C::Equal, 1, '|'}, {C::Equal, 5, 0}}, 5, true}),
     [](const testing::TestParamInfo<IfCase>& info) { return info.param.name; });
 
 }  // namespace

@@ -1,0 +1,62 @@
+// Compiling a maximal source: 65,535 characters of statements and comments,
+// as many statements as the image holds.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+
+#include "compiler/compile_program.hh"
+
+namespace {
+
+std::string maximal_source() {
+  std::string s = "SYMBOL led = 5\rSYMBOL count = B2\r";
+  for (int i = 0; s.size() < 3000; ++i) {
+    s += "loop" + std::to_string(i) + ": HIGH led : PAUSE 1000 ' switch on\r";
+    s += "LOW led : TOGGLE PIN3 : count = count + 1 ' and off again\r";
+    s += "REM a comment line with several words in it\r";
+  }
+  while (s.size() < 65535 - 90) {
+    s += "' filler comment: the rest of the text is remarks that the lexer skips\r";
+  }
+  s += "REM end";
+  s.resize(65535, ' ');
+  return s;
+}
+
+// Tokens throughout: EEPROM lists write no program bits, so they can fill
+// the whole text.
+std::string dense_source() {
+  std::string s;
+  while (s.size() < 65535 - 80) {
+    s += "EEPROM 0, (1, 2, 3, $FF, %101, \"AB\", 250, 7, 8, 9, 10, 11, 12, 13, 14, 15)\r";
+  }
+  s += "HIGH 1";
+  return s;
+}
+
+void compile_source(benchmark::State& state, const std::string& source) {
+  auto text = std::make_unique<brimo::TextBuffer>();
+  auto compiler = std::make_unique<brimo::Compiler>();
+  const brimo::CaseTables cases = brimo::case_tables_for(437);
+  for (size_t i = 0; i < source.size(); ++i) text->storage()[i] = uint8_t(source[i]);
+  text->text_length = uint16_t(source.size());
+  text->from_disk_form(false);
+  for (auto _ : state) {
+    const brimo::CompileResult& r = brimo::compile_program(*text, cases, *compiler);
+    benchmark::DoNotOptimize(r.image[0]);
+  }
+  state.counters["chars"] = text->text_length;
+}
+
+void BM_CompileMaximalSource(benchmark::State& state) {
+  compile_source(state, maximal_source());
+}
+BENCHMARK(BM_CompileMaximalSource)->Unit(benchmark::kMicrosecond);
+
+void BM_CompileDenseDirectives(benchmark::State& state) {
+  compile_source(state, dense_source());
+}
+BENCHMARK(BM_CompileDenseDirectives)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

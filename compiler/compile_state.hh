@@ -1,0 +1,65 @@
+#pragma once
+// The record every phase of the compiler works on: the pass, the lexer's
+// position and flags, the last token's span, the emitter's bit position and
+// the bookkeeping carried across statements (GOSUBs, open FOR loops, DEBUG
+// statements, EEPROM data).
+#include <array>
+#include <cstdint>
+
+#include "compiler/image_format.hh"
+#include "compiler/keyword_table.hh"
+
+namespace brimo {
+
+inline constexpr int kMaxNameLength = 32;
+
+// A remembered operand: read before it is written.
+struct OperandToken {
+  TokenType type = TokenType::Constant;
+  uint16_t value = 0;
+};
+
+// One open FOR loop; its NEXT writes everything but the start value.
+struct ForRecord {
+  OperandToken step;
+  uint8_t variable = 0;
+  bool up = true;
+  OperandToken bound_a;  // the TO value counting up, the start value counting down
+  OperandToken bound_b;  // the start value counting up, the TO value counting down
+  uint16_t loop_address = 0;
+};
+
+struct CompileState {
+  enum class Pass : uint8_t { First, Second };
+  Pass pass = Pass::First;
+  bool second_pass() const { return pass == Pass::Second; }
+
+  // Lexer.
+  uint16_t position = 0;
+  bool in_string = false;
+  bool after_string_char = false;
+  bool debug_mode = false;
+  bool end_of_text = false;
+  // The last token read or peeked: its span and kind.
+  uint16_t token_start = 0;
+  uint16_t token_end = 0;
+  TokenType token_type = TokenType::EndOfLine;
+  // The last name or operator read, upper-cased, NUL-terminated.
+  std::array<uint8_t, kMaxNameLength + 1> name{};
+  uint8_t name_length = 0;
+
+  // Emitter.
+  uint16_t bit_pos = image::kProgramStartBit;
+  uint8_t data_location = 0;
+
+  // Statements.
+  uint8_t gosub_count = 0;
+  uint16_t gosub_table_position = 0;
+  uint8_t for_depth = 0;
+  std::array<ForRecord, image::kMaxForDepth> for_stack{};
+  uint16_t debug_count = 0;
+  uint16_t debug_write_position = 0;
+  bool has_debug = false;
+};
+
+}  // namespace brimo

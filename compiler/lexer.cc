@@ -1,0 +1,195 @@
+#include "compiler/lexer.hh"
+
+#include "compiler/compile_error.hh"
+
+namespace brimo {
+
+namespace {
+
+constexpr uint8_t kQuote = '"';
+constexpr uint8_t kApostrophe = '\'';
+
+bool is_blank(uint8_t ch) {
+  return ch == ' ' || ch == '\t';
+}
+bool is_digit(uint8_t ch) {
+  return ch >= '0' && ch <= '9';
+}
+
+// Reading at the end of the text gives 0, like a line separator, and sets
+// end_of_text; the position then no longer moves.
+uint8_t read_char(CompileState& s, const TextBuffer& text) {
+  if (s.position >= text.text_length) {
+    s.end_of_text = true;
+    return 0;
+  }
+  return text.char_at(s.position++);
+}
+
+void put_back(CompileState& s) {
+  if (!s.end_of_text) --s.position;
+}
+
+Token finish(CompileState& s, Token token) {
+  s.token_start = token.start;
+  s.token_end = token.end;
+  s.token_type = token.type;
+  return token;
+}
+
+bool look_up(const Compiler& c, Token& token) {
+  const CompileState& s = c.state;
+  SymbolValue found;
+  if (!c.symbols.find(s.name.data(), s.name_length, found)) return false;
+  token.type = found.type;
+  token.value = found.value;
+  return true;
+}
+
+void set_name_length(CompileState& s, uint8_t length) {
+  s.name_length = length;
+  s.name[length] = 0;
+}
+
+Token read_number(Compiler& c, Token token, uint8_t radix) {
+  CompileState& s = c.state;
+  uint16_t value = 0;
+  for (;;) {
+    uint8_t ch = read_char(s, *c.text);
+    auto digit = c.cases->is_hex_digit(ch);
+    if (!digit || *digit >= radix) {
+      put_back(s);
+      break;
+    }
+    value = uint16_t(value * radix + *digit);
+  }
+  token.type = TokenType::Constant;
+  token.value = value;
+  token.end = uint16_t(s.position - 1);
+  return finish(s, token);
+}
+
+Token read_name(Compiler& c, Token token, uint8_t first) {
+  CompileState& s = c.state;
+  s.name[0] = first;
+  uint8_t length = 1;
+  for (;;) {
+    WordChar w = c.cases->is_word_char(read_char(s, *c.text));
+    if (!w.is_word) {
+      put_back(s);
+      break;
+    }
+    if (length == kMaxNameLength) {
+      set_name_length(s, length);
+      token.end = uint16_t(token.start + kMaxNameLength - 1);
+      finish(s, token);
+      compile_error(s, CompileMessage::SymbolTooLong);
+    }
+    s.name[length++] = w.ch;
+  }
+  set_name_length(s, length);
+  token.end = uint16_t(token.start + length - 1);
+  if (!look_up(c, token)) token.type = TokenType::UndefinedName;
+  return finish(s, token);
+}
+
+Token read_operator(Compiler& c, Token token, uint8_t first) {
+  CompileState& s = c.state;
+  s.name[0] = first;
+  uint8_t second;
+  do {
+    second = read_char(s, *c.text);
+  } while (is_blank(second));
+  if (second == kSeparator) {
+    put_back(s);
+  } else {
+    s.name[1] = second;
+    set_name_length(s, 2);
+    if (look_up(c, token)) {
+      token.end = uint16_t(s.position - 1);
+      return finish(s, token);
+    }
+    put_back(s);
+  }
+  set_name_length(s, 1);
+  if (!look_up(c, token)) {
+    finish(s, token);
+    compile_error(s, CompileMessage::UnrecognizedCharacter);
+  }
+  return finish(s, token);
+}
+
+}  // namespace
+
+Token next_token(Compiler& c) {
+  CompileState& s = c.state;
+  const TextBuffer& text = *c.text;
+  set_name_length(s, 0);
+  Token token;
+  for (;;) {
+    token.start = token.end = s.position;
+    if (s.after_string_char) {
+      s.after_string_char = false;
+      uint8_t next = read_char(s, text);
+      put_back(s);
+      if (next != kQuote) {
+        // The comma between two string characters spans nothing.
+        token.type = TokenType::Comma;
+        token.end = uint16_t(token.start - 1);
+        return finish(s, token);
+      }
+    }
+    uint8_t ch = read_char(s, text);
+    if (ch == kSeparator) {
+      token.type = TokenType::EndOfLine;
+      return finish(s, token);
+    }
+    if (ch == kQuote) {
+      s.in_string = !s.in_string;
+      continue;
+    }
+    if (s.in_string) {
+      s.after_string_char = true;
+      token.type = TokenType::Constant;
+      token.value = ch;
+      return finish(s, token);
+    }
+    if (is_blank(ch)) continue;
+    if (ch == kApostrophe) {
+      while (read_char(s, text) != kSeparator) {
+      }
+      token.type = TokenType::EndOfLine;
+      return finish(s, token);
+    }
+    if (is_digit(ch)) {
+      put_back(s);
+      return read_number(c, token, 10);
+    }
+    if (!s.debug_mode && ch == '$') return read_number(c, token, 16);
+    if (!s.debug_mode && ch == '%') return read_number(c, token, 2);
+    WordChar w = c.cases->is_word_char(ch);
+    if (w.is_word) return read_name(c, token, w.ch);
+    return read_operator(c, token, ch);
+  }
+}
+
+Token peek_token(Compiler& c) {
+  CompileState& s = c.state;
+  const uint16_t position = s.position;
+  const bool in_string = s.in_string, after_string_char = s.after_string_char;
+  const bool debug_mode = s.debug_mode, end_of_text = s.end_of_text;
+  Token token = next_token(c);
+  s.position = position;
+  s.in_string = in_string;
+  s.after_string_char = after_string_char;
+  s.debug_mode = debug_mode;
+  s.end_of_text = end_of_text;
+  return token;
+}
+
+void skip_line(Compiler& c) {
+  while (read_char(c.state, *c.text) != kSeparator) {
+  }
+}
+
+}  // namespace brimo

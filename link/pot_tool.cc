@@ -1,0 +1,127 @@
+#include "link/pot_tool.hh"
+
+#include <array>
+#include <string_view>
+
+#include "link/debug_text.hh"
+#include "link/download.hh"
+#include "link/pin_choice.hh"
+#include "link/pot_program.hh"
+#include "link/pot_scale.hh"
+
+namespace brimo {
+
+namespace {
+
+using namespace std::literals;
+
+constexpr PlacedText kPinDialog =
+    "\x06\x00" TEXT_DIALOG "Pin:~"
+    "\x00\x02" TEXT_KEY "ENTER" TEXT_DIALOG " Go   " TEXT_KEY "ESC" TEXT_DIALOG " Cancel~"
+    "\x1D\x02" TEXT_TITLE "Pot~~"sv;
+constexpr PlacedText kPotWindow =
+    "\x00\x02" TEXT_KEY "SPACE" TEXT_DIALOG " Mode   " TEXT_KEY "ESC" TEXT_DIALOG " Exit~"
+    "\x1D\x02" TEXT_TITLE "Pot~~"sv;
+
+enum class PotMode { Scale, Reading };
+
+void draw_pins(Console& console, uint8_t chosen) {
+  console.at_box(10, 0);
+  for (uint8_t pin = 0; pin < 8; ++pin) {
+    console.set_colour(ColourRole::DialogText);
+    console.put_char(' ');
+    console.set_colour(pin == chosen ? ColourRole::DialogChoice : ColourRole::DialogKey);
+    console.put_char(uint8_t('0' + pin));
+  }
+}
+
+// Whether the user chose a pin (Enter) rather than leaving (Esc).
+bool choose_pin(Console& console, uint8_t& pin) {
+  console.open_box(32, 3, kPinDialog);
+  for (;;) {
+    draw_pins(console, pin);
+    switch (pin_key(pin, console.wait_key())) {
+      case PinStep::Go:
+        return true;
+      case PinStep::Cancel:
+        return false;
+      case PinStep::Stay:
+        break;
+    }
+  }
+}
+
+void print_text(Console& console, std::string_view text) {
+  for (char c : text) console.put_char(uint8_t(c));
+}
+
+void pad_to(Console& console, uint8_t last_col) {
+  while (console.screen.out_col <= console.box.origin_col + last_col) console.put_char(' ');
+}
+
+void draw_readout(Console& console, PotMode mode, uint8_t scale, uint8_t reading) {
+  auto out = [&console](uint8_t ch) { console.put_char(ch); };
+  auto caption = [&](PotMode own) {
+    console.set_colour(mode == own ? ColourRole::DialogChoice : ColourRole::DialogText);
+  };
+  console.at_box(2, 0);
+  caption(PotMode::Scale);
+  print_text(console, "Scale");
+  console.set_colour(ColourRole::DialogText);
+  print_text(console, " = ");
+  write_decimal(scale, out);
+  pad_to(console, 16);
+  caption(PotMode::Reading);
+  print_text(console, "Reading");
+  console.set_colour(ColourRole::DialogText);
+  print_text(console, " = ");
+  if (mode == PotMode::Reading) write_decimal(reading, out);
+  pad_to(console, 30);
+}
+
+void measure(Console& console, Link& link, LinkPort port) {
+  platform::Bus& bus = link.bus();
+  console.open_box(32, 3, kPotWindow);
+  PotMode mode = PotMode::Scale;
+  uint8_t scale = 0, reading = 0;
+  bus.disable_interrupts();
+  for (;;) {
+    draw_readout(console, mode, scale, reading);
+    bool redraw = false;
+    while (!redraw) {
+      bus.enable_interrupts();
+      if (std::optional<KeyCode> key = console.poll_key()) {
+        if (*key == key::Esc) return;
+        if (*key == key::Space) {
+          mode = mode == PotMode::Scale ? PotMode::Reading : PotMode::Scale;
+          bus.disable_interrupts();
+          break;
+        }
+      }
+      bus.disable_interrupts();
+      // Any record will do, whatever its DEBUG key; a handshake reply is no
+      // measurement.
+      RecordResult got = link.receive_record(port, RecordMode::Record);
+      if (got.kind != RecordResult::Kind::Record) continue;
+      const uint16_t v = uint16_t(link.record.bytes[10] | link.record.bytes[11] << 8);
+      if (mode == PotMode::Scale)
+        scale = pot_scale(v);
+      else
+        reading = pot_reading(v, scale);
+      redraw = true;
+    }
+  }
+}
+
+}  // namespace
+
+void pot_tool(Console& console, Link& link, CompileResult& workspace) {
+  uint8_t pin = 0;
+  if (!choose_pin(console, pin)) return;
+  load_pot_program(workspace, pin);
+  std::optional<LinkPort> port = download_program(console, link, DownloadMode::Pot, workspace);
+  if (!port) return;
+  measure(console, link, *port);
+}
+
+}  // namespace brimo

@@ -1,0 +1,132 @@
+// brimoc build, end to end: the real binary on files in a temporary directory.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace brimo {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Outcome {
+  int status;
+  std::string out;
+  std::string err;
+};
+
+struct BrimocFixture : ::testing::Test {
+  BrimocFixture() {
+    std::string pattern = (fs::temp_directory_path() / "brimoc-XXXXXX").string();
+    dir = mkdtemp(pattern.data());
+  }
+  ~BrimocFixture() override { fs::remove_all(dir); }
+
+  std::string file(const std::string& name, const std::string& bytes) {
+    std::ofstream(dir / name, std::ios::binary) << bytes;
+    return (dir / name).string();
+  }
+  static std::string read(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+  Outcome brimoc(const std::string& args) {
+    const std::string command = "cd '" + dir.string() + "' && '" BRIMO_BINARY_DIR "/brimoc' " +
+                                args + " >out.txt 2>err.txt";
+    int raw = std::system(command.c_str());
+    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, read(dir / "out.txt"), read(dir / "err.txt")};
+  }
+
+  fs::path dir;
+};
+
+std::string hex_of_high_one() {
+  std::string hex = "FB 04 20 9F 80";
+  for (int i = 5; i < 256; ++i) hex += i % 16 == 0 ? "\n00" : " 00";
+  return hex + "\n";
+}
+
+TEST_F(BrimocFixture, PrintsTheImageInHex) {
+  file("high.bas", "HIGH 1\r\n");
+  Outcome r = brimoc("build high.bas");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, hex_of_high_one());
+  EXPECT_EQ(r.err, "");
+}
+
+TEST_F(BrimocFixture, WritesTheImageFile) {
+  // Read as the editor loads a file: CR, LF and tabs as separators and
+  // blanks, other control bytes dropped, Ctrl-Z ends the text.
+  file("high.bas", "\tHI\x01GH 1\r\n\x1A LOW 2 garbage");
+  Outcome r = brimoc("build high.bas -o high.img");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "");
+  std::string image = read(dir / "high.img");
+  ASSERT_EQ(image.size(), 256u);
+  EXPECT_EQ(image.substr(0, 5), "\xFB\x04\x20\x9F\x80");
+  EXPECT_EQ(image.substr(5), std::string(251, '\0'));
+
+  EXPECT_EQ(brimoc("build --format hex -o high.txt high.bas").status, 0);
+  EXPECT_EQ(read(dir / "high.txt"), hex_of_high_one());
+  EXPECT_EQ(brimoc("build high.bas --format bin").out, image);
+  EXPECT_EQ(brimoc("build high.bas --format=hex").out, hex_of_high_one());
+}
+
+TEST_F(BrimocFixture, CompileErrorWithLineColumnAndCaret) {
+  file("bad.bas", "HIGH 1\r\n\tHIGH 1 LOW 2\r\nLOW 3\r\n");
+  Outcome r = brimoc("build bad.bas -o bad.img");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err,
+            "bad.bas:2:9: error: Expected end-of-line or ':'\n"
+            "\tHIGH 1 LOW 2\n"
+            "\t       ^^^\n");
+  EXPECT_FALSE(fs::exists(dir / "bad.img"));
+}
+
+TEST_F(BrimocFixture, ErrorAtTheEndOfTheText) {
+  file("end.bas", "PAUSE");
+  Outcome r = brimoc("build end.bas");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "end.bas:1:6: error: Expected a constant or variable\nPAUSE\n     ^\n");
+}
+
+TEST_F(BrimocFixture, UnreadableAndOversizedFiles) {
+  Outcome missing = brimoc("build missing.bas");
+  EXPECT_EQ(missing.status, 2);
+  EXPECT_NE(missing.err.find("missing.bas"), std::string::npos);
+  EXPECT_EQ(missing.err.find('\n'), missing.err.size() - 1);
+
+  file("big.bas", std::string(65535, ' '));
+  Outcome big = brimoc("build big.bas");
+  EXPECT_EQ(big.status, 2);
+  EXPECT_EQ(big.err.find('\n'), big.err.size() - 1);
+  file("fits.bas", std::string(65534, ' '));
+  EXPECT_EQ(brimoc("build fits.bas").status, 0);
+
+  EXPECT_EQ(brimoc("build").status, 2);
+  EXPECT_EQ(brimoc("build a.bas b.bas").status, 2);
+  EXPECT_EQ(brimoc("build fits.bas --format octal").status, 2);
+}
+
+TEST_F(BrimocFixture, HelpAndVersion) {
+  for (const char* args : {"--help", "build --help"}) {
+    Outcome r = brimoc(args);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.out.find("usage: brimoc"), std::string::npos) << args;
+  }
+  Outcome v = brimoc("--version");
+  EXPECT_EQ(v.status, 0);
+  EXPECT_EQ(v.out.rfind("brimoc", 0), 0u);
+  EXPECT_EQ(brimoc("").status, 2);
+}
+
+}  // namespace
+}  // namespace brimo

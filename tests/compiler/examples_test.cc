@@ -1,0 +1,52 @@
+// Every example program in examples/ compiles, in the compiler and through
+// brimoc build (none there yet is no failure).
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cctype>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "tests/compiler/compiler_fixture.hh"
+
+namespace brimo {
+namespace {
+
+namespace fs = std::filesystem;
+using ExamplesFixture = testing::CompilerFixture;
+
+TEST_F(ExamplesFixture, EveryExampleCompiles) {
+  const fs::path dir = fs::path(BRIMO_SOURCE_DIR) / "examples";
+  if (!fs::is_directory(dir)) return;  // no examples yet
+  for (const auto& entry : fs::directory_iterator(dir)) {
+    std::string ext = entry.path().extension().string();
+    for (char& c : ext) c = char(std::tolower(static_cast<unsigned char>(c)));
+    if (ext != ".bas") continue;
+    SCOPED_TRACE(entry.path().filename().string());
+    std::ifstream in(entry.path(), std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    const std::string source = bytes.str();
+    ASSERT_LT(source.size(), 65535u);
+    // Loaded exactly as the editor loads a file.
+    for (size_t i = 0; i < source.size(); ++i) text->storage()[i] = uint8_t(source[i]);
+    text->text_length = uint16_t(source.size());
+    text->gap_start = text->gap_end = 0;
+    text->from_disk_form(false);
+    try {
+      compile_program(*text, cases, *compiler);
+    } catch (const CompileError& e) {
+      ADD_FAILURE() << e.message << " at position " << e.token_start << ": \"" << selected(e)
+                    << "\"";
+    }
+    const std::string command =
+        "'" BRIMO_BINARY_DIR "/brimoc' build '" + entry.path().string() + "' -o /dev/null";
+    const int status = std::system(command.c_str());
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;
+  }
+}
+
+}  // namespace
+}  // namespace brimo

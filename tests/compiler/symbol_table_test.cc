@@ -1,0 +1,118 @@
+// The symbol table: the keywords, SYMBOL aliases and labels, and its store.
+#include "compiler/symbol_table.hh"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <optional>
+#include <set>
+#include <string>
+
+#include "tests/compiler/compiler_fixture.hh"
+
+namespace brimo {
+namespace {
+
+using testing::CompilerFixture;
+
+std::optional<SymbolValue> find(const SymbolTable& table, const char* name) {
+  SymbolValue found;
+  if (!table.find(reinterpret_cast<const uint8_t*>(name), uint8_t(std::strlen(name)), found))
+    return std::nullopt;
+  return found;
+}
+
+TEST(KeywordTable, HoldsEveryWordOnceInItsStore) {
+  EXPECT_EQ(kKeywordTable.size(), 146u);
+  std::set<std::string> names;
+  for (const KeywordEntry& k : kKeywordTable) names.insert(k.name);
+  EXPECT_EQ(names.size(), 146u);
+  auto table = std::make_unique<SymbolTable>();
+  table->load_keywords();
+  EXPECT_EQ(table->used_bytes(), 1386);
+  for (const KeywordEntry& k : kKeywordTable) {
+    auto found = find(*table, k.name);
+    ASSERT_TRUE(found) << k.name;
+    EXPECT_EQ(found->type, k.type) << k.name;
+    EXPECT_EQ(found->value, k.value) << k.name;
+  }
+  // Spot checks of the rules behind the codes.
+  EXPECT_EQ(find(*table, "W6")->value, 62);
+  EXPECT_EQ(find(*table, "DIRS")->value, 33);
+  EXPECT_EQ(find(*table, "DIR7")->value, 15);
+  EXPECT_EQ(find(*table, "OT300")->value, 11);
+  EXPECT_EQ(find(*table, "SLEEP")->value, 29);
+  EXPECT_FALSE(find(*table, "HIG"));
+  EXPECT_FALSE(find(*table, "HIGHX"));
+}
+
+TEST(SymbolTable, ChainsKeepEveryNameWithTheSameSum) {
+  auto table = std::make_unique<SymbolTable>();
+  table->load_keywords();
+  // AB, BA and "!a" share a chain (sum 131).
+  ASSERT_TRUE(table->insert(reinterpret_cast<const uint8_t*>("AB"), 2, TokenType::Constant, 1));
+  ASSERT_TRUE(table->insert(reinterpret_cast<const uint8_t*>("BA"), 2, TokenType::Variable, 2));
+  EXPECT_EQ(find(*table, "AB")->value, 1);
+  EXPECT_EQ(find(*table, "BA")->type, TokenType::Variable);
+  EXPECT_FALSE(find(*table, "A"));
+  EXPECT_EQ(table->used_bytes(), 1386 + 16);
+}
+
+using SymbolFixture = CompilerFixture;
+
+TEST_F(SymbolFixture, AliasesCompileAsWhatTheyStandFor) {
+  EXPECT_EQ(program("SYMBOL led = 5\nHIGH led"), program("HIGH 5"));
+  EXPECT_EQ(program("symbol Led = 5\nHIGH LED"), program("HIGH 5"));
+  EXPECT_EQ(program("SYMBOL x = B3\nSYMBOL y = x\nSYMBOL z = N300\nHIGH y : LOW z"),
+            program("HIGH B3 : LOW 7"));
+  EXPECT_EQ(program("loop: HIGH 1 : GOTO_: LOW 2"), program("HIGH 1 : LOW 2"));
+}
+
+struct ErrorCase {
+  const char* source;
+  const char* message;
+  const char* selected;
+};
+
+const ErrorCase kSymbolErrors[] = {
+    {"SYMBOL high = 1", "Symbol name invalid or already defined", "high"},
+    {"SYMBOL 5 = B0", "Symbol name invalid or already defined", "5"},
+    {"SYMBOL B0 = 5", "Symbol name invalid or already defined", "B0"},
+    {"SYMBOL a = 1\nSYMBOL A = 2", "Symbol name invalid or already defined", "A"},
+    {"SYMBOL a 1", "Expected '=' after symbol name", "1"},
+    {"SYMBOL a = (", "Expected a constant or variable", "("},
+    {"y: SYMBOL x = y", "Expected a constant or variable", "y"},
+    {"SYMBOL x = y\ny:", "Unknown symbol", "y"},
+    {"HIGH led\nSYMBOL led = 5", "Unknown symbol", "led"},
+    {"SYMBOL a = 1 2", "Expected end-of-line or ':'", "2"},
+    {"loop HIGH 1", "Expected ':' after address symbol", "HIGH"},
+    {"loop: HIGH 1\nLOOP: LOW 1", "Symbol already defined", "LOOP"},
+    {"SYMBOL count = 2\ncount:", "Expected a directive, address symbol, or instruction", "count"},
+};
+
+TEST_F(SymbolFixture, Errors) {
+  for (const ErrorCase& c : kSymbolErrors) {
+    SCOPED_TRACE(c.source);
+    CompileError e = error(c.source);
+    EXPECT_EQ(e.message, c.message);
+    EXPECT_EQ(selected(e), c.selected);
+  }
+}
+
+TEST_F(SymbolFixture, FullWhenThirtyEightBytesAreNotFree) {
+  // 2198 bytes are left for the program: 57 records of 38 bytes fit, leaving 32.
+  std::string source;
+  for (int i = 0; i < 58; ++i)
+    source += "L" + std::string(29, 'x') + std::to_string(10 + i) + ":\n";
+  CompileError e = error(source);
+  EXPECT_EQ(e.message, "Symbol table full");
+  EXPECT_EQ(e.width, 25);
+  EXPECT_EQ(e.token_start, 57 * 34);
+
+  source.resize(57 * 34);
+  compile(source);
+  EXPECT_EQ(compiler->symbols.used_bytes(), 1386 + 57 * 38);
+}
+
+}  // namespace
+}  // namespace brimo

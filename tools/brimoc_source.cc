@@ -1,0 +1,88 @@
+#include "tools/brimoc_source.hh"
+
+#include <cerrno>
+#include <cstring>
+
+#include "console/case_tables.hh"
+
+namespace brimo::brimoc {
+
+bool load_source(const std::string& path, TextBuffer& text, std::string& problem) {
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (!file) {
+    problem = path + ": " + std::strerror(errno);
+    return false;
+  }
+  // One byte more than the largest text shows whether the file is too long.
+  size_t count = std::fread(text.storage(), 1, size_t(kMaxText) + 1, file);
+  bool failed = std::ferror(file) != 0;
+  int error = errno;
+  std::fclose(file);
+  if (failed) {
+    problem = path + ": " + std::strerror(error);
+    return false;
+  }
+  if (count >= kMaxText) {
+    problem = path + ": file too long (65,535 bytes or more)";
+    return false;
+  }
+  text.text_length = uint16_t(count);
+  text.gap_start = 0;
+  text.gap_end = 0;
+  text.from_disk_form(false);
+  text.modified = false;
+  return true;
+}
+
+SourcePlace source_place(const TextBuffer& text, uint16_t position) {
+  SourcePlace place{1, 1};
+  for (uint16_t p = 0; p < position && p < text.text_length; ++p) {
+    if (text.char_at(p) == kSeparator) {
+      ++place.line;
+      place.column = 1;
+    } else {
+      ++place.column;
+    }
+  }
+  return place;
+}
+
+void print_compile_error(std::FILE* out, const std::string& path, const TextBuffer& text,
+                         const CompileError& error) {
+  const uint16_t start = std::min(error.token_start, text.text_length);
+  const SourcePlace place = source_place(text, start);
+  std::fprintf(out, "%s:%u:%u: error: %.*s\n", path.c_str(), place.line, place.column,
+               int(error.message.size()), error.message.data());
+  const uint16_t line_start = text.line_start(start);
+  const uint16_t line_end = text.line_end(start);
+  std::string source, carets;
+  for (uint16_t p = line_start; p < line_end; ++p) {
+    const uint8_t ch = text.char_at(p);
+    source += char(ch);
+    // Tabs are kept so that the carets line up however the tabs are shown.
+    if (p < start) carets += ch == '\t' ? '\t' : ' ';
+  }
+  // At least one caret; a token spans start..end, and an empty span marks
+  // the place before the next character.
+  int span = error.token_end >= error.token_start ? error.token_end - error.token_start + 1 : 1;
+  carets.append(size_t(std::max(span, 1)), '^');
+  std::fprintf(out, "%s\n%s\n", source.c_str(), carets.c_str());
+}
+
+int compile_file(const std::string& path, TextBuffer& text, Compiler& compiler) {
+  std::string problem;
+  if (!load_source(path, text, problem)) {
+    std::fprintf(stderr, "brimoc: %s\n", problem.c_str());
+    return 2;
+  }
+  const CaseTables cases = case_tables_for(437);
+  try {
+    compile_program(text, cases, compiler);
+  } catch (const CompileError& error) {
+    print_compile_error(stderr, path, text, error);
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace brimo::brimoc

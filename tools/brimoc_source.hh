@@ -1,0 +1,35 @@
+#pragma once
+// Source files for brimoc's commands: loaded as the editor loads a file, and
+// compiled with errors reported as FILE:LINE:COLUMN with the source line and
+// a caret line under the offending token.
+#include <cstdio>
+#include <string>
+
+#include "compiler/compile_program.hh"
+#include "compiler/compiler.hh"
+#include "editor/text_buffer.hh"
+
+namespace brimo::brimoc {
+
+// Reads the file's bytes into the buffer and converts them to the edit form.
+// Fails, with a one-line reason, when the file cannot be read or holds 65,535
+// bytes or more.
+bool load_source(const std::string& path, TextBuffer& text, std::string& problem);
+
+// Line and column (both from 1) of a text position.
+struct SourcePlace {
+  unsigned line;
+  unsigned column;
+};
+SourcePlace source_place(const TextBuffer& text, uint16_t position);
+
+// FILE:LINE:COLUMN: error: MESSAGE, the source line, and the caret line.
+void print_compile_error(std::FILE* out, const std::string& path, const TextBuffer& text,
+                         const CompileError& error);
+
+// Loads and compiles a file with the case tables of code page 437. Returns 0
+// on success, 1 after a compile error, 2 when the file cannot be read; the
+// errors are printed to standard error.
+int compile_file(const std::string& path, TextBuffer& text, Compiler& compiler);
+
+}  // namespace brimo::brimoc
