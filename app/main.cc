@@ -1,10 +1,10 @@
 // brimo: edit, compile, download and debug programs for the BASIC Brimo module.
+#include "app/brimo_machine.hh"
 #include "app/command_line.hh"
 #include "app/program.hh"
-#include "platform/real_machine.hh"
 
 int main(int argc, char** argv) {
-  auto machine = brimo::platform::make_real_machine();
+  auto machine = brimo::make_brimo_machine();
   brimo::Program program(*machine);
   return brimo::run_program(program, brimo::make_command_tail(argc, argv));
 }

@@ -3,6 +3,7 @@
 #include <iterator>
 
 #include "app/command_line.hh"
+#include "app/emergency_copy.hh"
 #include "app/file_commands.hh"
 #include "app/run_command.hh"
 #include "console/program_exit.hh"
@@ -41,6 +42,15 @@ int run_program(Program& program, std::string_view command_tail) {
     editor_loop(program, console, program.editor, program.files, global_keys());
   } catch (const ProgramExit& end) {
     return end.code;
+  } catch (const platform::SignalExit&) {
+    // Asked to end from outside: give the screen back, then keep the text.
+    console.screen.restore_video();
+    if (program.editor.text.modified) {
+      std::string said = write_emergency_copy(program.editor.text, program.files,
+                                              program.machine.files());
+      for (char c : said + "\r\n") console.put_char(uint8_t(c));
+    }
+    return 0;
   }
 }
 

@@ -20,11 +20,20 @@ constexpr auto kIdleEvery = std::chrono::milliseconds(5);
 // Status register bits 0 to 6 of a port with nothing driving them.
 constexpr uint8_t kStatusIdleBits = 0x7F;
 
+class SteadyWallClock : public WallClock {
+ public:
+  std::chrono::nanoseconds now() override {
+    return std::chrono::steady_clock::now().time_since_epoch();
+  }
+  void sleep_for(std::chrono::nanoseconds time) override { std::this_thread::sleep_for(time); }
+};
+
 }  // namespace
 
-SimulatedBus::SimulatedBus(Pacing pacing, uint64_t access_ns)
-    : pacing_(pacing), access_ns_(access_ns) {
-  wall_anchor_ = std::chrono::steady_clock::now();
+SimulatedBus::SimulatedBus(Pacing pacing, uint64_t access_ns, std::unique_ptr<WallClock> wall)
+    : pacing_(pacing), access_ns_(access_ns), wall_(std::move(wall)) {
+  if (!wall_) wall_ = std::make_unique<SteadyWallClock>();
+  wall_anchor_ = wall_->now();
   last_idle_ = wall_anchor_;
 }
 
@@ -57,9 +66,9 @@ void SimulatedBus::step() {
 void SimulatedBus::pace() {
   using namespace std::chrono;
   for (;;) {
-    auto wall = steady_clock::now();
+    auto wall = wall_->now();
     auto virtual_time = nanoseconds(now_ns_ - virtual_anchor_ns_);
-    auto wall_time = duration_cast<nanoseconds>(wall - wall_anchor_);
+    auto wall_time = wall - wall_anchor_;
     if (wall - last_idle_ >= kIdleEvery) {
       last_idle_ = wall;
       if (idle_hook_) idle_hook_();
@@ -72,7 +81,7 @@ void SimulatedBus::pace() {
     }
     if (virtual_time <= wall_time + kMaxLead) return;
     auto lead = virtual_time - wall_time;
-    std::this_thread::sleep_for(lead < kIdleEvery ? lead : nanoseconds(kIdleEvery));
+    wall_->sleep_for(lead < kIdleEvery ? lead : nanoseconds(kIdleEvery));
   }
 }
 

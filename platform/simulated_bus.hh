@@ -20,11 +20,20 @@ namespace brimo::platform {
 
 enum class Pacing { Unpaced, Paced };
 
+// The wall clock that pacing follows; a test puts a fake one in its place.
+class WallClock {
+ public:
+  virtual ~WallClock() = default;
+  virtual std::chrono::nanoseconds now() = 0;
+  virtual void sleep_for(std::chrono::nanoseconds time) = 0;
+};
+
 class SimulatedBus : public Bus {
  public:
   static constexpr uint64_t kDefaultAccessNs = 1000;
 
-  explicit SimulatedBus(Pacing pacing = Pacing::Unpaced, uint64_t access_ns = kDefaultAccessNs);
+  explicit SimulatedBus(Pacing pacing = Pacing::Unpaced, uint64_t access_ns = kDefaultAccessNs,
+                        std::unique_ptr<WallClock> wall = nullptr);
 
   void out(uint16_t port, uint8_t value) override;
   uint8_t in(uint16_t port) override;
@@ -83,9 +92,10 @@ class SimulatedBus : public Bus {
   IntervalTimer timer_;
 
   std::function<void()> idle_hook_;
-  std::chrono::steady_clock::time_point wall_anchor_;
+  std::unique_ptr<WallClock> wall_;
+  std::chrono::nanoseconds wall_anchor_{};
   uint64_t virtual_anchor_ns_ = 0;
-  std::chrono::steady_clock::time_point last_idle_;
+  std::chrono::nanoseconds last_idle_{};
 };
 
 }  // namespace brimo::platform

@@ -89,5 +89,52 @@ TEST(SimulatedBus, EmptySlotsAndUnknownAddressesAreStray) {
   EXPECT_EQ(bus.stray_accesses(), 2u);
 }
 
+// A wall clock that moves only when the bus sleeps, or when the test says.
+class FakeWall : public platform::WallClock {
+ public:
+  explicit FakeWall(std::chrono::nanoseconds* now, std::chrono::nanoseconds* slept)
+      : now_(now), slept_(slept) {}
+  std::chrono::nanoseconds now() override { return *now_; }
+  void sleep_for(std::chrono::nanoseconds time) override {
+    *now_ += time;
+    *slept_ += time;
+  }
+
+ private:
+  std::chrono::nanoseconds* now_;
+  std::chrono::nanoseconds* slept_;
+};
+
+TEST(SimulatedBus, PacedBusSleepsWhileAheadAndCallsTheIdleHook) {
+  using std::chrono::milliseconds;
+  std::chrono::nanoseconds wall{milliseconds(1000)};
+  std::chrono::nanoseconds slept{};
+  SimulatedBus bus(platform::Pacing::Paced, SimulatedBus::kDefaultAccessNs,
+                   std::make_unique<FakeWall>(&wall, &slept));
+  int hooks = 0;
+  bus.set_idle_hook([&] { ++hooks; });
+  // 20 ms of port accesses: the bus sleeps until the wall clock catches up,
+  // and the hook runs every 5 ms of wall time.
+  for (int i = 0; i < 20'000; ++i) bus.in(0x40);
+  EXPECT_GE(slept, milliseconds(18));
+  EXPECT_LE(slept, milliseconds(20));
+  EXPECT_GE(hooks, 3);
+  EXPECT_LE(hooks, 4);
+
+  // The program was busy elsewhere for a second: that lag is forgotten, not
+  // made up by a second of unpaced running.
+  wall += milliseconds(1000);
+  slept = {};
+  for (int i = 0; i < 20'000; ++i) bus.in(0x40);
+  EXPECT_GE(slept, milliseconds(18));
+
+  // Unpaced, the same accesses never sleep.
+  std::chrono::nanoseconds unpaced_slept{};
+  SimulatedBus fast(platform::Pacing::Unpaced, SimulatedBus::kDefaultAccessNs,
+                    std::make_unique<FakeWall>(&wall, &unpaced_slept));
+  for (int i = 0; i < 20'000; ++i) fast.in(0x40);
+  EXPECT_EQ(unpaced_slept.count(), 0);
+}
+
 }  // namespace
 }  // namespace brimo

@@ -1,0 +1,247 @@
+// What brimo's terminal output costs, measured through a pseudo-terminal: the
+// bytes of the first full frame of an editor screen, the bytes per character
+// typed in the middle of a line, and the processor time spent waiting for a
+// key (none: the wait blocks).
+#include <benchmark/benchmark.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <clocale>
+#include <condition_variable>
+#include <ctime>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/terminal.hh"
+#include "platform/terminal_screen.hh"
+
+namespace brimo::platform {
+namespace {
+
+constexpr int kCols = 80, kRows = 25;
+
+// A pseudo-terminal whose far side counts what arrives. After each frame a
+// NUL, which the renderer never sends, marks the end of the frame's bytes.
+class CountingPty {
+ public:
+  CountingPty() {
+    winsize ws{};
+    ws.ws_col = kCols;
+    ws.ws_row = kRows;
+    openpty(&master_, &slave_, nullptr, nullptr, &ws);
+    reader_ = std::thread([this] { read_loop(); });
+  }
+  ~CountingPty() {
+    close(slave_);
+    reader_.join();
+    close(master_);
+  }
+  int slave() const { return slave_; }
+
+  // Bytes that arrived since the last call, once the frame's end is in.
+  size_t frame_bytes() {
+    const char nul = 0;
+    (void)!::write(slave_, &nul, 1);
+    std::unique_lock lock(mutex_);
+    done_.wait(lock, [this] { return marks_ > 0; });
+    --marks_;
+    size_t n = counted_;
+    counted_ = 0;
+    return n;
+  }
+
+ private:
+  void read_loop() {
+    char buf[4096];
+    for (;;) {
+      ssize_t n = ::read(master_, buf, sizeof buf);
+      if (n <= 0) return;
+      std::lock_guard lock(mutex_);
+      for (ssize_t i = 0; i < n; ++i) {
+        if (buf[i] == 0) {
+          ++marks_;
+          done_.notify_all();
+        } else {
+          ++counted_;
+        }
+      }
+    }
+  }
+
+  int master_ = -1, slave_ = -1;
+  std::thread reader_;
+  std::mutex mutex_;
+  std::condition_variable done_;
+  size_t counted_ = 0;
+  int marks_ = 0;
+};
+
+// An editor screen in the colour set: the frame, the menu line and text rows
+// from the middle of a 2,000-line program.
+struct EditorGrid {
+  std::vector<Cell> cells = std::vector<Cell>(kCols * kRows, Cell{0x20, 0x13});
+  Cell& at(int r, int c) { return cells[size_t(r) * kCols + size_t(c)]; }
+
+  void text_row(int row, const std::string& line) {
+    for (int c = 2; c < kCols - 2; ++c) {
+      size_t i = size_t(c - 2);
+      at(row, c) = Cell{uint8_t(i < line.size() ? line[i] : ' '), 0x13};
+    }
+  }
+
+  explicit EditorGrid(int first_line) {
+    for (int c = 0; c < kCols; ++c) {
+      at(0, c) = Cell{0xDC, 0x07};
+      at(2, c) = Cell{0xDC, 0x71};
+      at(kRows - 1, c) = Cell{0xDC, 0x10};
+    }
+    const std::string menu = " Run Load Save Quit";
+    for (int c = 1; c < kCols - 1; ++c) {
+      size_t i = size_t(c - 1);
+      bool key = i == 1 || i == 5 || i == 10 || i == 15;
+      at(1, c) = Cell{uint8_t(i < menu.size() ? menu[i] : ' '), uint8_t(key ? 0x7F : 0x78)};
+    }
+    for (int r = 0; r < kRows; ++r) at(r, 0) = at(r, kCols - 1) = Cell{0x20, 0x00};
+    for (int r = 3; r < kRows - 1; ++r) {
+      int n = first_line + r;
+      text_row(r, std::to_string(n * 10) + "  IF B2 = " + std::to_string(n % 7) +
+                      " THEN LABEL" + std::to_string(n) + "  ' check the input pin again");
+    }
+  }
+};
+
+void start_renderer(TerminalScreen& screen, int fd) {
+  std::setlocale(LC_CTYPE, "C.UTF-8");
+  screen.start(fd, fd, "xterm-256color", true);
+}
+
+void BM_FirstFullFrame(benchmark::State& state) {
+  CountingPty pty;
+  EditorGrid grid(1000);
+  size_t bytes = 0;
+  for (auto _ : state) {
+    TerminalScreen screen;
+    start_renderer(screen, pty.slave());
+    pty.frame_bytes();
+    screen.show(grid.cells.data(), kCols, kRows);
+    bytes = pty.frame_bytes();
+    screen.stop();
+    pty.frame_bytes();
+  }
+  state.counters["bytes"] = double(bytes);
+}
+BENCHMARK(BM_FirstFullFrame)->Iterations(20)->Unit(benchmark::kMillisecond);
+
+// Typing in the middle of lines of a 2,000-line program: each key inserts a
+// character at the cursor, the rest of the line moves one cell right and the
+// cursor cell follows. Ten keys go to each visible line in turn; moving the
+// cursor to the next line is a key of its own and not counted.
+void BM_TypedCharacterMidLine(benchmark::State& state, const char* term) {
+  CountingPty pty;
+  TerminalScreen screen;
+  std::setlocale(LC_CTYPE, "C.UTF-8");
+  screen.start(pty.slave(), pty.slave(), term, true);
+  const int first_line = 1000;
+  EditorGrid grid(first_line);
+  std::vector<std::string> lines;
+  for (int r = 3; r < kRows - 1; ++r) {
+    int n = first_line + r;
+    lines.push_back(std::to_string(n * 10) + " IF B2 = " + std::to_string(n % 7) + " THEN LABEL" +
+                    std::to_string(n % 50));
+  }
+  std::vector<size_t> cursor(lines.size());
+  for (size_t i = 0; i < lines.size(); ++i) {
+    cursor[i] = lines[i].size() / 2;
+    grid.text_row(int(i) + 3, lines[i]);
+  }
+  screen.show(grid.cells.data(), kCols, kRows);
+  pty.frame_bytes();
+  size_t total = 0, keys = 0, changed = 0;
+  int previous = -1;
+  for (auto _ : state) {
+    for (int k = 0; k < 200; ++k) {
+      size_t i = size_t(k / 10) % lines.size();
+      if (previous != int(i)) {
+        if (previous >= 0) grid.text_row(previous + 3, lines[size_t(previous)]);
+        grid.at(int(i) + 3, int(cursor[i]) + 2).attr = 0x31;
+        screen.show(grid.cells.data(), kCols, kRows);
+        pty.frame_bytes();
+      }
+      std::vector<Cell> before = grid.cells;
+      lines[i].insert(cursor[i], 1, char('a' + k % 26));
+      ++cursor[i];
+      grid.text_row(int(i) + 3, lines[i]);
+      grid.at(int(i) + 3, int(cursor[i]) + 2).attr = 0x31;
+      previous = int(i);
+      for (size_t c = 0; c < grid.cells.size(); ++c) changed += grid.cells[c] != before[c];
+      screen.show(grid.cells.data(), kCols, kRows);
+      total += pty.frame_bytes();
+      ++keys;
+    }
+  }
+  state.counters["bytes_per_key"] = double(total) / double(keys);
+  state.counters["cells_per_key"] = double(changed) / double(keys);
+  state.counters["bytes_per_cell"] = double(total) / double(changed);
+  screen.stop();
+}
+BENCHMARK_CAPTURE(BM_TypedCharacterMidLine, xterm_256color, "xterm-256color")
+    ->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_TypedCharacterMidLine, xterm_16color, "xterm-16color")
+    ->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_TypedCharacterMidLine, xterm_8color, "xterm")
+    ->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_IdleKeyWait(benchmark::State& state) {
+  int master = -1, slave = -1;
+  winsize ws{};
+  ws.ws_col = kCols;
+  ws.ws_row = kRows;
+  openpty(&master, &slave, nullptr, nullptr, &ws);
+  std::thread drain([master] {
+    char buf[4096];
+    while (::read(master, buf, sizeof buf) > 0) {
+    }
+  });
+  std::setlocale(LC_CTYPE, "C.UTF-8");
+  double cpu_ms = 0, wall_ms = 0;
+  {
+    TerminalConfig config;
+    config.in_fd = config.out_fd = slave;
+    config.term = "xterm-256color";
+    Terminal terminal(config);
+    terminal.enter_full_screen();
+    for (auto _ : state) {
+      // A key arrives after 300 ms; the wait before it should cost nothing.
+      std::thread typist([master] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        (void)!::write(master, "x", 1);
+      });
+      timespec c0, c1;
+      clock_gettime(CLOCK_THREAD_CPUTIME_ID, &c0);
+      auto w0 = std::chrono::steady_clock::now();
+      terminal.wait_for_key();
+      auto w1 = std::chrono::steady_clock::now();
+      clock_gettime(CLOCK_THREAD_CPUTIME_ID, &c1);
+      terminal.read_key();
+      typist.join();
+      cpu_ms += (c1.tv_sec - c0.tv_sec) * 1e3 + (c1.tv_nsec - c0.tv_nsec) / 1e6;
+      wall_ms += std::chrono::duration<double, std::milli>(w1 - w0).count();
+    }
+    terminal.leave_full_screen();
+  }
+  state.counters["cpu_ms_per_wait"] = cpu_ms / double(state.iterations());
+  state.counters["wall_ms_per_wait"] = wall_ms / double(state.iterations());
+  close(slave);
+  drain.join();
+  close(master);
+}
+BENCHMARK(BM_IdleKeyWait)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace brimo::platform

@@ -1,0 +1,65 @@
+// Ended by a signal with unsaved changes: the screen is given back and the text
+// is kept in an emergency file beside the current file.
+#include <gtest/gtest.h>
+
+#include "app/emergency_copy.hh"
+#include "app/program.hh"
+#include "files/program_fixture.hh"
+#include "platform/posix_dos_files.hh"
+#include "platform/scripted.hh"
+
+namespace brimo {
+namespace {
+
+struct SignalFixture : ::testing::Test {
+  SignalFixture() {
+    machine.file_services = std::make_unique<platform::PosixDosFiles>(dir.path);
+    // When the typed keys are done, the terminal hangs up.
+    machine.keys.on_wait = [this] {
+      if (machine.keys.pending() == 0) throw platform::SignalExit{1};
+    };
+  }
+  testing::TempDir dir;
+  platform::ScriptedMachine machine;
+  Program program{machine};
+};
+
+TEST_F(SignalFixture, ModifiedTextIsWrittenInFileFormAndTheScreenGivenBack) {
+  dir.write("PROG.BAS", "OLD\r\n");
+  machine.keys.key(key::CtrlPgDn).type("HIGH 1").key(key::Enter).type("END");
+  EXPECT_EQ(run_program(program, "prog\r"), 0);
+  EXPECT_EQ(dir.read("PROG.BAS.SAV"), "OLD\r\nHIGH 1\r\nEND");
+  EXPECT_EQ(dir.read("PROG.BAS"), "OLD\r\n");  // the file itself is not touched
+  EXPECT_EQ(machine.screen.cursor_start, 6);   // restore_video ran
+  EXPECT_EQ(machine.screen.full_screen_exits, 1);
+  EXPECT_NE(machine.screen.console_output.find(
+                "brimo: the unsaved text was written to PROG.BAS.SAV\r\n"),
+            std::string::npos);
+}
+
+TEST_F(SignalFixture, WithoutAFileNameTheCopyGoesToTheWorkingDirectory) {
+  machine.keys.type("x");
+  run_program(program, "\r");
+  EXPECT_EQ(dir.read("BRIMO.SAV"), "x");
+}
+
+TEST_F(SignalFixture, AnUnchangedTextLeavesNoFile) {
+  dir.write("PROG.BAS", "OLD\r\n");
+  machine.keys.key(key::Down);
+  run_program(program, "prog\r");
+  EXPECT_FALSE(dir.exists("PROG.BAS.SAV"));
+  EXPECT_EQ(machine.screen.full_screen_exits, 1);
+}
+
+TEST_F(SignalFixture, AFullTextIsKeptWhole) {
+  // 65,535 characters with separators: bigger than a save could take.
+  TextBuffer& text = program.editor.text;
+  for (uint16_t p = 0; p < kMaxText; ++p) text.insert_char(p, p % 10 == 9 ? kSeparator : 'a');
+  std::string said = write_emergency_copy(text, program.files, machine.files());
+  EXPECT_EQ(said, "brimo: the unsaved text was written to BRIMO.SAV");
+  EXPECT_EQ(dir.read("BRIMO.SAV").size(), size_t(kMaxText) + kMaxText / 10);
+  EXPECT_EQ(text.text_length, kMaxText);
+}
+
+}  // namespace
+}  // namespace brimo

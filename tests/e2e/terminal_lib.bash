@@ -1,0 +1,82 @@
+# Helpers for the end-to-end tests of brimo in a real terminal: a private tmux
+# server with one pane of a fixed size running a plain shell, and ways to
+# type into it and look at it. Sourced by tests/e2e/terminal_*.sh.
+
+export LC_ALL=C.UTF-8  # text comparisons count characters, not bytes
+build_dir=$(cd "${1:?usage: $0 BUILD_DIR SOURCE_DIR}" && pwd)
+brimo="$build_dir/brimo"
+work=$(mktemp -d)
+socket="brimo-e2e-$(basename "$0" .sh)-$$"
+
+tm() { tmux -L "$socket" -f /dev/null "$@"; }
+
+cleanup() {
+  tm kill-server 2>/dev/null || true
+  rm -rf "$work" 2>/dev/null || true
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL: $*" >&2
+  echo "--- screen:" >&2
+  tm capture-pane -p -J -t e2e >&2 2>/dev/null || true
+  exit 1
+}
+
+# start_pane COLUMNS ROWS: a shell in a pane of that size, prompt "$ ", in $work.
+start_pane() {
+  tm new-session -d -s e2e -x "$1" -y "$2" \
+    "env -i PATH=/usr/bin:/bin HOME=$work TERM=tmux-256color LANG=C.UTF-8 PS1='$ ' bash --norc --noprofile -i"
+  tm set -s escape-time 10
+  tm set -g status off
+  tm resize-window -t e2e -x "$1" -y "$2" 2>/dev/null || true
+  wait_for "the shell prompt" 'pane | grep -q "^\$"'
+  type_line "ulimit -c 0; cd $work && stty -g > tty.before && clear"
+  wait_for "a clear screen" '[ "$(pane | grep -c .)" = 1 ]'
+}
+
+pane() { tm capture-pane -p -t e2e; }
+pane_joined() { tm capture-pane -p -J -t e2e; }
+pane_flag() { tm display -p -t e2e "#{$1}"; }
+keys() { tm send-keys -t e2e "$@"; }
+type_line() { tm send-keys -t e2e -l "$1"; tm send-keys -t e2e Enter; }
+
+# wait_for WHAT CONDITION: retries the condition for up to 5 seconds.
+wait_for() {
+  local what=$1 cond=$2 i
+  for i in $(seq 1 100); do
+    if eval "$cond"; then return 0; fi
+    sleep 0.05
+  done
+  fail "timed out waiting for $what"
+}
+
+# The process id of brimo running in the pane's shell.
+brimo_pid() { pgrep -P "$(pane_flag pane_pid)" -x brimo; }
+
+start_brimo() {
+  type_line "$brimo $*"
+  wait_for "full-screen mode" '[ "$(pane_flag alternate_on)" = 1 ]'
+}
+
+# The editor draws its menu line on row 1; until the editor exists the screen
+# stays blank and any key ends the program.
+editor_present() { pane | sed -n 2p | grep -q "BASIC Brimo"; }
+
+# After brimo has ended: the shell's screen is back with the banner above the
+# prompt, the cursor shows, and the terminal modes are those from before.
+expect_terminal_back() {
+  wait_for "the normal screen" '[ "$(pane_flag alternate_on)" = 0 ]'
+  wait_for "brimo to end" '! brimo_pid >/dev/null'
+  [ "$(pane_flag cursor_flag)" = 1 ] || fail "the cursor is still hidden"
+  type_line "stty -g > tty.after; echo modes \$(cmp -s tty.before tty.after && echo same || echo changed)"
+  wait_for "the mode check" 'pane | grep -q "^modes "'
+  pane | grep -q "^modes same" || fail "the terminal modes changed"
+  local text
+  text=$(pane)
+  echo "$text" | grep -q "===== BASIC Brimo v1.2" || fail "the banner is gone"
+  local banner_row prompt_row
+  banner_row=$(echo "$text" | grep -n "===== BASIC Brimo" | head -1 | cut -d: -f1)
+  prompt_row=$(echo "$text" | grep -n '^\$ ' | sed -n 2p | cut -d: -f1)
+  [ -n "$prompt_row" ] && [ "$prompt_row" -gt "$banner_row" ] || fail "the prompt is not below the banner"
+}

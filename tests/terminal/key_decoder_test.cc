@@ -1,0 +1,189 @@
+// Terminal byte sequences, as xterm and tmux send them, to the PC key codes
+// the program binds.
+#include "platform/key_decoder.hh"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "console/key_code.hh"
+
+namespace brimo::platform {
+namespace {
+
+struct Case {
+  const char* what;
+  std::string bytes;
+  KeyCode code;
+};
+
+// Decodes every key in the bytes, the last one forced out as after the Esc
+// wait, and returns their codes as the console computes them.
+std::vector<KeyCode> decode(const std::string& bytes, const char* term = "xterm-256color",
+                            InputCharset charset = InputCharset::Utf8) {
+  KeyDecoder decoder(term, charset);
+  decoder.push(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+  std::vector<KeyCode> codes;
+  DecodedKey key;
+  for (;;) {
+    auto r = decoder.next(key);
+    if (r == KeyDecoder::Result::Partial) r = decoder.next(key, true);
+    if (r != KeyDecoder::Result::Key) break;
+    codes.push_back(make_key_code(key.raw.ch, key.raw.scan, key.shift));
+  }
+  return codes;
+}
+
+const Case kBoundKeys[] = {
+    // Movement, plain: normal and application cursor modes, tmux's Home/End.
+    {"Up", "\x1b[A", key::Up},
+    {"Up (application)", "\x1bOA", key::Up},
+    {"Down", "\x1b[B", key::Down},
+    {"Right", "\x1b[C", key::Right},
+    {"Left", "\x1b[D", key::Left},
+    {"Left (application)", "\x1bOD", key::Left},
+    {"Home (xterm)", "\x1b[H", key::Home},
+    {"Home (application)", "\x1bOH", key::Home},
+    {"Home (tmux)", "\x1b[1~", key::Home},
+    {"End (xterm)", "\x1b[F", key::End},
+    {"End (application)", "\x1bOF", key::End},
+    {"End (tmux)", "\x1b[4~", key::End},
+    {"PgUp", "\x1b[5~", key::PgUp},
+    {"PgDn", "\x1b[6~", key::PgDn},
+    {"Ins", "\x1b[2~", key::Ins},
+    {"Del", "\x1b[3~", key::Del},
+    // With Shift.
+    {"Shift-Left", "\x1b[1;2D", key::shifted(key::Left)},
+    {"Shift-Right", "\x1b[1;2C", key::shifted(key::Right)},
+    {"Shift-Up", "\x1b[1;2A", key::shifted(key::Up)},
+    {"Shift-Down", "\x1b[1;2B", key::shifted(key::Down)},
+    {"Shift-Home", "\x1b[1;2H", key::shifted(key::Home)},
+    {"Shift-End", "\x1b[1;2F", key::shifted(key::End)},
+    {"Shift-PgUp", "\x1b[5;2~", key::shifted(key::PgUp)},
+    {"Shift-PgDn", "\x1b[6;2~", key::shifted(key::PgDn)},
+    {"Shift-Del", "\x1b[3;2~", 0x0253},
+    {"Shift-Ins", "\x1b[2;2~", 0x0252},
+    // With Ctrl, and with Shift and Ctrl.
+    {"Ctrl-Left", "\x1b[1;5D", key::CtrlLeft},
+    {"Ctrl-Right", "\x1b[1;5C", key::CtrlRight},
+    {"Ctrl-PgUp", "\x1b[5;5~", key::CtrlPgUp},
+    {"Ctrl-PgDn", "\x1b[6;5~", key::CtrlPgDn},
+    {"Shift-Ctrl-Left", "\x1b[1;6D", key::shifted(key::CtrlLeft)},
+    {"Shift-Ctrl-Right", "\x1b[1;6C", key::shifted(key::CtrlRight)},
+    {"Shift-Ctrl-PgUp", "\x1b[5;6~", key::shifted(key::CtrlPgUp)},
+    {"Shift-Ctrl-PgDn", "\x1b[6;6~", key::shifted(key::CtrlPgDn)},
+    // Alt-letters as Meta sends them (Esc prefix), and with Shift.
+    {"Alt-Q", "\x1bq", key::AltQ},
+    {"Alt-R", "\x1br", key::AltR},
+    {"Alt-P", "\x1bp", key::AltP},
+    {"Alt-S", "\x1bs", key::AltS},
+    {"Alt-F", "\x1b" "f", key::AltF},
+    {"Alt-L", "\x1bl", key::AltL},
+    {"Alt-X", "\x1bx", key::AltX},
+    {"Alt-C", "\x1b" "c", key::AltC},
+    {"Alt-V", "\x1bv", key::AltV},
+    {"Alt-N", "\x1bn", key::AltN},
+    {"Alt-Shift-Q", "\x1bQ", key::shifted(key::AltQ)},
+    {"Alt-Shift-R", "\x1bR", key::shifted(key::AltR)},
+    // Alt-letters in CSI u and in xterm's modifyOtherKeys form.
+    {"Alt-Q (CSI u)", "\x1b[113;3u", key::AltQ},
+    {"Alt-Shift-Q (CSI u)", "\x1b[113;4u", key::shifted(key::AltQ)},
+    {"Alt-X (modifyOtherKeys)", "\x1b[27;3;120~", key::AltX},
+    // Backspace in its forms.
+    {"Backspace (DEL)", "\x7f", key::Backspace},
+    {"Backspace (^H)", "\x08", key::Backspace},
+    {"Shift-Backspace (CSI u)", "\x1b[127;2u", key::ShiftBackspace},
+    {"Shift-Backspace (modifyOtherKeys)", "\x1b[27;2;127~", key::ShiftBackspace},
+    {"Ctrl-Backspace (CSI u)", "\x1b[127;5u", key::CtrlBackspace},
+    {"Ctrl-Backspace (modifyOtherKeys)", "\x1b[27;5;127~", key::CtrlBackspace},
+    // Enter, Ctrl-Enter, Tab, Esc.
+    {"Enter", "\r", key::Enter},
+    {"Ctrl-Enter (^J)", "\n", key::CtrlEnter},
+    {"Ctrl-Enter (CSI u)", "\x1b[13;5u", key::CtrlEnter},
+    {"Ctrl-Enter (modifyOtherKeys)", "\x1b[27;5;13~", key::CtrlEnter},
+    {"Shift-Enter (CSI u)", "\x1b[13;2u", key::Enter},
+    {"Tab", "\t", key::Tab},
+    {"Esc", "\x1b", key::Esc},
+    {"Esc (CSI u)", "\x1b[27u", key::Esc},
+    // The rest of the CSI u forms that the key protocol's first level sends.
+    {"Ctrl-A (CSI u)", "\x1b[97;5u", 0x0001},
+    {"Shift-Tab (CSI u)", "\x1b[9;2u", 0x020F},
+    {"Tab (CSI u)", "\x1b[9u", key::Tab},
+    // Characters.
+    {"a", "a", 0x0061},
+    {"Shift-A", "A", 0x0041},
+    {"space", " ", key::Space},
+    {"Ctrl-A", "\x01", 0x0001},
+    {"Ctrl-Z", "\x1a", 0x001A},
+    {"Ctrl-C", "\x03", 0x0003},
+    {"e acute", "\xc3\xa9", 0x0082},
+    {"sharp s", "\xc3\x9f", 0x00E1},
+    {"pound", "\xc2\xa3", 0x009C},
+    {"box corner", "\xe2\x94\x8c", 0x00DA},
+    // Unbound keys still read as their PC codes (nothing binds them).
+    {"Shift-Tab", "\x1b[Z", 0x020F},
+    {"F1", "\x1bOP", 0x013B},
+    {"F5", "\x1b[15~", 0x013F},
+    {"Ctrl-Home", "\x1b[1;5H", 0x0177},
+};
+
+TEST(KeyDecoder, BoundKeysAsXtermAndTmuxSendThem) {
+  for (const Case& c : kBoundKeys) {
+    std::vector<KeyCode> got = decode(c.bytes);
+    ASSERT_EQ(got.size(), 1u) << c.what;
+    EXPECT_EQ(got[0], c.code) << c.what << ": got 0x" << std::hex << got[0];
+  }
+}
+
+TEST(KeyDecoder, TmuxTerminalTypeDecodesTheSame) {
+  for (const Case& c : kBoundKeys) {
+    std::vector<KeyCode> got = decode(c.bytes, "tmux-256color");
+    ASSERT_EQ(got.size(), 1u) << c.what;
+    EXPECT_EQ(got[0], c.code) << c.what << ": got 0x" << std::hex << got[0];
+  }
+}
+
+TEST(KeyDecoder, CharactersOutsideTheCodePageAreDropped) {
+  // The euro sign and a CJK character have no byte; the keys around them stay.
+  EXPECT_EQ(decode("a\xe2\x82\xac" "b\xe4\xb8\x80" "c"), (std::vector<KeyCode>{'a', 'b', 'c'}));
+}
+
+TEST(KeyDecoder, SequencesInARowStayApart) {
+  EXPECT_EQ(decode("\x1b[1;2Ax\x1bq\x7f\x1b[3~"),
+            (std::vector<KeyCode>{key::shifted(key::Up), 'x', key::AltQ, key::Backspace, key::Del}));
+}
+
+TEST(KeyDecoder, LoneEscWaitsThenStandsAlone) {
+  KeyDecoder decoder("xterm-256color", InputCharset::Utf8);
+  const uint8_t esc = 0x1B;
+  decoder.push(&esc, 1);
+  DecodedKey key;
+  // Within the wait the Esc may still start a sequence.
+  EXPECT_EQ(decoder.next(key), KeyDecoder::Result::Partial);
+  // The rest of a cursor key arrives in time: one key, Up.
+  decoder.push(reinterpret_cast<const uint8_t*>("[A"), 2);
+  ASSERT_EQ(decoder.next(key), KeyDecoder::Result::Key);
+  EXPECT_EQ(make_key_code(key.raw.ch, key.raw.scan, key.shift), key::Up);
+  // An Esc that the wait ends is Esc.
+  decoder.push(&esc, 1);
+  EXPECT_EQ(decoder.next(key), KeyDecoder::Result::Partial);
+  ASSERT_EQ(decoder.next(key, true), KeyDecoder::Result::Key);
+  EXPECT_EQ(make_key_code(key.raw.ch, key.raw.scan, key.shift), key::Esc);
+  EXPECT_EQ(decoder.next(key), KeyDecoder::Result::Empty);
+}
+
+TEST(KeyDecoder, ByteInputOutsideUtf8) {
+  // A terminal running in the code page sends its bytes; Latin-1 is mapped.
+  EXPECT_EQ(decode("\x82", "xterm", InputCharset::CodePage), (std::vector<KeyCode>{0x0082}));
+  EXPECT_EQ(decode("\xe9", "xterm", InputCharset::Latin1), (std::vector<KeyCode>{0x0082}));
+  EXPECT_EQ(decode("\xe9z", "xterm", InputCharset::Ascii), (std::vector<KeyCode>{'z'}));
+}
+
+TEST(KeyDecoder, TerminalReportsAreSkipped) {
+  // A device-attributes answer and a focus report are no keys.
+  EXPECT_EQ(decode("q\x1b[?1;2cw\x1b[I"), (std::vector<KeyCode>{'q', 'w'}));
+}
+
+}  // namespace
+}  // namespace brimo::platform

@@ -1,0 +1,197 @@
+// The terminal's keyboard side: keys arrive through the decoder, waits block
+// until input or a signal, a closed terminal or an ending signal ends the
+// program, and the locale decides the code page.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <thread>
+
+#include "console/key_code.hh"
+#include "platform/signals.hh"
+#include "platform/terminal.hh"
+#include "platform/terminal_signals.hh"
+
+namespace brimo::platform {
+namespace {
+
+struct PipeTerminal {
+  int fds[2] = {-1, -1};
+  std::unique_ptr<Terminal> terminal;
+  PipeTerminal() {
+    if (pipe(fds) != 0) return;
+    TerminalConfig config;
+    config.in_fd = fds[0];
+    config.out_fd = fds[1];
+    config.term = "xterm-256color";
+    terminal = std::make_unique<Terminal>(config);
+  }
+  ~PipeTerminal() {
+    terminal.reset();
+    close(fds[0]);
+    if (fds[1] >= 0) close(fds[1]);
+  }
+  void send(const char* bytes) { (void)!::write(fds[1], bytes, strlen(bytes)); }
+  KeyCode next() {
+    while (!terminal->key_waiting()) terminal->wait_for_key();
+    RawKey raw = terminal->read_key();
+    bool shift = raw.ch == 0 || raw.ch == 8 ? terminal->shift_held() : false;
+    return make_key_code(raw.ch, raw.scan, shift);
+  }
+};
+
+TEST(TerminalKeyboard, KeysAndTheirShiftState) {
+  PipeTerminal t;
+  EXPECT_FALSE(t.terminal->key_waiting());
+  t.send("\x1b[1;2Hz\x7f");
+  EXPECT_EQ(t.next(), key::shifted(key::Home));
+  EXPECT_EQ(t.next(), 'z');
+  EXPECT_EQ(t.next(), key::Backspace);
+  EXPECT_FALSE(t.terminal->key_waiting());
+}
+
+TEST(TerminalKeyboard, LoneEscArrivesAfterItsWait) {
+  PipeTerminal t;
+  t.send("\x1b");
+  auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(t.next(), key::Esc);
+  EXPECT_GE(std::chrono::steady_clock::now() - start,
+            std::chrono::milliseconds(KeyDecoder::kEscapeWaitMs - 5));
+}
+
+TEST(TerminalKeyboard, WaitBlocksUntilAKeyComes) {
+  PipeTerminal t;
+  std::thread typist([&t] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    t.send("\x1b[6;5~");
+  });
+  EXPECT_EQ(t.next(), key::CtrlPgDn);
+  typist.join();
+}
+
+TEST(TerminalKeyboard, ClosedTerminalEndsLikeAHangup) {
+  PipeTerminal t;
+  close(t.fds[1]);
+  t.fds[1] = -1;
+  try {
+    t.terminal->wait_for_key();
+    FAIL() << "the wait returned";
+  } catch (const SignalExit& end) {
+    EXPECT_EQ(end.signal, SIGHUP);
+  }
+}
+
+TEST(TerminalKeyboardDeathTest, EndingSignalIsThrownFromTheNextWait) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        alarm(5);  // a wait that nothing ends fails the test instead of hanging it
+        install_signal_handlers();
+        PipeTerminal t;
+        // The handler only records; nothing happens until the program looks.
+        raise(SIGTERM);
+        try {
+          t.terminal->wait_for_key();
+        } catch (const SignalExit& end) {
+          try {
+            check_pending_signal();
+          } catch (const SignalExit& again) {
+            _exit(end.signal == SIGTERM && again.signal == SIGTERM ? 0 : 1);
+          }
+        }
+        _exit(2);
+      },
+      testing::ExitedWithCode(0), "");
+}
+
+TEST(TerminalKeyboardDeathTest, SignalWakesABlockedWait) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        alarm(5);  // a wait that nothing ends fails the test instead of hanging it
+        install_signal_handlers();
+        PipeTerminal t;
+        std::thread killer([] {
+          std::this_thread::sleep_for(std::chrono::milliseconds(50));
+          kill(getpid(), SIGHUP);
+        });
+        try {
+          t.terminal->wait_for_key();
+        } catch (const SignalExit& end) {
+          killer.join();
+          _exit(end.signal == SIGHUP ? 0 : 1);
+        }
+        _exit(2);
+      },
+      testing::ExitedWithCode(0), "");
+}
+
+TEST(TerminalKeyboardDeathTest, UnterminatedStringDoesNotStallTheKeyboard) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        alarm(5);  // a stalled keyboard fails the test instead of hanging it
+        PipeTerminal t;
+        // More of an unfinished terminal string than the decoder holds, then
+        // a key: the key still arrives.
+        std::string junk = "\x1b]" + std::string(600, 'a');
+        t.send(junk.c_str());
+        std::thread typist([&t] {
+          std::this_thread::sleep_for(std::chrono::milliseconds(100));
+          t.send("\x07z");
+        });
+        for (int i = 0; i < 2000; ++i) {
+          if (t.next() == 'z') {
+            typist.join();
+            _exit(0);
+          }
+        }
+        _exit(1);
+      },
+      testing::ExitedWithCode(0), "");
+}
+
+TEST(TerminalCharset, CodePageFromTheLocale) {
+  struct Case {
+    const char* codeset;
+    bool utf8;
+    InputCharset input;
+    uint16_t page;
+  } cases[] = {
+      {"UTF-8", true, InputCharset::Utf8, 437},
+      {"IBM850", false, InputCharset::CodePage, 850},
+      {"CP852", false, InputCharset::CodePage, 852},
+      {"IBM-865", false, InputCharset::CodePage, 865},
+      {"ibm437", false, InputCharset::CodePage, 437},
+      {"CP1252", false, InputCharset::Ascii, 437},
+      {"ISO-8859-1", false, InputCharset::Latin1, 437},
+      {"ANSI_X3.4-1968", false, InputCharset::Ascii, 437},
+  };
+  for (const Case& c : cases) {
+    TerminalCharset cs = terminal_charset(c.codeset);
+    EXPECT_EQ(cs.utf8, c.utf8) << c.codeset;
+    EXPECT_EQ(cs.input, c.input) << c.codeset;
+    EXPECT_EQ(cs.code_page, c.page) << c.codeset;
+  }
+}
+
+TEST(TerminalDisplay, ConsoleOutputShowsEveryByteAsAGlyph) {
+  PipeTerminal t;
+  for (uint8_t b : {uint8_t('A'), uint8_t(0x07), uint8_t(0x1B), uint8_t('\r'), uint8_t('\n'), uint8_t(0xC4)})
+    t.terminal->console_write(b);
+  char buf[32] = {};
+  ssize_t n = read(t.fds[0], buf, sizeof buf);
+  EXPECT_EQ(std::string(buf, size_t(n)), "A\u2022\u2190\r\n\u2500");
+}
+
+TEST(TerminalDisplay, NotATerminalIsAProblem) {
+  PipeTerminal t;
+  EXPECT_NE(t.terminal->full_screen_problem().find("needs a terminal"), std::string::npos);
+  // The grid exists anyway, at the standard size.
+  EXPECT_EQ(t.terminal->columns(), 80);
+  EXPECT_EQ(t.terminal->last_row(), 24);
+}
+
+}  // namespace
+}  // namespace brimo::platform
