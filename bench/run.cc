@@ -30,7 +30,9 @@ CompileResult full_program() {
   return result;
 }
 
-sim::RecordBytes counter_record(uint16_t n) { return module_record(kKey, 0, uint8_t(n), uint8_t(n >> 8)); }
+sim::RecordBytes counter_record(uint16_t n) {
+  return module_record(kKey, 0, uint8_t(n), uint8_t(n >> 8));
+}
 
 // "loop: DEBUG B0" and as many "HIGH 1" lines as the EEPROM takes, then
 // "GOTO loop": a clean compile that fills the image.
@@ -113,7 +115,8 @@ void BM_BackToBackRecords(benchmark::State& state) {
       // The newest row: row n - 1 until the area is full, then the last row.
       int row = last < 15 ? last : 14;
       int value = std::atoi(rig.machine.screen.text(5 + row, 24, 5).c_str());
-      if (value == 0 && row > 0) value = std::atoi(rig.machine.screen.text(5 + row - 1, 24, 5).c_str());
+      if (value == 0 && row > 0)
+        value = std::atoi(rig.machine.screen.text(5 + row - 1, 24, 5).c_str());
       if (value > last) {
         dropped += value - last - 1;
         ++shown;

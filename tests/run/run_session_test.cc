@@ -19,7 +19,8 @@ class RunSession : public ::testing::Test {
  protected:
   RunSession() {
     auto module_machine = std::make_unique<sim::ProgramMachine>(surroundings);
-    auto sim_bus = sim::make_simulated_module_bus(platform::Pacing::Unpaced, std::move(module_machine));
+    auto sim_bus =
+        sim::make_simulated_module_bus(platform::Pacing::Unpaced, std::move(module_machine));
     sim = sim_bus.get();
     machine.io_bus = std::move(sim_bus);
     program = std::make_unique<Program>(machine);
