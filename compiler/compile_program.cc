@@ -63,11 +63,24 @@ void statement_loop(Compiler& c) {
   emit_bits(c, image::kInstructionBits, uint16_t(image::Instruction::End));
 }
 
+// Ties the compiler to the text and the case tables for one compile only, so
+// that nothing outlives them.
+struct SourceBinding {
+  SourceBinding(Compiler& c, const TextBuffer& text, const CaseTables& cases) : c(c) {
+    c.text = &text;
+    c.cases = &cases;
+  }
+  ~SourceBinding() {
+    c.text = nullptr;
+    c.cases = nullptr;
+  }
+  Compiler& c;
+};
+
 }  // namespace
 
 const CompileResult& compile_program(const TextBuffer& text, const CaseTables& cases, Compiler& c) {
-  c.text = &text;
-  c.cases = &cases;
+  SourceBinding binding(c, text, cases);
   c.symbols.load_keywords();
   clear_image(c.result);
   c.state = CompileState{};
