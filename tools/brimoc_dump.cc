@@ -19,7 +19,11 @@ int dump_command(const Args& args) {
   const int status = load_program(args[0], result, has_table);
   if (status != 0) return status;
   const std::string text = sim::dump_image(result.image, has_table ? &result.debug : nullptr);
-  std::fwrite(text.data(), 1, text.size(), stdout);
+  // Source files end their lines with CR LF, so the dump loads as source.
+  for (char c : text) {
+    if (c == '\n') std::fputc('\r', stdout);
+    std::fputc(c, stdout);
+  }
   return 0;
 }
 
