@@ -37,8 +37,9 @@ struct Compile {
 };
 
 // Compiles, dumps (with and without the DEBUG table), compiles the dump and
-// compares the images.
-void expect_round_trip(const std::string& source) {
+// compares the images. A source without aliases gets its DEBUG descriptors
+// back byte for byte; an alias's name comes back as the variable's own.
+void expect_round_trip(const std::string& source, bool same_descriptors) {
   Compile first, again;
   const CompileResult& original = first(source);
   for (const DebugTable* table : {&original.debug, static_cast<const DebugTable*>(nullptr)}) {
@@ -48,8 +49,12 @@ void expect_round_trip(const std::string& source) {
       EXPECT_EQ(back.image, original.image) << "source:\n" << source << "\ndump:\n" << dumped;
       EXPECT_EQ(back.program_bits, original.program_bits);
       if (table) {
-        // The DEBUG items come back as well: same descriptors for the same keys.
         EXPECT_EQ(back.debug.entry_count, original.debug.entry_count);
+        if (same_descriptors) {
+          EXPECT_EQ(back.debug.store, original.debug.store) << "source:\n"
+                                                            << source << "\ndump:\n"
+                                                            << dumped;
+        }
       }
     } catch (const CompileError& e) {
       ADD_FAILURE() << "the dump does not compile: " << e.message << "\nsource:\n"
@@ -70,7 +75,7 @@ TEST(DumpRoundTrip, EveryExample) {
     for (char c : s.str())
       if (c != '\r') source += c;
     SCOPED_TRACE(entry.path().filename().string());
-    expect_round_trip(source);
+    expect_round_trip(source, source.find("SYMBOL") == std::string::npos);
     ++examples;
   }
   EXPECT_GE(examples, 6);
@@ -266,7 +271,7 @@ TEST(DumpRoundTrip, RandomProgramsThatCompile) {
         continue;  // EEPROM full and the like: not an image the compiler makes
       }
     }
-    expect_round_trip(source);
+    expect_round_trip(source, true);
     ++compiled;
     if (HasFailure()) break;
   }
