@@ -130,8 +130,9 @@ struct DiskCase {
 TEST(TextBuffer, FromDiskFormCases) {
   const DiskCase cases[] = {
       {"crlf", std::string("A\r\nB"), false, std::string("A\0B", 3)},
-      {"lone lf joins", "A\nB", false, "AB"},
+      {"lone lf ends a line", "A\nB", false, std::string("A\0B", 3)},
       {"lone cr", "A\rB", false, std::string("A\0B", 3)},
+      {"lf cr is two line ends", "A\n\rB", false, std::string("A\0\0B", 4)},
       {"ctrl z ends",
        "A\x1A"
        "B",
