@@ -48,9 +48,9 @@ grep -q 'brimoc run' "$work/brimoc.txt" || fail "brimoc.1 lost its commands"
 cmp -s "$source_dir/README.md" "$prefix/share/doc/brimo/README.md" || fail "share/doc/brimo/README.md"
 shopt -s nullglob
 examples=("$source_dir"/examples/*.bas)
-for example in "${examples[@]}"; do
-  installed=$prefix/share/doc/brimo/examples/$(basename "$example")
-  cmp -s "$example" "$installed" || fail "example $(basename "$example") not installed"
+for file in "${examples[@]}" "$source_dir"/examples/*.out "$source_dir"/examples/README.md; do
+  installed=$prefix/share/doc/brimo/examples/$(basename "$file")
+  cmp -s "$file" "$installed" || fail "examples/$(basename "$file") not installed"
 done
 # The installed brimoc compiles the installed examples, once it compiles at all.
 available() { # COMMAND: the installed brimoc has it, not a stand-in
