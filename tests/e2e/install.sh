@@ -100,6 +100,12 @@ if command -v dpkg-deb >/dev/null && command -v dpkg-shlibdeps >/dev/null && [ -
     grep -qx "./usr/share/doc/brimo/examples/$(basename "$example")" "$work/contents" ||
       fail "package lacks example $(basename "$example")"
   done
+  # The packaged (stripped) programs run from the unpacked package.
+  dpkg-deb -x "$deb" "$work/unpacked"
+  "$work/unpacked/usr/bin/brimo" /h </dev/null | grep -q 'Command options:' || fail "packaged brimo"
+  if [ -x "$work/unpacked/usr/bin/brimoc" ]; then
+    "$work/unpacked/usr/bin/brimoc" --help >/dev/null || fail "packaged brimoc --help"
+  fi
   [ "$(dpkg-deb -f "$deb" Package)" = brimo ] || fail "package name"
   version=$(sed -n 's/^project(brimo VERSION \([0-9.]*\).*/\1/p' "$source_dir/CMakeLists.txt")
   [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "package version is not $version"
