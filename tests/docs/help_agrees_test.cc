@@ -112,9 +112,11 @@ std::vector<OptionUse> option_uses(const std::string& text) {
 // A value that fits a placeholder: the first of a list of choices, a pin
 // assignment, a file to write, or a small number.
 std::string sample_value(const std::string& placeholder, const std::string& scratch) {
-  if (size_t bar = placeholder.find('|'); bar != std::string::npos) return placeholder.substr(0, bar);
+  if (size_t bar = placeholder.find('|'); bar != std::string::npos)
+    return placeholder.substr(0, bar);
   if (placeholder.find('=') != std::string::npos) return "0=1";
-  if (std::regex_search(placeholder, std::regex("IMAGE|FILE|OUT|PATH"))) return scratch + "/out.img";
+  if (std::regex_search(placeholder, std::regex("IMAGE|FILE|OUT|PATH")))
+    return scratch + "/out.img";
   if (std::regex_search(placeholder, std::regex("TEXT|STRING"))) return "A";
   return "1";
 }
@@ -176,8 +178,8 @@ TEST_F(HelpAgrees, EveryBrimocCommandAndOptionIsInTheManualPageAndAccepted) {
   auto add = [](Options& into, const std::vector<OptionUse>& uses) {
     for (const OptionUse& use : uses) {
       std::string& held = into[use.option];
-      if (held.empty() || (held.find('|') == std::string::npos &&
-                           use.placeholder.find('|') != std::string::npos)) {
+      if (held.empty() ||
+          (held.find('|') == std::string::npos && use.placeholder.find('|') != std::string::npos)) {
         if (!use.placeholder.empty()) held = use.placeholder;
       }
     }
