@@ -1,5 +1,5 @@
-// Alt-R's module side on the unpaced simulated bus: from the start of a
-// download of a full image to the DEBUG window showing the first record, and
+// Alt-R's module side on the unpaced simulated bus: from the key to the
+// DEBUG window showing the first record of a program that fills the EEPROM, and
 // the DEBUG display keeping up with 1,000 records sent back to back.
 #include <benchmark/benchmark.h>
 
@@ -7,7 +7,12 @@
 #include <cstdlib>
 #include <string>
 
+#include "app/program.hh"
+#include "compiler/compile_program.hh"
 #include "link/download.hh"
+#include "simulator/program_machine.hh"
+#include "simulator/surroundings.hh"
+#include "tests/compiler/compiler_fixture.hh"
 #include "tests/run/run_rig.hh"
 
 namespace brimo::test {
@@ -25,33 +30,68 @@ CompileResult full_program() {
   return result;
 }
 
-sim::RecordBytes counter_record(uint16_t n) { return module_record(kKey, 0, uint8_t(n), uint8_t(n >> 8)); }
+sim::RecordBytes counter_record(uint16_t n) {
+  return module_record(kKey, 0, uint8_t(n), uint8_t(n >> 8));
+}
 
-void BM_DownloadToFirstRecord(benchmark::State& state) {
-  const CompileResult program = full_program();
-  double virtual_ms = 0;
+// "loop: DEBUG B0" and as many "HIGH 1" lines as the EEPROM takes, then
+// "GOTO loop": a clean compile that fills the image.
+std::string filling_source(Program& program) {
+  auto compiles = [&](int lines) {
+    std::string src = "loop: DEBUG B0\n";
+    for (int i = 0; i < lines; ++i) src += "HIGH 1\n";
+    src += "GOTO loop\n";
+    testing::load_text(program.editor.text, src);
+    try {
+      compile_program(program.editor.text, program.console.cases, program.compiler);
+      return true;
+    } catch (const CompileError&) {
+      return false;
+    }
+  };
+  int lines = 0;
+  while (compiles(lines + 1)) ++lines;
+  std::string src = "loop: DEBUG B0\n";
+  for (int i = 0; i < lines; ++i) src += "HIGH 1\n";
+  return src + "GOTO loop\n";
+}
+
+// Alt-R pressed on a program that fills the EEPROM: compile, connect,
+// download with verification, start, and the DEBUG window showing the first
+// record.
+void BM_AltRToFirstRecord(benchmark::State& state) {
+  double virtual_ms = 0, program_bits = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    RunRig rig({}, {{0, counter_record(1)}}, /*repeat=*/true);
+    sim::Surroundings surroundings;
+    RunMachine machine;
+    auto sim_bus = sim::make_simulated_module_bus(
+        platform::Pacing::Unpaced, std::make_unique<sim::ProgramMachine>(surroundings));
+    platform::SimulatedBus& bus = *sim_bus;
+    machine.io_bus = std::move(sim_bus);
+    auto program = std::make_unique<Program>(machine);
+    program->console.screen.init_video();
+    const std::string source = filling_source(*program);
+    testing::load_text(program->editor.text, source);
     bool shown = false;
-    rig.machine.polled.on_poll = [&] {
-      if (shown) return;
-      // The first text row of the DEBUG window on 25 rows.
-      if (rig.machine.screen.text(5, 24, 6) == "W0 = 1") {
-        shown = true;
-        rig.machine.keys.key(key::Esc);
-      }
+    machine.polled.on_poll = [&] {
+      if (shown || machine.screen.text(5, 24, 6) != "B0 = 0") return;
+      shown = true;
+      machine.keys.key(key::Esc);
     };
+    const GlobalCommand* alt_r = dispatch(key::AltR, global_keys());
     state.ResumeTiming();
-    download_program(rig.console(), *rig.link, DownloadMode::Run, program);
+    (*alt_r)(*program);
     state.PauseTiming();
     if (!shown) state.SkipWithError("the first record was not shown");
-    virtual_ms = double(rig.sim().now_ns()) / 1e6;
+    virtual_ms = double(bus.now_ns()) / 1e6;
+    program_bits = program->compiler.result.program_bits;
     state.ResumeTiming();
   }
   state.counters["virtual_ms"] = virtual_ms;
+  state.counters["program_bits"] = program_bits;
 }
-BENCHMARK(BM_DownloadToFirstRecord)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AltRToFirstRecord)->Unit(benchmark::kMillisecond);
 
 void BM_BackToBackRecords(benchmark::State& state) {
   constexpr int kRecords = 1000;
@@ -75,7 +115,8 @@ void BM_BackToBackRecords(benchmark::State& state) {
       // The newest row: row n - 1 until the area is full, then the last row.
       int row = last < 15 ? last : 14;
       int value = std::atoi(rig.machine.screen.text(5 + row, 24, 5).c_str());
-      if (value == 0 && row > 0) value = std::atoi(rig.machine.screen.text(5 + row - 1, 24, 5).c_str());
+      if (value == 0 && row > 0)
+        value = std::atoi(rig.machine.screen.text(5 + row - 1, 24, 5).c_str());
       if (value > last) {
         dropped += value - last - 1;
         ++shown;

@@ -110,8 +110,8 @@ struct EditorGrid {
     for (int r = 0; r < kRows; ++r) at(r, 0) = at(r, kCols - 1) = Cell{0x20, 0x00};
     for (int r = 3; r < kRows - 1; ++r) {
       int n = first_line + r;
-      text_row(r, std::to_string(n * 10) + "  IF B2 = " + std::to_string(n % 7) +
-                      " THEN LABEL" + std::to_string(n) + "  ' check the input pin again");
+      text_row(r, std::to_string(n * 10) + "  IF B2 = " + std::to_string(n % 7) + " THEN LABEL" +
+                      std::to_string(n) + "  ' check the input pin again");
     }
   }
 };
@@ -191,11 +191,14 @@ void BM_TypedCharacterMidLine(benchmark::State& state, const char* term) {
   screen.stop();
 }
 BENCHMARK_CAPTURE(BM_TypedCharacterMidLine, xterm_256color, "xterm-256color")
-    ->Iterations(1)->Unit(benchmark::kMillisecond);
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_TypedCharacterMidLine, xterm_16color, "xterm-16color")
-    ->Iterations(1)->Unit(benchmark::kMillisecond);
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_TypedCharacterMidLine, xterm_8color, "xterm")
-    ->Iterations(1)->Unit(benchmark::kMillisecond);
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_IdleKeyWait(benchmark::State& state) {
   int master = -1, slave = -1;

@@ -55,13 +55,15 @@ struct Counter {
   // Waits until nothing has arrived for 20 ms.
   void settle() {
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    while (now() - last_ns.load() < 20'000'000) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    while (now() - last_ns.load() < 20'000'000)
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
 };
 
 void BM_TypingInTheProgram(benchmark::State& state) {
   std::setlocale(LC_CTYPE, "C.UTF-8");
-  std::string dir = std::filesystem::temp_directory_path() / ("brimo-bench-" + std::to_string(getpid()));
+  std::string dir =
+      std::filesystem::temp_directory_path() / ("brimo-bench-" + std::to_string(getpid()));
   std::filesystem::create_directories(dir);
   {
     std::ofstream text(dir + "/TEST.BAS", std::ios::binary);
@@ -129,7 +131,12 @@ void BM_TypingInTheProgram(benchmark::State& state) {
   state.counters["start_bytes"] = double(start_bytes);
   state.counters["bytes_per_key"] = double(typed_bytes) / 200.0;
 }
-BENCHMARK(BM_TypingInTheProgram)->ArgName("keys_per_line")->Arg(200)->Arg(20)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TypingInTheProgram)
+    ->ArgName("keys_per_line")
+    ->Arg(200)
+    ->Arg(20)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace brimo::platform

@@ -148,13 +148,13 @@ bool TextBuffer::to_disk_form() {
 
 void TextBuffer::from_disk_form(bool keep_separators) {
   // CR LF, a lone CR and a lone LF each end a line: files written on this
-  // system end their lines with LF alone, and dropping it would join every
-  // line of such a file into one, which a save would then make permanent.
+  // system end their lines with LF alone, and joining those lines would lose
+  // the program's line structure at the next save.
   bool after_cr = false;
   for (uint16_t p = 0; p < text_length;) {
     uint8_t c = char_at(p);
-    const bool line_feed_of_cr = c == '\n' && after_cr;
-    after_cr = c == '\r';
+    bool was_cr = after_cr;
+    after_cr = false;
     if (c >= 32 || c == '\t' || (keep_separators && c == kSeparator)) {
       ++p;
       continue;
@@ -165,7 +165,8 @@ void TextBuffer::from_disk_form(bool keep_separators) {
       return;
     }
     delete_char(p);
-    if (c == '\r' || (c == '\n' && !line_feed_of_cr)) p = insert_char(p, kSeparator);
+    if (c == '\r' || (c == '\n' && !was_cr)) p = insert_char(p, kSeparator);
+    after_cr = c == '\r';
   }
 }
 

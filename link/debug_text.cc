@@ -5,7 +5,9 @@
 
 namespace brimo {
 
-DebugText::DebugText(uint8_t rows) : rows_(std::clamp<uint8_t>(rows, 1, kMaxRows)) { clear(); }
+DebugText::DebugText(uint8_t rows) : rows_(std::clamp<uint8_t>(rows, 1, kMaxRows)) {
+  clear();
+}
 
 int DebugText::current_row() const {
   int r = position_ / kColumns;

@@ -10,8 +10,10 @@ using namespace std::literals;
 
 constexpr uint8_t kProgressCell = 0xB1;
 
-constexpr PlacedText kRunWindow = "\x00\x02" TEXT_DIALOG "Connecting...~\x1D\x02" TEXT_TITLE "Run~~"sv;
-constexpr PlacedText kPotWindow = "\x00\x02" TEXT_DIALOG "Connecting...~\x1D\x02" TEXT_TITLE "Pot~~"sv;
+constexpr PlacedText kRunWindow =
+    "\x00\x02" TEXT_DIALOG "Connecting...~\x1D\x02" TEXT_TITLE "Run~~"sv;
+constexpr PlacedText kPotWindow =
+    "\x00\x02" TEXT_DIALOG "Connecting...~\x1D\x02" TEXT_TITLE "Pot~~"sv;
 constexpr PlacedText kDownloading = "\x00\x02" TEXT_DIALOG "Downloading...~~"sv;
 
 struct DownloadError {
@@ -41,7 +43,9 @@ void show_error(Console& console, platform::Bus& bus, const DownloadError& error
 
 }  // namespace
 
-bool accepted_version(uint8_t version) { return version >= 0x11 && version <= 0x14; }
+bool accepted_version(uint8_t version) {
+  return version >= 0x11 && version <= 0x14;
+}
 
 ColourRole progress_cell_role(uint16_t program_bits, int cell) {
   const int p = program_bits / 8;

@@ -16,11 +16,14 @@ namespace {
 using namespace std::literals;
 
 constexpr PlacedText kPinDialog =
-    "\x06\x00" TEXT_DIALOG "Pin:~"
-    "\x00\x02" TEXT_KEY "ENTER" TEXT_DIALOG " Go   " TEXT_KEY "ESC" TEXT_DIALOG " Cancel~"
+    "\x06\x00" TEXT_DIALOG
+    "Pin:~"
+    "\x00\x02" TEXT_KEY "ENTER" TEXT_DIALOG " Go   " TEXT_KEY "ESC" TEXT_DIALOG
+    " Cancel~"
     "\x1D\x02" TEXT_TITLE "Pot~~"sv;
 constexpr PlacedText kPotWindow =
-    "\x00\x02" TEXT_KEY "SPACE" TEXT_DIALOG " Mode   " TEXT_KEY "ESC" TEXT_DIALOG " Exit~"
+    "\x00\x02" TEXT_KEY "SPACE" TEXT_DIALOG " Mode   " TEXT_KEY "ESC" TEXT_DIALOG
+    " Exit~"
     "\x1D\x02" TEXT_TITLE "Pot~~"sv;
 
 enum class PotMode { Scale, Reading };

@@ -43,14 +43,14 @@ constexpr char16_t kGlyphs[256] = {
 
 // Stand-ins without UTF-8, one per byte.
 constexpr char kAscii[257] =
-    " oo*****#o#mfdd*><|!PS_|^v><L-^v"                                   // 00-1F
-    " !\"#$%&'()*+,-./0123456789:;<=>?"                                  // 20-3F
-    "@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_"                                  // 40-5F
-    "`abcdefghijklmnopqrstuvwxyz{|}~^"                                   // 60-7F
-    "CueaaaaceeeiiiAAEaAooouuyOUcLYPf"                                   // 80-9F
-    "aiounNao?--%%!<>###|+++++|++++++"                                   // A0-BF
-    "++++-++++++++=++++++++++++######"                                   // C0-DF
-    "aBGpSsutFOOd8fen=+><()/~o..vn2# ";                                  // E0-FF
+    " oo*****#o#mfdd*><|!PS_|^v><L-^v"   // 00-1F
+    " !\"#$%&'()*+,-./0123456789:;<=>?"  // 20-3F
+    "@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_"  // 40-5F
+    "`abcdefghijklmnopqrstuvwxyz{|}~^"   // 60-7F
+    "CueaaaaceeeiiiAAEaAooouuyOUcLYPf"   // 80-9F
+    "aiounNao?--%%!<>###|+++++|++++++"   // A0-BF
+    "++++-++++++++=++++++++++++######"   // C0-DF
+    "aBGpSsutFOOd8fen=+><()/~o..vn2# ";  // E0-FF
 
 constexpr std::array<char, 256> make_line_drawing() {
   std::array<char, 256> t{};
@@ -93,11 +93,17 @@ constexpr std::array<char, 256> kLineDrawing = make_line_drawing();
 
 }  // namespace
 
-char32_t cp437_glyph(uint8_t byte) { return kGlyphs[byte]; }
+char32_t cp437_glyph(uint8_t byte) {
+  return kGlyphs[byte];
+}
 
-char cp437_line_drawing(uint8_t byte) { return kLineDrawing[byte]; }
+char cp437_line_drawing(uint8_t byte) {
+  return kLineDrawing[byte];
+}
 
-char cp437_ascii(uint8_t byte) { return kAscii[byte]; }
+char cp437_ascii(uint8_t byte) {
+  return kAscii[byte];
+}
 
 std::optional<uint8_t> cp437_byte(char32_t code_point) {
   if (code_point >= 0x20 && code_point < 0x7F) return uint8_t(code_point);
@@ -106,11 +112,16 @@ std::optional<uint8_t> cp437_byte(char32_t code_point) {
   }
   // Characters that people type for the same glyph.
   switch (code_point) {
-    case 0x03B2: return 0xE1;  // beta, drawn like sharp s
-    case 0x03BC: return 0xE6;  // mu
-    case 0x2126: return 0xEA;  // ohm sign
-    case 0x2211: return 0xE4;  // n-ary sum
-    default: return std::nullopt;
+    case 0x03B2:
+      return 0xE1;  // beta, drawn like sharp s
+    case 0x03BC:
+      return 0xE6;  // mu
+    case 0x2126:
+      return 0xEA;  // ohm sign
+    case 0x2211:
+      return 0xE4;  // n-ary sum
+    default:
+      return std::nullopt;
   }
 }
 

@@ -22,17 +22,17 @@ struct NavScan {
   uint8_t plain, ctrl, alt;
 };
 constexpr NavScan kNavKeys[] = {
-    {TERMKEY_SYM_HOME, 0x47, 0x77, 0x97},     {TERMKEY_SYM_FIND, 0x47, 0x77, 0x97},
-    {TERMKEY_SYM_UP, 0x48, 0x8D, 0x98},       {TERMKEY_SYM_PAGEUP, 0x49, 0x84, 0x99},
-    {TERMKEY_SYM_LEFT, 0x4B, 0x73, 0x9B},     {TERMKEY_SYM_RIGHT, 0x4D, 0x74, 0x9D},
-    {TERMKEY_SYM_END, 0x4F, 0x75, 0x9F},      {TERMKEY_SYM_SELECT, 0x4F, 0x75, 0x9F},
-    {TERMKEY_SYM_DOWN, 0x50, 0x91, 0xA0},     {TERMKEY_SYM_PAGEDOWN, 0x51, 0x76, 0xA1},
-    {TERMKEY_SYM_INSERT, 0x52, 0x92, 0xA2},   {TERMKEY_SYM_DELETE, 0x53, 0x93, 0xA3},
-    {TERMKEY_SYM_KP8, 0x48, 0x8D, 0x98},      {TERMKEY_SYM_KP2, 0x50, 0x91, 0xA0},
-    {TERMKEY_SYM_KP4, 0x4B, 0x73, 0x9B},      {TERMKEY_SYM_KP6, 0x4D, 0x74, 0x9D},
-    {TERMKEY_SYM_KP7, 0x47, 0x77, 0x97},      {TERMKEY_SYM_KP1, 0x4F, 0x75, 0x9F},
-    {TERMKEY_SYM_KP9, 0x49, 0x84, 0x99},      {TERMKEY_SYM_KP3, 0x51, 0x76, 0xA1},
-    {TERMKEY_SYM_KP0, 0x52, 0x92, 0xA2},      {TERMKEY_SYM_KPPERIOD, 0x53, 0x93, 0xA3},
+    {TERMKEY_SYM_HOME, 0x47, 0x77, 0x97},   {TERMKEY_SYM_FIND, 0x47, 0x77, 0x97},
+    {TERMKEY_SYM_UP, 0x48, 0x8D, 0x98},     {TERMKEY_SYM_PAGEUP, 0x49, 0x84, 0x99},
+    {TERMKEY_SYM_LEFT, 0x4B, 0x73, 0x9B},   {TERMKEY_SYM_RIGHT, 0x4D, 0x74, 0x9D},
+    {TERMKEY_SYM_END, 0x4F, 0x75, 0x9F},    {TERMKEY_SYM_SELECT, 0x4F, 0x75, 0x9F},
+    {TERMKEY_SYM_DOWN, 0x50, 0x91, 0xA0},   {TERMKEY_SYM_PAGEDOWN, 0x51, 0x76, 0xA1},
+    {TERMKEY_SYM_INSERT, 0x52, 0x92, 0xA2}, {TERMKEY_SYM_DELETE, 0x53, 0x93, 0xA3},
+    {TERMKEY_SYM_KP8, 0x48, 0x8D, 0x98},    {TERMKEY_SYM_KP2, 0x50, 0x91, 0xA0},
+    {TERMKEY_SYM_KP4, 0x4B, 0x73, 0x9B},    {TERMKEY_SYM_KP6, 0x4D, 0x74, 0x9D},
+    {TERMKEY_SYM_KP7, 0x47, 0x77, 0x97},    {TERMKEY_SYM_KP1, 0x4F, 0x75, 0x9F},
+    {TERMKEY_SYM_KP9, 0x49, 0x84, 0x99},    {TERMKEY_SYM_KP3, 0x51, 0x76, 0xA1},
+    {TERMKEY_SYM_KP0, 0x52, 0x92, 0xA2},    {TERMKEY_SYM_KPPERIOD, 0x53, 0x93, 0xA3},
 };
 
 constexpr uint8_t kDigitScan[10] = {0x0B, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x0A};
@@ -43,7 +43,9 @@ std::optional<DecodedKey> key(uint8_t ch, uint8_t scan, bool shift = false) {
 
 constexpr char32_t kByteCarrier = 0xF700;
 
-bool has(int modifiers, int bit) { return (modifiers & bit) != 0; }
+bool has(int modifiers, int bit) {
+  return (modifiers & bit) != 0;
+}
 
 // Function keys F1 to F12, with their shifted, Ctrl and Alt scan codes.
 std::optional<DecodedKey> function_key(int number, int mods) {
@@ -96,13 +98,20 @@ std::optional<DecodedKey> keysym_key(TermKeySym sym, int mods) {
     case TERMKEY_SYM_SPACE:
       if (alt) return std::nullopt;
       return key(0x20, 0x39);
-    case TERMKEY_SYM_KPPLUS: return key('+', 0x4E);
-    case TERMKEY_SYM_KPMINUS: return key('-', 0x4A);
-    case TERMKEY_SYM_KPMULT: return key('*', 0x37);
-    case TERMKEY_SYM_KPDIV: return key('/', 0x35);
-    case TERMKEY_SYM_KPEQUALS: return key('=', 0x0D);
-    case TERMKEY_SYM_KPCOMMA: return key(',', 0x33);
-    default: return std::nullopt;
+    case TERMKEY_SYM_KPPLUS:
+      return key('+', 0x4E);
+    case TERMKEY_SYM_KPMINUS:
+      return key('-', 0x4A);
+    case TERMKEY_SYM_KPMULT:
+      return key('*', 0x37);
+    case TERMKEY_SYM_KPDIV:
+      return key('/', 0x35);
+    case TERMKEY_SYM_KPEQUALS:
+      return key('=', 0x0D);
+    case TERMKEY_SYM_KPCOMMA:
+      return key(',', 0x33);
+    default:
+      return std::nullopt;
   }
 }
 
@@ -129,18 +138,27 @@ std::optional<DecodedKey> character_key(long cp, int mods, InputCharset charset)
       return key(uint8_t(k + 1), kLetterScan[k]);
     }
     switch (cp) {
-      case '[': return key(0x1B, 0x1A);
-      case '\\': return key(0x1C, 0x2B);
-      case ']': return key(0x1D, 0x1B);
+      case '[':
+        return key(0x1B, 0x1A);
+      case '\\':
+        return key(0x1C, 0x2B);
+      case ']':
+        return key(0x1D, 0x1B);
       case '^':
-      case '6': return key(0x1E, 0x07);
+      case '6':
+        return key(0x1E, 0x07);
       case '_':
-      case '-': return key(0x1F, 0x0C);
-      case ' ': return key(0x20, 0x39);
-      case 13: return key(0x0A, 0x1C);  // CSI u reports Ctrl-Enter so
+      case '-':
+        return key(0x1F, 0x0C);
+      case ' ':
+        return key(0x20, 0x39);
+      case 13:
+        return key(0x0A, 0x1C);  // CSI u reports Ctrl-Enter so
       case 8:
-      case 127: return key(0x7F, 0x0E);
-      default: return std::nullopt;
+      case 127:
+        return key(0x7F, 0x0E);
+      default:
+        return std::nullopt;
     }
   }
   if (cp < 0x20) {
@@ -157,9 +175,12 @@ std::optional<DecodedKey> character_key(long cp, int mods, InputCharset charset)
     uint8_t ch = uint8_t(cp);
     if (shift && cp >= 'a' && cp <= 'z') ch = uint8_t(cp - 0x20);
     uint8_t scan = 0;
-    if (letter) scan = kLetterScan[(ch | 0x20) - 'a'];
-    else if (cp >= '0' && cp <= '9') scan = kDigitScan[cp - '0'];
-    else if (cp == ' ') scan = 0x39;
+    if (letter)
+      scan = kLetterScan[(ch | 0x20) - 'a'];
+    else if (cp >= '0' && cp <= '9')
+      scan = kDigitScan[cp - '0'];
+    else if (cp == ' ')
+      scan = 0x39;
     return key(ch, scan);
   }
   if (charset != InputCharset::Utf8) {
@@ -178,7 +199,8 @@ std::optional<DecodedKey> character_key(long cp, int mods, InputCharset charset)
         if (auto b = cp437_byte(char32_t(cp))) return key(*b, 0);
       }
       return std::nullopt;
-    case InputCharset::Ascii: break;
+    case InputCharset::Ascii:
+      break;
   }
   return std::nullopt;
 }
@@ -194,7 +216,9 @@ KeyDecoder::KeyDecoder(const char* term, InputCharset charset) : charset_(charse
   termkey_set_canonflags(tk_, 0);
 }
 
-KeyDecoder::~KeyDecoder() { termkey_destroy(tk_); }
+KeyDecoder::~KeyDecoder() {
+  termkey_destroy(tk_);
+}
 
 size_t KeyDecoder::room() const {
   size_t free = termkey_get_buffer_remaining(tk_);
@@ -227,10 +251,17 @@ KeyDecoder::Result KeyDecoder::next(DecodedKey& out, bool force) {
     if (r != TERMKEY_RES_KEY) return Result::Empty;
     std::optional<DecodedKey> decoded;
     switch (k.type) {
-      case TERMKEY_TYPE_UNICODE: decoded = character_key(k.code.codepoint, k.modifiers, charset_); break;
-      case TERMKEY_TYPE_KEYSYM: decoded = keysym_key(k.code.sym, k.modifiers); break;
-      case TERMKEY_TYPE_FUNCTION: decoded = function_key(k.code.number, k.modifiers); break;
-      default: break;
+      case TERMKEY_TYPE_UNICODE:
+        decoded = character_key(k.code.codepoint, k.modifiers, charset_);
+        break;
+      case TERMKEY_TYPE_KEYSYM:
+        decoded = keysym_key(k.code.sym, k.modifiers);
+        break;
+      case TERMKEY_TYPE_FUNCTION:
+        decoded = function_key(k.code.number, k.modifiers);
+        break;
+      default:
+        break;
     }
     if (decoded) {
       out = *decoded;

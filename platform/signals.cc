@@ -85,7 +85,9 @@ void install_signal_handlers() {
     handle(sig, on_crash, int(SA_RESETHAND | SA_NODEFER));
 }
 
-int signal_wake_fd() { return wake_pipe[0]; }
+int signal_wake_fd() {
+  return wake_pipe[0];
+}
 
 void drain_signal_wake() {
   char buf[64];
@@ -110,6 +112,8 @@ void arm_terminal_restore(int fd, std::string_view bytes, const termios& modes) 
   crash_restore.armed = 1;
 }
 
-void disarm_terminal_restore() { crash_restore.armed = 0; }
+void disarm_terminal_restore() {
+  crash_restore.armed = 0;
+}
 
 }  // namespace brimo::platform

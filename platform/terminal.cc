@@ -110,6 +110,14 @@ void Terminal::enter_full_screen() {
   bool have_modes = tcgetattr(config_.out_fd, &modes) == 0;
   if (!screen_.start(config_.in_fd, config_.out_fd, term_name(config_), charset_.utf8)) return;
   full_screen_ = true;
+  // The size is the terminal's own, whatever LINES and COLUMNS the
+  // environment may hold for ncurses.
+  winsize ws{};
+  if (ioctl(config_.out_fd, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 && ws.ws_row > 0) {
+    real_columns_ = ws.ws_col;
+    real_rows_ = ws.ws_row;
+    screen_.resize(real_columns_, real_rows_);
+  }
   if (have_modes) arm_terminal_restore(config_.out_fd, screen_.restore_bytes(), modes);
   take_resize();
   last_look_ = Clock::now();
@@ -168,8 +176,8 @@ bool Terminal::take_key() {
   if (pending_) return true;
   // A partial sequence is taken as it stands after the Esc wait, or at once
   // when it fills the decoder (an unterminated string from the terminal).
-  bool force = (partial_since_ &&
-                Clock::now() - *partial_since_ >= std::chrono::milliseconds(KeyDecoder::kEscapeWaitMs)) ||
+  bool force = (partial_since_ && Clock::now() - *partial_since_ >=
+                                      std::chrono::milliseconds(KeyDecoder::kEscapeWaitMs)) ||
                decoder_.room() == 0;
   DecodedKey key;
   switch (decoder_.next(key, force)) {
@@ -202,7 +210,8 @@ void Terminal::wait_for_key() {
     refresh();
     int timeout = -1;
     if (partial_since_) {
-      auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - *partial_since_);
+      auto waited =
+          std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - *partial_since_);
       timeout = std::max(0, KeyDecoder::kEscapeWaitMs - int(waited.count()));
     }
     read_input(timeout);

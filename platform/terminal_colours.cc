@@ -23,11 +23,15 @@ int distance(uint32_t a, uint32_t b) {
 // The nearest of an 8-colour terminal's colours. A bright colour lies as near
 // its dark form as it lies to light grey; it keeps its hue, and the renderer
 // shows bright text bold, which most such terminals draw brighter.
-uint8_t nearest_of_eight(uint8_t pc_colour) { return pc_to_ansi(pc_colour & 7); }
+uint8_t nearest_of_eight(uint8_t pc_colour) {
+  return pc_to_ansi(pc_colour & 7);
+}
 
 }  // namespace
 
-uint32_t vga_rgb(uint8_t pc_colour) { return kVga[pc_colour & 15]; }
+uint32_t vga_rgb(uint8_t pc_colour) {
+  return kVga[pc_colour & 15];
+}
 
 uint8_t pc_to_ansi(uint8_t pc_colour) {
   uint8_t c = pc_colour & 15;
@@ -45,7 +49,8 @@ uint8_t nearest_xterm256(uint32_t rgb) {
   };
   int r = int(rgb >> 16) & 0xFF, g = int(rgb >> 8) & 0xFF, b = int(rgb) & 0xFF;
   int cube = 16 + 36 * level(r) + 6 * level(g) + level(b);
-  uint32_t cube_rgb = uint32_t(kLevels[level(r)] << 16 | kLevels[level(g)] << 8 | kLevels[level(b)]);
+  uint32_t cube_rgb =
+      uint32_t(kLevels[level(r)] << 16 | kLevels[level(g)] << 8 | kLevels[level(b)]);
   int best = cube, best_d = distance(rgb, cube_rgb);
   for (int i = 0; i < 24; ++i) {
     uint32_t v = uint32_t(8 + 10 * i);
@@ -66,10 +71,13 @@ uint32_t terminal_colour(uint8_t pc_colour, ColourDepth depth) {
       // 16) as palette indexes: black and blue get one step of green more,
       // which no eye sees, to stay true colours.
       return kVga[pc_colour] < 0x100 ? kVga[pc_colour] | 0x100 : kVga[pc_colour];
-    case ColourDepth::Palette256: return nearest_xterm256(kVga[pc_colour]);
-    case ColourDepth::Sixteen: return pc_to_ansi(pc_colour);
+    case ColourDepth::Palette256:
+      return nearest_xterm256(kVga[pc_colour]);
+    case ColourDepth::Sixteen:
+      return pc_to_ansi(pc_colour);
     case ColourDepth::Eight:
-    case ColourDepth::Mono: break;
+    case ColourDepth::Mono:
+      break;
   }
   return nearest_of_eight(pc_colour);
 }

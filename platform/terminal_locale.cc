@@ -20,7 +20,8 @@ TerminalCharset terminal_charset(const std::string& codeset) {
     cs.input = InputCharset::Utf8;
     return cs;
   }
-  if (name == "ISO-8859-1" || name == "ISO8859-1" || name == "LATIN1") cs.input = InputCharset::Latin1;
+  if (name == "ISO-8859-1" || name == "ISO8859-1" || name == "LATIN1")
+    cs.input = InputCharset::Latin1;
   std::string digits;
   for (const char* prefix : {"IBM-", "IBM", "CP-", "CP"}) {
     std::string p(prefix);

@@ -27,7 +27,9 @@ std::string terminfo_string(const char* name) {
 
 }  // namespace
 
-TerminalScreen::~TerminalScreen() { stop(); }
+TerminalScreen::~TerminalScreen() {
+  stop();
+}
 
 bool TerminalScreen::start(int in_fd, int out_fd, const char* term, bool utf8) {
   if (screen_) return true;
@@ -36,10 +38,14 @@ bool TerminalScreen::start(int in_fd, int out_fd, const char* term, bool utf8) {
   in_ = in_copy >= 0 ? fdopen(in_copy, "r") : nullptr;
   if (out_ && in_) screen_ = newterm(term, out_, in_);
   if (!screen_) {
-    if (out_) fclose(out_);
-    else if (out_copy >= 0) close(out_copy);
-    if (in_) fclose(in_);
-    else if (in_copy >= 0) close(in_copy);
+    if (out_)
+      fclose(out_);
+    else if (out_copy >= 0)
+      close(out_copy);
+    if (in_)
+      fclose(in_);
+    else if (in_copy >= 0)
+      close(in_copy);
     out_ = in_ = nullptr;
     return false;
   }
@@ -57,10 +63,14 @@ bool TerminalScreen::start(int in_fd, int out_fd, const char* term, bool utf8) {
 
   depth_ = ColourDepth::Mono;
   if (has_colors() && start_color() == OK) {
-    if (COLORS >= 0x1000000) depth_ = ColourDepth::Direct;
-    else if (COLORS >= 256) depth_ = ColourDepth::Palette256;
-    else if (COLORS >= 16) depth_ = ColourDepth::Sixteen;
-    else if (COLORS >= 8) depth_ = ColourDepth::Eight;
+    if (COLORS >= 0x1000000)
+      depth_ = ColourDepth::Direct;
+    else if (COLORS >= 256)
+      depth_ = ColourDepth::Palette256;
+    else if (COLORS >= 16)
+      depth_ = ColourDepth::Sixteen;
+    else if (COLORS >= 8)
+      depth_ = ColourDepth::Eight;
     // Pairs 1 to 256 hold the colour combinations; a cell's pair number must
     // fit the 8 bits of a chtype when the glyphs go out without UTF-8.
     pair_limit_ = std::min(COLOR_PAIRS, utf8 ? 257 : 256);
@@ -83,8 +93,8 @@ bool TerminalScreen::start(int in_fd, int out_fd, const char* term, bool utf8) {
   pair_count_ = 0;
   repaint_all_ = true;
 
-  restore_bytes_ = kKeyModesOff + terminfo_string("sgr0") + terminfo_string("cnorm") +
-                   terminfo_string("rmcup");
+  restore_bytes_ =
+      kKeyModesOff + terminfo_string("sgr0") + terminfo_string("cnorm") + terminfo_string("rmcup");
   // The key modes go out before the first frame, whose clear puts the cursor
   // where ncurses expects it whatever these do to it.
   fflush(out_);
@@ -164,7 +174,9 @@ const TerminalScreen::Look& TerminalScreen::look(uint8_t attr) {
     if (fg & 8) l.attrs |= A_BOLD;
     // A bright colour on the dark form of itself would vanish: give it the
     // contrasting colour of the eight.
-    if (tfg == tbg && fg != bg) tfg = (tbg == COLOR_BLACK || tbg == COLOR_BLUE || tbg == COLOR_RED) ? COLOR_WHITE : COLOR_BLACK;
+    if (tfg == tbg && fg != bg)
+      tfg =
+          (tbg == COLOR_BLACK || tbg == COLOR_BLUE || tbg == COLOR_RED) ? COLOR_WHITE : COLOR_BLACK;
   }
   l.pair = pair_for(tfg, tbg);
   return l;
@@ -180,8 +192,10 @@ void TerminalScreen::draw(int row, int col, Cell cell) {
     mvwadd_wch(stdscr, row, col, &cc);
   } else {
     chtype glyph;
-    if (char letter = cp437_line_drawing(ch)) glyph = NCURSES_ACS(letter);
-    else glyph = chtype(uint8_t(cp437_ascii(ch)));
+    if (char letter = cp437_line_drawing(ch))
+      glyph = NCURSES_ACS(letter);
+    else
+      glyph = chtype(uint8_t(cp437_ascii(ch)));
     mvwaddch(stdscr, row, col, glyph | chtype(l.attrs) | chtype(COLOR_PAIR(l.pair)));
   }
 }

@@ -3,7 +3,10 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <vector>
+
+#include "tools/brimoc_source.hh"
 
 namespace brimo::brimoc {
 
@@ -39,8 +42,12 @@ int load_program(const std::string& path, CompileResult& result, bool& debug_tab
     debug_table = false;
     return 0;
   }
-  std::fprintf(stderr, "brimoc: %s: compiling source is not available yet\n", path.c_str());
-  return 2;
+  auto text = std::make_unique<TextBuffer>();
+  auto compiler = std::make_unique<Compiler>();
+  if (int status = compile_file(path, *text, *compiler); status != 0) return status;
+  result = compiler->result;
+  debug_table = true;
+  return 0;
 }
 
 }  // namespace brimo::brimoc

@@ -1,13 +1,176 @@
-// Placeholder until the simulated module runs programs.
+// brimoc run FILE [--seconds S] [--pot PIN=RAW]... [--pin PIN=LEVEL]...
+// [--serin TEXT]: compiles FILE, downloads it into the simulated module over
+// the simulated bus with the download code of Alt-R, runs it unpaced for S
+// seconds of module time or until it stops, and prints its DEBUG output as
+// the DEBUG window renders it, one line per 32-column row.
 #include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <string>
 
+#include "console/console.hh"
+#include "link/debug_text.hh"
+#include "link/download.hh"
+#include "link/link_layer.hh"
+#include "platform/scripted.hh"
+#include "platform/simulated_bus.hh"
+#include "simulator/program_machine.hh"
+#include "simulator/simulated_module_bus.hh"
 #include "tools/brimoc.hh"
+#include "tools/brimoc_image_file.hh"
 
 namespace brimo::brimoc {
 
-int run_command(const Args&) {
-  std::fprintf(stderr, "brimoc: run is not available yet\n");
+namespace {
+
+constexpr const char* kRunUsage =
+    "usage: brimoc run FILE [--seconds S] [--pot PIN=RAW]... [--pin PIN=LEVEL]... [--serin TEXT]\n"
+    "Compiles FILE, downloads it into the simulated module and runs it for S\n"
+    "seconds of module time (default 10) or until it ends, printing its DEBUG\n"
+    "output; SEROUT bytes go to standard error.\n"
+    "  --pot PIN=RAW    the pot on PIN reads RAW (default: a slow sweep 0..1200)\n"
+    "  --pin PIN=LEVEL  the input level on PIN, 0 or 1 (default 0)\n"
+    "  --serin TEXT     bytes waiting on the serial input\n";
+
+constexpr uint64_t kSecondNs = 1'000'000'000;
+// How far module time moves between looks when no records are expected.
+constexpr uint64_t kQuietStepNs = 10'000'000;
+
+int usage_error(const std::string& problem) {
+  std::fprintf(stderr, "brimoc run: %s\n%s", problem.c_str(), kRunUsage);
   return 2;
+}
+
+// PIN=VALUE with PIN 0 to 7 and VALUE at most `max`.
+bool pin_setting(const std::string& text, unsigned max, int& pin, unsigned& value) {
+  const size_t eq = text.find('=');
+  if (eq != 1 || text[0] < '0' || text[0] > '7' || eq + 1 == text.size()) return false;
+  char* end = nullptr;
+  const unsigned long v = std::strtoul(text.c_str() + 2, &end, 10);
+  if (*end != '\0' || v > max) return false;
+  pin = text[0] - '0';
+  value = unsigned(v);
+  return true;
+}
+
+void print_row(std::span<const uint8_t, DebugText::kColumns> row) {
+  size_t n = row.size();
+  while (n > 0 && row[n - 1] == ' ') --n;
+  std::fwrite(row.data(), 1, n, stdout);
+  std::fputc('\n', stdout);
+}
+
+}  // namespace
+
+int run_command(const Args& args) {
+  std::string source;
+  double seconds = 10;
+  auto machine = std::make_unique<sim::ProgramMachine>();
+  sim::Surroundings& around = machine->surroundings();
+  std::string serial;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a == "--help" || a == "-h") {
+      std::fputs(kRunUsage, stdout);
+      return 0;
+    }
+    if (a == "--seconds" || a == "--pot" || a == "--pin" || a == "--serin") {
+      if (i + 1 == args.size()) return usage_error("missing value after " + a);
+      const std::string& v = args[++i];
+      int pin = 0;
+      unsigned value = 0;
+      if (a == "--seconds") {
+        char* end = nullptr;
+        seconds = std::strtod(v.c_str(), &end);
+        if (*end != '\0' || !(seconds >= 0) || seconds > 1e6)
+          return usage_error("bad number of seconds '" + v + "'");
+      } else if (a == "--pot") {
+        if (!pin_setting(v, 65535, pin, value))
+          return usage_error("expected --pot PIN=RAW, not '" + v + "'");
+        around.pots[size_t(pin)] = {sim::PotSource::Kind::Fixed, uint16_t(value)};
+      } else if (a == "--pin") {
+        if (!pin_setting(v, 1, pin, value))
+          return usage_error("expected --pin PIN=0 or PIN=1, not '" + v + "'");
+        around.levels = uint8_t(value ? around.levels | 1 << pin : around.levels & ~(1 << pin));
+      } else {
+        serial = v;
+      }
+    } else if (a.size() > 1 && a[0] == '-') {
+      return usage_error("unknown option '" + a + "'");
+    } else if (source.empty()) {
+      source = a;
+    } else {
+      return usage_error("more than one file");
+    }
+  }
+  if (source.empty()) return usage_error("no file");
+  if (!around.set_serial_input(reinterpret_cast<const uint8_t*>(serial.data()), int(serial.size())))
+    return usage_error("--serin text longer than " +
+                       std::to_string(sim::Surroundings::kSerialCapacity) + " bytes");
+  around.serial_out = [](uint8_t b) {
+    std::fputc(b, stderr);
+    std::fflush(stderr);
+  };
+
+  auto program = std::make_unique<CompileResult>();
+  bool has_table = false;
+  if (int status = load_program(source, *program, has_table); status != 0) return status;
+
+  // The module on printer port 1 of a simulated PC, reached through the same
+  // link and download as Alt-R. The download's window goes to a screen no
+  // one sees; its error line is read back from there.
+  sim::ProgramMachine& module = *machine;
+  std::unique_ptr<platform::SimulatedBus> bus =
+      sim::make_simulated_module_bus(platform::Pacing::Unpaced, std::move(machine));
+  Link link(*bus);
+  platform::ScriptedDisplay display;
+  platform::ScriptedKeyboard keyboard;
+  platform::ScriptedSystem system;
+  keyboard.key(0x000D);  // dismisses the prompt after a failed download
+  Console console(display, keyboard, system);
+  // Pot mode hands the connection back after the download instead of opening
+  // the DEBUG window; the records are taken here.
+  const bool has_debug = program->has_debug;
+  program->has_debug = false;
+  std::optional<LinkPort> port = download_program(console, link, DownloadMode::Pot, *program);
+  if (!port) {
+    std::string error =
+        display.text(console.box.origin_row, console.box.origin_col, console.box.width);
+    while (!error.empty() && error.front() == ' ') error.erase(0, 1);
+    std::fprintf(stderr, "brimoc: download failed: %s\n", error.c_str());
+    return 2;
+  }
+
+  DebugText text(15);
+  text.row_left = print_row;
+  const uint64_t deadline = bus->now_ns() + uint64_t(seconds * double(kSecondNs));
+  bus->disable_interrupts();
+  while (bus->now_ns() < deadline) {
+    const bool stopped =
+        module.state() == sim::MachineState::Ended || module.state() == sim::MachineState::Faulted;
+    if (!has_debug) {
+      if (stopped) break;
+      bus->advance(kQuietStepNs);
+      bus->in(uint16_t(*port + 1));  // lets the module catch up
+      continue;
+    }
+    const RecordResult r = link.receive_record(*port, RecordMode::Record);
+    if (r.kind == RecordResult::Kind::Record) {
+      render_record(text, program->debug, link.record);
+    } else if (stopped && r.kind == RecordResult::Kind::Failed) {
+      break;  // the last record is in
+    }
+  }
+  bus->enable_interrupts();
+  if (text.row_started()) print_row(text.row(text.current_row()));
+  std::fflush(stdout);
+  if (module.state() == sim::MachineState::Faulted) {
+    std::fprintf(stderr, "brimoc: the module stopped at bit %u: %s\n", module.fault().address,
+                 module.fault().reason);
+    return 3;
+  }
+  return 0;
 }
 
 }  // namespace brimo::brimoc

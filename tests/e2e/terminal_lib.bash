@@ -23,10 +23,11 @@ fail() {
   exit 1
 }
 
-# start_pane COLUMNS ROWS: a shell in a pane of that size, prompt "$ ", in $work.
+# start_pane COLUMNS ROWS [LANG]: a shell in a pane of that size, prompt "$ ",
+# in $work, in the locale LANG (C.UTF-8 unless given).
 start_pane() {
   tm new-session -d -s e2e -x "$1" -y "$2" \
-    "env -i PATH=/usr/bin:/bin HOME=$work TERM=tmux-256color LANG=C.UTF-8 PS1='$ ' bash --norc --noprofile -i"
+    "env -i PATH=/usr/bin:/bin HOME=$work TERM=tmux-256color LANG=${3:-C.UTF-8} PS1='$ ' bash --norc --noprofile -i"
   tm set -s escape-time 10
   tm set -g status off
   tm resize-window -t e2e -x "$1" -y "$2" 2>/dev/null || true
@@ -54,9 +55,22 @@ wait_for() {
 # The process id of brimo running in the pane's shell.
 brimo_pid() { pgrep -P "$(pane_flag pane_pid)" -x brimo; }
 
+# Waits until the screen stays the same for 100 ms: a frame is all in.
+wait_stable() {
+  local i a b
+  for i in $(seq 1 50); do
+    a=$(pane)
+    sleep 0.1
+    b=$(pane)
+    [ "$a" = "$b" ] && return 0
+  done
+  fail "the screen never settled"
+}
+
 start_brimo() {
   type_line "$brimo $*"
   wait_for "full-screen mode" '[ "$(pane_flag alternate_on)" = 1 ]'
+  wait_stable
 }
 
 # The editor draws its menu line on row 1; until the editor exists the screen

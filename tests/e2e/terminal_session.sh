@@ -10,6 +10,8 @@ start_brimo
 pane | grep -q "=====" && fail "the banner shows on the program's screen"
 
 if editor_present; then
+  # The whole screen is drawn, the bottom rule on the last row included.
+  pane | sed -n 25p | grep -q "^ ▄▄*$" || fail "the bottom rule is not on the last row"
   # Type two lines, move, select and delete.
   keys -l "alpha"
   keys Enter

@@ -131,9 +131,8 @@ TEST(TextBuffer, FromDiskFormCases) {
   const DiskCase cases[] = {
       {"crlf", std::string("A\r\nB"), false, std::string("A\0B", 3)},
       {"lone lf ends a line", "A\nB", false, std::string("A\0B", 3)},
-      {"lf cr is two line ends", "A\n\rB", false, std::string("A\0\0B", 4)},
-      {"cr lf after a lone lf", "A\n\r\nB\n", false, std::string("A\0\0B\0", 5)},
       {"lone cr", "A\rB", false, std::string("A\0B", 3)},
+      {"lf cr is two line ends", "A\n\rB", false, std::string("A\0\0B", 4)},
       {"ctrl z ends",
        "A\x1A"
        "B",

@@ -92,7 +92,9 @@ TEST_F(FileDialog, LoadTypedNameFindsFileWhateverItsCase) {
   put_cursor_and_view(2, 1, 1);
   type_name("prog");
   EXPECT_EQ(run_dialog(), "");
-  EXPECT_EQ(text_string(), std::string("10 PRINT\0" "20 GOTO 10\0", 20));
+  EXPECT_EQ(text_string(), std::string("10 PRINT\0"
+                                       "20 GOTO 10\0",
+                                       20));
   EXPECT_FALSE(text().modified);
   expect_cursor_and_view(0, 0, 0);
   EXPECT_EQ(file_name(), "PROG.BAS");
@@ -164,7 +166,9 @@ const LoadFault kLoadFaults[] = {
     {"ReadFails", "\\proc\\self\\mem", true, 7, "Disk full", "\\PROC\\SELF\\MEM"},
 };
 
-void PrintTo(const LoadFault& f, std::ostream* os) { *os << f.name; }
+void PrintTo(const LoadFault& f, std::ostream* os) {
+  *os << f.name;
+}
 
 class LoadFaults : public FileDialog, public ::testing::WithParamInterface<LoadFault> {};
 
@@ -213,11 +217,19 @@ struct DiskBytes {
 
 TEST_F(FileDialog, LoadTakesAnyBytes) {
   const DiskBytes cases[] = {
-      {"A\r\nB"sv, "A\0B"sv},          {"A\nB"sv, "A\0B"sv},
-      {"A\rB"sv, "A\0B"sv},            {"A\x1A" "B"sv, "A"sv},
-      {"A\0B"sv, "AB"sv},              {"\tx\x80\xFF\x7F"sv, "\tx\x80\xFF\x7F"sv},
-      {""sv, ""sv},                    {"\x01\x1F\x1B\n"sv, "\0"sv},
-      {"\r\n\r\n"sv, "\0\0"sv},        {"end\r\n\x1A\r\nmore"sv, "end\0"sv},
+      {"A\r\nB"sv, "A\0B"sv},
+      {"A\nB"sv, "A\0B"sv},
+      {"A\rB"sv, "A\0B"sv},
+      {"A\x1A"
+       "B"sv,
+       "A"sv},
+      {"A\0B"sv, "AB"sv},
+      {"\tx\x80\xFF\x7F"sv, "\tx\x80\xFF\x7F"sv},
+      {""sv, ""sv},
+      {"\x01\x1F\x1B\n"sv, "\0"sv},
+      {"\r\n\r\n"sv, "\0\0"sv},
+      {"A\n\rB\r\r\nC"sv, "A\0\0B\0\0C"sv},
+      {"end\r\n\x1A\r\nmore"sv, "end\0"sv},
   };
   for (const DiskBytes& c : cases) {
     dir.write("BYTES.BAS", c.file);
@@ -225,13 +237,17 @@ TEST_F(FileDialog, LoadTakesAnyBytes) {
     set_file_name("BYTES.BAS");
     FileContext ctx = context();
     ASSERT_TRUE(load_file(ctx.dos, files().file_name.data(), editor(), program->load_area).ok);
-    EXPECT_EQ(text_string(), std::string(c.text)) << "file " << ::testing::PrintToString(std::string(c.file));
+    EXPECT_EQ(text_string(), std::string(c.text))
+        << "file " << ::testing::PrintToString(std::string(c.file));
     EXPECT_FALSE(text().modified);
   }
 }
 
 TEST_F(FileDialog, SaveWritesCrLfAndKeepsEditForm) {
-  const std::string edit_form("10 PRINT\0" "20 GOTO 10\0", 20);
+  const std::string edit_form(
+      "10 PRINT\0"
+      "20 GOTO 10\0",
+      20);
   set_text(edit_form);
   editor().state.cursor = 7;
   type_name("new");
@@ -256,7 +272,7 @@ TEST_F(FileDialog, SaveOverExistingKeepsItsNameAndPermissions) {
   EXPECT_EQ(run_dialog(), "");
   EXPECT_EQ(dir.names(), std::vector<std::string>{"prog.bas"});
   EXPECT_EQ(dir.read("prog.bas"), "A\r\nB");
-  struct stat st{};
+  struct stat st {};
   ASSERT_EQ(stat(dir.at("prog.bas").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0640u);
 }
@@ -390,11 +406,14 @@ TEST_F(FileDialog, ErrorTableMessages) {
       {0x0F, 7, "Disk full"},           {0x1F, 7, "Disk full"},
   };
   for (const auto& c : cases) {
-    console().open_box(32, 5, "\x0C" "\x00" TEXT_DIALOG "Filename~~"sv);
+    console().open_box(32, 5,
+                       "\x0C"
+                       "\x00" TEXT_DIALOG "Filename~~"sv);
     show_file_error(console(), c.code);
     EXPECT_EQ(screen_text(kCaptionRow, kBoxCol, 32), error_line(c.spaces, c.message)) << c.code;
     EXPECT_TRUE(all_in(kCaptionRow, kBoxCol, c.spaces, ColourRole::DialogText));
-    EXPECT_TRUE(all_in(kCaptionRow, kBoxCol + c.spaces, 8 + int(c.message.size()), ColourRole::ErrorText));
+    EXPECT_TRUE(
+        all_in(kCaptionRow, kBoxCol + c.spaces, 8 + int(c.message.size()), ColourRole::ErrorText));
     // Not a cell past the box's text area.
     EXPECT_EQ(console().screen.out_col, kBoxCol + 32);
   }

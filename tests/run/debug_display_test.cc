@@ -17,8 +17,8 @@ namespace {
 TEST(DebugRows, FromScreenRows) {
   const struct {
     uint8_t screen, rows;
-  } cases[] = {{25, 15}, {43, 33}, {50, 40}, {60, 50}, {61, 50}, {255, 50},
-               {12, 2},  {11, 1},  {10, 1},  {5, 50}};  // 5 - 10 wraps to 251 in 8 bits
+  } cases[] = {{25, 15},  {43, 33}, {50, 40}, {60, 50}, {61, 50},
+               {255, 50}, {12, 2},  {11, 1},  {10, 1},  {5, 50}};  // 5 - 10 wraps to 251 in 8 bits
   for (auto c : cases) EXPECT_EQ(debug_rows(c.screen), c.rows) << int(c.screen);
 }
 
@@ -61,14 +61,17 @@ struct DebugRun {
   int polls = 0;
 };
 
-std::string row_of(const std::string& s) { return s + std::string(32 - s.size(), ' '); }
+std::string row_of(const std::string& s) {
+  return s + std::string(32 - s.size(), ' ');
+}
 
 TEST(DebugDisplay, TallScreenWindowScrollsItsRows) {
   std::vector<sim::ScriptedStep> steps;
   for (int i = 1; i <= 40; ++i) steps.push_back({500'000, counter(uint16_t(i))});
   DebugRun run(steps, 43);
-  run.run(counter_program(), [&] { return run.rig.module_program->records_sent() == 40 &&
-                                          run.text_row(32) == row_of("40"); });
+  run.run(counter_program(), [&] {
+    return run.rig.module_program->records_sent() == 40 && run.text_row(32) == row_of("40");
+  });
   // 33 text rows: box 32 x 35 on 43 rows, origin row 5, hint row 39.
   const DialogBox& box = run.rig.console().box;
   EXPECT_EQ(box.height, 35);
@@ -81,7 +84,9 @@ TEST(DebugDisplay, TallScreenWindowScrollsItsRows) {
 }
 
 TEST(DebugDisplay, ClsRecordClearsTheArea) {
-  DebugRun run({{500'000, counter(7)}, {500'000, counter(8)}, {500'000, counter(0, kKey + 1)},
+  DebugRun run({{500'000, counter(7)},
+                {500'000, counter(8)},
+                {500'000, counter(0, kKey + 1)},
                 {500'000, counter(9)}});
   run.run(counter_program(), [&] { return run.text_row(1) == row_of("9"); });
   EXPECT_EQ(run.text_row(0), row_of("CLS"));

@@ -28,7 +28,9 @@ Bytes cat(std::initializer_list<Bytes> parts) {
   all.push_back(0);
   return all;
 }
-Bytes chars(const std::string& s) { return Bytes(s.begin(), s.end()); }
+Bytes chars(const std::string& s) {
+  return Bytes(s.begin(), s.end());
+}
 
 std::string pad(std::string s) {
   s.resize(32, ' ');
@@ -82,7 +84,8 @@ INSTANTIATE_TEST_SUITE_P(
                    record_with({{20, 0x34}, {21, 0x12}}),
                    {"W1 = $1234"},
                    11},
-        RenderCase{"hex_byte_keeps_zero", {cat({named("B0", kB0, 1, "$")})}, kB0is5, {"B0 = $05"}, 9},
+        RenderCase{
+            "hex_byte_keeps_zero", {cat({named("B0", kB0, 1, "$")})}, kB0is5, {"B0 = $05"}, 9},
         RenderCase{"binary_pin_from_offset_6",
                    {cat({named("PIN3", kPin3, 2, "%")})},
                    record_with({{6, 0x08}, {16, 0x00}}),
@@ -98,11 +101,8 @@ INSTANTIATE_TEST_SUITE_P(
                    record_with({{19, 65}}),
                    {"B1 = \"A\" "},
                    9},
-        RenderCase{"value_only_stays_in_row",
-                   {cat({chars("X"), {4, kB0, 0, ' '}})},
-                   kB0is5,
-                   {"X5 "},
-                   3},
+        RenderCase{
+            "value_only_stays_in_row", {cat({chars("X"), {4, kB0, 0, ' '}})}, kB0is5, {"X5 "}, 3},
         RenderCase{"character_alone", {cat({{4, kB1, 3}})}, record_with({{19, 'Z'}}), {"Z"}, 1},
         RenderCase{"decimal_0_100_65535",
                    {cat({{4, kW0, 0, ' ', 4, kW1, 0, ' ', 4, kB0, 0}})},
@@ -115,11 +115,8 @@ INSTANTIATE_TEST_SUITE_P(
                    record_with({{6, 0xA5}, {16, 0x11}, {17, 0x3C}}),
                    {"3CA5 165 60"},
                    11},
-        RenderCase{"cr_at_row_start_writes_a_blank_row",
-                   {cat({{2}, chars("A")})},
-                   kB0is5,
-                   {"", "A"},
-                   33},
+        RenderCase{
+            "cr_at_row_start_writes_a_blank_row", {cat({{2}, chars("A")})}, kB0is5, {"", "A"}, 33},
         RenderCase{"two_cr_after_text_leave_an_empty_row",
                    {cat({chars("AB"), {2, 2}, chars("C")})},
                    kB0is5,

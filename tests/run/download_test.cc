@@ -48,7 +48,8 @@ class DownloadTest : public ::testing::Test {
   }
   void expect_prompt(const std::string& title) {
     EXPECT_EQ(rig->box_text(2, 0, 32), "Hit any key" + std::string(18, ' ') + title);
-    for (int c = 0; c < 11; ++c) EXPECT_EQ(rig->box_cell(2, c).attr, rig->colour(ColourRole::DialogKey));
+    for (int c = 0; c < 11; ++c)
+      EXPECT_EQ(rig->box_cell(2, c).attr, rig->colour(ColourRole::DialogKey));
     for (int c = 11; c < 14; ++c)
       EXPECT_EQ(rig->box_cell(2, c).attr, rig->colour(ColourRole::DialogText));
     for (int c = 29; c < 32; ++c)
@@ -177,7 +178,8 @@ TEST_F(DownloadTest, ProgressColoursFollowProgramBits) {
   const struct {
     uint16_t program_bits;
     int first_program_cell;
-  } cases[] = {{24, 31}, {64, 30}, {127, 30}, {128, 29}, {1976, 1}, {1983, 1}, {1984, 0}, {2047, 0}};
+  } cases[] = {{24, 31},  {64, 30},  {127, 30}, {128, 29},
+               {1976, 1}, {1983, 1}, {1984, 0}, {2047, 0}};
   for (auto c : cases) {
     SCOPED_TRACE(c.program_bits);
     make();
@@ -262,11 +264,12 @@ TEST_F(DownloadTest, RunWithDebugOpensTheDebugWindowAtOnce) {
     ++polls;
     interrupts_at_poll = interrupts_at_poll && rig->sim().interrupts_enabled();
     const platform::Cell& ind = rig->cell(21, 24 + 15);
-    idle_indicator = idle_indicator && ind.ch == 0x04 && ind.attr == rig->colour(ColourRole::DebugIdle);
+    idle_indicator =
+        idle_indicator && ind.ch == 0x04 && ind.attr == rig->colour(ColourRole::DebugIdle);
     if (polls == 1) {
-      window_at_first_poll = rig->machine.screen.text(21, 24, 32) ==
-                                 "Key Exit       \x04       DEBUG Run" &&
-                             rig->machine.screen.text(5, 24, 32) == std::string(32, ' ');
+      window_at_first_poll =
+          rig->machine.screen.text(21, 24, 32) == "Key Exit       \x04       DEBUG Run" &&
+          rig->machine.screen.text(5, 24, 32) == std::string(32, ' ');
     }
     if (rig->machine.screen.text(7, 24, 6) == "B0 = 3" || polls > 100000) {
       rig->machine.keys.key(key::Right);  // an extended key ends it too

@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "link/pin_choice.hh"
-#include "link/pot_scale.hh"
 #include "link/pot_program.hh"
+#include "link/pot_scale.hh"
 
 namespace brimo {
 namespace {
@@ -12,7 +12,7 @@ TEST(PotScale, FromMeasurement) {
   const struct {
     uint16_t v;
     uint8_t scale;
-  } cases[] = {{0, 255}, {1, 255}, {256, 255}, {257, 255}, {258, 255},
+  } cases[] = {{0, 255},   {1, 255},   {256, 255}, {257, 255}, {258, 255},
                {259, 254}, {1000, 66}, {32768, 2}, {65535, 2}};
   for (auto c : cases) EXPECT_EQ(pot_scale(c.v), c.scale) << "v = " << c.v;
 }
@@ -21,9 +21,9 @@ TEST(PotScale, Reading) {
   const struct {
     uint16_t v;
     uint8_t scale, reading;
-  } cases[] = {{0, 0, 0},      {1000, 0, 0},     {65535, 0, 0},   {1000, 66, 255},
-               {500, 66, 128}, {992, 66, 255},   {993, 66, 255},  {65535, 1, 255},
-               {255, 1, 0},    {256, 1, 1},      {65535, 255, 255}, {257, 255, 255}};
+  } cases[] = {{0, 0, 0},      {1000, 0, 0},   {65535, 0, 0},     {1000, 66, 255},
+               {500, 66, 128}, {992, 66, 255}, {993, 66, 255},    {65535, 1, 255},
+               {255, 1, 0},    {256, 1, 1},    {65535, 255, 255}, {257, 255, 255}};
   for (auto c : cases)
     EXPECT_EQ(pot_reading(c.v, c.scale), c.reading) << c.v << " x " << int(c.scale);
 }

@@ -23,7 +23,8 @@ class PotToolTest : public ::testing::Test {
     rig->machine.keys.on_wait = [this] {
       pin_rows.push_back(rig->box_text(0, 0, 32));
       pin_attrs.emplace_back();
-      for (int pin = 0; pin < 8; ++pin) pin_attrs.back().push_back(rig->box_cell(0, 11 + 2 * pin).attr);
+      for (int pin = 0; pin < 8; ++pin)
+        pin_attrs.back().push_back(rig->box_cell(0, 11 + 2 * pin).attr);
       if (!waits.empty()) {
         rig->machine.keys.key(waits.front());
         waits.pop_front();
@@ -91,7 +92,7 @@ TEST_F(PotToolTest, ScaleAndReadingFollowTheMeasurements) {
     const std::string row = rig->box_text(0, 0, 32);
     switch (phase) {
       case WaitScale:
-        if (rig->box_text(2, 0, 5) != "SPACE") break;  // still in the pin dialog
+        if (rig->box_text(2, 0, 5) != "SPACE") break;   // still in the pin dialog
         if (!ignored_sent) rig->machine.keys.key('q');  // read and ignored
         ignored_sent = true;
         if (rig->machine.keys.pending() == 0 && row.starts_with("  Scale = 66 ")) {

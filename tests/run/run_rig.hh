@@ -80,8 +80,8 @@ struct RunRig {
       : machine(rows) {
     auto scripted = std::make_unique<sim::ScriptedProgram>(std::move(steps), repeat);
     module_program = scripted.get();
-    auto sim_bus = sim::make_simulated_module_bus(platform::Pacing::Unpaced, std::move(scripted),
-                                                  config);
+    auto sim_bus =
+        sim::make_simulated_module_bus(platform::Pacing::Unpaced, std::move(scripted), config);
     module = &sim::simulated_module(*sim_bus);
     auto watched = std::make_unique<WatchedBus>(std::move(sim_bus));
     bus = watched.get();

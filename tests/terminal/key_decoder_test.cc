@@ -78,10 +78,16 @@ const Case kBoundKeys[] = {
     {"Alt-R", "\x1br", key::AltR},
     {"Alt-P", "\x1bp", key::AltP},
     {"Alt-S", "\x1bs", key::AltS},
-    {"Alt-F", "\x1b" "f", key::AltF},
+    {"Alt-F",
+     "\x1b"
+     "f",
+     key::AltF},
     {"Alt-L", "\x1bl", key::AltL},
     {"Alt-X", "\x1bx", key::AltX},
-    {"Alt-C", "\x1b" "c", key::AltC},
+    {"Alt-C",
+     "\x1b"
+     "c",
+     key::AltC},
     {"Alt-V", "\x1bv", key::AltV},
     {"Alt-N", "\x1bn", key::AltN},
     {"Alt-Shift-Q", "\x1bQ", key::shifted(key::AltQ)},
@@ -146,12 +152,16 @@ TEST(KeyDecoder, TmuxTerminalTypeDecodesTheSame) {
 
 TEST(KeyDecoder, CharactersOutsideTheCodePageAreDropped) {
   // The euro sign and a CJK character have no byte; the keys around them stay.
-  EXPECT_EQ(decode("a\xe2\x82\xac" "b\xe4\xb8\x80" "c"), (std::vector<KeyCode>{'a', 'b', 'c'}));
+  EXPECT_EQ(decode("a\xe2\x82\xac"
+                   "b\xe4\xb8\x80"
+                   "c"),
+            (std::vector<KeyCode>{'a', 'b', 'c'}));
 }
 
 TEST(KeyDecoder, SequencesInARowStayApart) {
-  EXPECT_EQ(decode("\x1b[1;2Ax\x1bq\x7f\x1b[3~"),
-            (std::vector<KeyCode>{key::shifted(key::Up), 'x', key::AltQ, key::Backspace, key::Del}));
+  EXPECT_EQ(
+      decode("\x1b[1;2Ax\x1bq\x7f\x1b[3~"),
+      (std::vector<KeyCode>{key::shifted(key::Up), 'x', key::AltQ, key::Backspace, key::Del}));
 }
 
 TEST(KeyDecoder, LoneEscWaitsThenStandsAlone) {

@@ -178,7 +178,8 @@ TEST(TerminalCharset, CodePageFromTheLocale) {
 
 TEST(TerminalDisplay, ConsoleOutputShowsEveryByteAsAGlyph) {
   PipeTerminal t;
-  for (uint8_t b : {uint8_t('A'), uint8_t(0x07), uint8_t(0x1B), uint8_t('\r'), uint8_t('\n'), uint8_t(0xC4)})
+  for (uint8_t b :
+       {uint8_t('A'), uint8_t(0x07), uint8_t(0x1B), uint8_t('\r'), uint8_t('\n'), uint8_t(0xC4)})
     t.terminal->console_write(b);
   char buf[32] = {};
   ssize_t n = read(t.fds[0], buf, sizeof buf);

@@ -28,7 +28,9 @@ Grid all_bytes(uint8_t attr) {
   return g;
 }
 
-bool is_bold(const VTermScreenCell& c) { return c.attrs.bold != 0; }
+bool is_bold(const VTermScreenCell& c) {
+  return c.attrs.bold != 0;
+}
 
 TEST(TerminalScreen, EveryByteShowsItsGlyphAndNoControlLeaks) {
   HeadlessTerminal term("xterm-256color", kCols, kRows);
@@ -186,7 +188,7 @@ TEST(TerminalScreen, LineDrawingAndAsciiWithoutUtf8) {
   HeadlessTerminal term("xterm", kCols, kRows, /*utf8=*/false);
   Grid g;
   const uint8_t bytes[] = {0xDA, 0xC4, 0xBF, 0xB3, 0xC0, 0xD9, 0xC3, 0xB4, 0xB1,
-                           0x1A, 0x1B, 0x19, 0x04, 0x82, 0x01, 0xE1, 'A', 0xDC};
+                           0x1A, 0x1B, 0x19, 0x04, 0x82, 0x01, 0xE1, 'A',  0xDC};
   for (size_t i = 0; i < sizeof bytes; ++i) g.at(1, int(i)) = Cell{bytes[i], 0x07};
   term.show(g.data(), kCols, kRows);
   // libvterm shows the line-drawing set as the box characters it stands for;
@@ -218,7 +220,8 @@ TEST(TerminalScreen, ResizeKeepsTheGridCutOrPadded) {
   EXPECT_EQ(term.glyph(24, 80), U' ');
   EXPECT_EQ(term.glyph(29, 0), U' ');
   VTermScreenCell pad = term.cell(27, 85);
-  EXPECT_TRUE(VTERM_COLOR_IS_DEFAULT_BG(&pad.bg) || pad.bg.indexed.idx == 0 || pad.bg.indexed.idx == 16);
+  EXPECT_TRUE(VTERM_COLOR_IS_DEFAULT_BG(&pad.bg) || pad.bg.indexed.idx == 0 ||
+              pad.bg.indexed.idx == 16);
 }
 
 }  // namespace
