@@ -3,7 +3,8 @@
 # loaded back with Alt-L, then changed again and saved by answering Y to the
 # quit question. The file holds the text with CR LF line ends. A second run
 # loads the file named on the command line, typed in lower case, and quits at
-# once while nothing has changed; a file with LF line ends loads as lines.
+# once while nothing has changed; a file with LF line ends loads as lines;
+# a path with "/" on the command line is a name in a directory.
 set -euo pipefail
 . "$(dirname "$0")/terminal_lib.bash"
 
@@ -80,4 +81,13 @@ wait_for "the LF file's lines" '[ "$(screen_row 3)" = "  HIGH 2" ] && [ "$(scree
 keys M-q
 expect_terminal_back
 file_is PROG.BAS "HIGH 1\r\nPAUSE 100\r\nLOW 1\r\nEND" || fail "the file changed"
+
+# A path with "/" on the command line names a file in a directory.
+mkdir "$work/Sub"
+printf 'TOGGLE 4\r\n' >"$work/Sub/deep.bas"
+type_line "clear"
+start_brimo sub/deep
+wait_for "the file in the directory" '[ "$(screen_row 3)" = "  TOGGLE 4" ]'
+keys M-q
+expect_terminal_back
 echo "ok"
