@@ -61,6 +61,10 @@ wait_for "the one-line program" '[ "$(screen_row 3)" = "  END" ] && [ -z "$(scre
 keys M-r
 wait_long "the final prompt" 10 'screen_row 14 | grep -q "^ \{24\}Hit any key                  Run"'
 [ "$(box_row 12)" = "$(printf '▒%.0s' $(seq 32))" ] || fail "the progress bar is not full: $(box_row 12)"
+# The one-statement program fills only the last cell's addresses: that cell
+# alone is in the program's colour.
+marked_row 12 24 | grep -q " $(printf '▒%.0s' $(seq 31))\[▒\] " ||
+  fail "not only the last progress cell shows the program: $(marked_row 12 24)"
 keys a
 wait_for "the editor after the run" '! pane | grep -q "Hit any key" && [ "$(marked_row 3)" = "  END[ ]" ]'
 
