@@ -138,6 +138,29 @@ TEST(DebugDisplay, IndicatorLightsWhileARecordArrives) {
   EXPECT_EQ(idle_at_poll, polls);
 }
 
+TEST(DebugDisplay, AHandshakeReplyShowsNoRecordAgain) {
+  // After the first record the module is asked for a new connection (the
+  // line held at 0 from outside); in record mode its handshake marker is
+  // answered and the version byte read. That is no record: the last one is
+  // not rendered a second time.
+  DebugRun run({{500'000, counter(1)}, {500'000'000, counter(2)}});
+  bool held = false;
+  int polls_after = 0;
+  run.run(counter_program(), [&] {
+    if (!held && run.text_row(0) == row_of("1")) {
+      run.rig.bus->out(sim::kSimulatedModuleBase, 0xFE);
+      held = true;
+    }
+    if (run.rig.module->stage() == sim::WireModule::Stage::AwaitDownload) ++polls_after;
+    return polls_after > 3;
+  });
+  EXPECT_TRUE(held);
+  EXPECT_GT(polls_after, 3);
+  EXPECT_EQ(run.rig.module->connections(), 2);
+  EXPECT_EQ(run.text_row(0), row_of("1"));
+  EXPECT_EQ(run.text_row(1), row_of(""));
+}
+
 TEST(DebugDisplay, CutRecordsAndUnknownKeysShowNothing) {
   {
     sim::WireModuleConfig config;
