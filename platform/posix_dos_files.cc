@@ -222,6 +222,11 @@ DosResult PosixDosFiles::create(const char* name) {
   if (!file) return {dos_error::NoHandles};
   Resolved where = resolve(name, true, path_);
   if (where.error) return {where.error};
+  // A name with nothing before its extension (".BAS", what a cleared name
+  // field holds) is no file name under DOS; here it would make a hidden file
+  // that the user could not find again.
+  const char* last = std::strrchr(path_.data(), '/');
+  if (!where.exists && (last ? last[1] : path_[0]) == '.') return {dos_error::PathNotFound};
 
   mode_t mode = 0666 & ~umask_;
   struct stat old{};

@@ -74,6 +74,18 @@ TEST_F(DosFilesTest, NewFileTakesNameAsGivenInMatchedDirectory) {
   EXPECT_EQ(dir.names(), std::vector<std::string>{"sub"});
 }
 
+TEST_F(DosFilesTest, NoNewFileWithoutANameBeforeItsExtension) {
+  // What a cleared name field holds: no DOS name, and here a hidden file.
+  EXPECT_EQ(write_file(".BAS", "x"), dos_error::PathNotFound);
+  EXPECT_EQ(write_file("SUB\\.BAS", "x"), dos_error::PathNotFound);
+  EXPECT_EQ(dir.names(), std::vector<std::string>{"sub"});
+  EXPECT_FALSE(dir.exists("sub/.BAS"));
+  // A file of that name that exists already is the user's own and is written.
+  dir.write("sub/.old", "old");
+  EXPECT_EQ(write_file("SUB\\.OLD", "new"), 0);
+  EXPECT_EQ(dir.read("sub/.old"), "new");
+}
+
 TEST_F(DosFilesTest, NewFilePermissionsFollowTheMask) {
   mode_t old_mask = umask(027);
   PosixDosFiles masked(dir.path);
