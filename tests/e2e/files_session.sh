@@ -8,6 +8,12 @@
 set -euo pipefail
 . "$(dirname "$0")/terminal_lib.bash"
 
+# A clear screen before the next start, so the banner check sees only its own.
+clear_pane() {
+  type_line "clear"
+  wait_for "a clear screen" '[ "$(pane | grep -c .)" = 1 ]'
+}
+
 # file_is NAME PRINTF-FORMAT: the file's bytes are exactly those given.
 file_is() { printf "$2" | cmp -s - "$work/$1"; }
 
@@ -69,7 +75,7 @@ expect_terminal_back
 file_is PROG.BAS "HIGH 1\r\nPAUSE 100\r\nLOW 1\r\nEND" || fail "quit did not save the text: $(od -c "$work/PROG.BAS")"
 
 # The command line's name in lower case finds PROG.BAS; no change, no question.
-type_line "clear"
+clear_pane
 start_brimo prog
 wait_for "the loaded file" '[ "$(screen_row 6)" = "  END" ]'
 # A file with LF line ends, as this system's editors write them, keeps its lines.
@@ -85,7 +91,7 @@ file_is PROG.BAS "HIGH 1\r\nPAUSE 100\r\nLOW 1\r\nEND" || fail "the file changed
 # A path with "/" on the command line names a file in a directory.
 mkdir "$work/Sub"
 printf 'TOGGLE 4\r\n' >"$work/Sub/deep.bas"
-type_line "clear"
+clear_pane
 start_brimo sub/deep
 wait_for "the file in the directory" '[ "$(screen_row 3)" = "  TOGGLE 4" ]'
 keys M-q
