@@ -1,4 +1,4 @@
-// The redraw and the line scans against a plain model that walks the text one
+// The redraw, the view and the line scans against a plain model that walks the text one
 // character at a time, on random texts, views and selections.
 #include <string>
 #include <vector>
@@ -88,7 +88,30 @@ uint16_t model_display_column(const TextBuffer& t, uint16_t p) {
   return c;
 }
 
-TEST(ReferenceModel, RedrawRowsAndLineScansMatchThePlainWalk) {
+// The view as the plain rules move it: left or right edge for the column, the
+// cursor's line as the first row when above, as the last row when below.
+void model_scroll(const TextBuffer& t, EditorState& s) {
+  uint16_t x = model_display_column(t, s.cursor);
+  if (x < s.left_column) {
+    s.left_column = x;
+  } else if (x >= s.left_column + s.window_width) {
+    s.left_column = uint16_t(x - s.window_width + 1);
+  }
+  uint16_t cursor_line = model_line_start(t, s.cursor);
+  if (s.top_line > s.cursor) {
+    s.top_line = cursor_line;
+    return;
+  }
+  std::vector<uint16_t> starts;
+  for (uint16_t p = s.top_line;; p = uint16_t(model_line_end(t, p) + 1)) {
+    starts.push_back(p);
+    if (model_line_end(t, p) >= s.cursor) break;
+  }
+  size_t n = starts.size() - 1;
+  if (n >= s.window_height) s.top_line = starts[n - (s.window_height - 1)];
+}
+
+TEST(ReferenceModel, RedrawViewAndLineScansMatchThePlainWalk) {
   platform::ScriptedMachine machine(24, 9);
   Program program(machine);
   program.console.screen.init_video();
@@ -119,6 +142,32 @@ TEST(ReferenceModel, RedrawRowsAndLineScansMatchThePlainWalk) {
       ASSERT_EQ(t.line_start(p), model_line_start(t, p)) << round << " at " << p;
       ASSERT_EQ(t.line_end(p), model_line_end(t, p)) << round << " at " << p;
       ASSERT_EQ(t.display_column(p), model_display_column(t, p)) << round << " at " << p;
+    }
+
+    {
+      EditorState want = s;
+      model_scroll(t, want);
+      scroll_to_cursor(editor);
+      ASSERT_EQ(s.top_line, want.top_line) << round;
+      ASSERT_EQ(s.left_column, want.left_column) << round;
+      // A view of its own again, for the redraw below.
+      s.top_line = model_line_start(t, uint16_t(rng.next(t.text_length + 1u)));
+      s.left_column = uint16_t(rng.next(3) == 0 ? rng.next(40) : 0);
+    }
+    for (uint16_t goal : {0, 1, 5, 8, 9, 17}) {
+      uint16_t p = uint16_t(rng.next(t.text_length + 1u));
+      uint16_t q = model_line_start(t, p), col = 0;
+      for (;;) {
+        if (col == goal) break;
+        if (col > goal) {
+          --q;
+          break;
+        }
+        if (q == t.text_length || t.char_at(q) == kSeparator) break;
+        col = TextBuffer::advance_column(col, t.char_at(q));
+        ++q;
+      }
+      ASSERT_EQ(t.seek_goal_column(p, goal), q) << round << " goal " << goal;
     }
 
     redraw_editor(program.console, editor);
