@@ -3,7 +3,8 @@
 # loaded back with Alt-L, then changed again and saved by answering Y to the
 # quit question. The file holds the text with CR LF line ends. A second run
 # loads the file named on the command line, typed in lower case, and quits at
-# once while nothing has changed.
+# once while nothing has changed; a file with LF line ends loads as lines;
+# a path with "/" on the command line is a name in a directory.
 set -euo pipefail
 . "$(dirname "$0")/terminal_lib.bash"
 
@@ -71,7 +72,22 @@ file_is PROG.BAS "HIGH 1\r\nPAUSE 100\r\nLOW 1\r\nEND" || fail "quit did not sav
 type_line "clear"
 start_brimo prog
 wait_for "the loaded file" '[ "$(screen_row 6)" = "  END" ]'
+# A file with LF line ends, as this system's editors write them, keeps its lines.
+printf 'HIGH 2\nLOW 2\n' >"$work/unix.bas"
+keys M-l
+wait_for "the Load dialog" 'pane | grep -q "Filename"'
+keys -l "unix"; keys Enter
+wait_for "the LF file's lines" '[ "$(screen_row 3)" = "  HIGH 2" ] && [ "$(screen_row 4)" = "  LOW 2" ]'
 keys M-q
 expect_terminal_back
 file_is PROG.BAS "HIGH 1\r\nPAUSE 100\r\nLOW 1\r\nEND" || fail "the file changed"
+
+# A path with "/" on the command line names a file in a directory.
+mkdir "$work/Sub"
+printf 'TOGGLE 4\r\n' >"$work/Sub/deep.bas"
+type_line "clear"
+start_brimo sub/deep
+wait_for "the file in the directory" '[ "$(screen_row 3)" = "  TOGGLE 4" ]'
+keys M-q
+expect_terminal_back
 echo "ok"
