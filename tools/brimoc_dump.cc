@@ -34,6 +34,10 @@ int dump_command(const Args& args) {
     if (c == '\n') std::fputc('\r', stdout);
     std::fputc(c, stdout);
   }
+  if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+    std::fprintf(stderr, "brimoc: cannot write the dump\n");
+    return 2;
+  }
   return 0;
 }
 

@@ -164,7 +164,10 @@ int run_command(const Args& args) {
   }
   bus->enable_interrupts();
   if (text.row_started()) print_row(text.row(text.current_row()));
-  std::fflush(stdout);
+  if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+    std::fprintf(stderr, "brimoc: cannot write the DEBUG output\n");
+    return 2;
+  }
   if (module.state() == sim::MachineState::Faulted) {
     std::fprintf(stderr, "brimoc: the module stopped at bit %u: %s\n", module.fault().address,
                  module.fault().reason);

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "console/case_tables.hh"
+#include "platform/cp437.hh"
 
 namespace brimo::brimoc {
 
@@ -47,6 +48,28 @@ SourcePlace source_place(const TextBuffer& text, uint16_t position) {
   return place;
 }
 
+namespace {
+
+// A source byte as the editor shows it: printable ASCII and TAB as they are,
+// every other byte as its PC glyph in UTF-8, so no byte of a source line
+// reaches the terminal as a control.
+void append_shown(std::string& out, uint8_t ch) {
+  if ((ch >= 0x20 && ch < 0x7F) || ch == '\t') {
+    out += char(ch);
+    return;
+  }
+  const char32_t g = platform::cp437_glyph(ch);
+  if (g < 0x800) {
+    out += char(0xC0 | (g >> 6));
+  } else {
+    out += char(0xE0 | (g >> 12));
+    out += char(0x80 | ((g >> 6) & 0x3F));
+  }
+  out += char(0x80 | (g & 0x3F));
+}
+
+}  // namespace
+
 void print_compile_error(std::FILE* out, const std::string& path, const TextBuffer& text,
                          const CompileError& error) {
   const uint16_t start = std::min(error.token_start, text.text_length);
@@ -58,7 +81,7 @@ void print_compile_error(std::FILE* out, const std::string& path, const TextBuff
   std::string source, carets;
   for (uint16_t p = line_start; p < line_end; ++p) {
     const uint8_t ch = text.char_at(p);
-    source += char(ch);
+    append_shown(source, ch);
     // Tabs are kept so that the carets line up however the tabs are shown.
     if (p < start) carets += ch == '\t' ? '\t' : ' ';
   }

@@ -128,5 +128,28 @@ TEST_F(BrimocFixture, HelpAndVersion) {
   EXPECT_EQ(brimoc("").status, 2);
 }
 
+TEST_F(BrimocFixture, SourceLinesShowBytesAsTheirGlyphsNeverAsControls) {
+  // 0xE9 is the PC character set's theta; 0x9B its cent sign (a C1 control
+  // byte in some character sets).
+  file("odd.bas", "HIGH 1 \xE9\x9B\r\n");
+  Outcome r = brimoc("build odd.bas");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err,
+            "odd.bas:1:8: error: Unrecognized character\n"
+            "HIGH 1 \u0398\u00A2\n"
+            "       ^\n");
+}
+
+TEST_F(BrimocFixture, OutputThatCannotBeWrittenIsAnError) {
+  file("high.bas", "DEBUG B0\r\n");
+  for (const char* command : {"build", "dump", "run --seconds 1"}) {
+    const std::string line = std::string(command) + " high.bas";
+    const std::string to_full = "cd '" + dir.string() + "' && '" BRIMO_BINARY_DIR "/brimoc' " +
+                                line + " >/dev/full 2>/dev/null";
+    int raw = std::system(to_full.c_str());
+    EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 2) << command;
+  }
+}
+
 }  // namespace
 }  // namespace brimo

@@ -102,7 +102,9 @@ if command -v dpkg-deb >/dev/null && command -v dpkg-shlibdeps >/dev/null && [ -
   done
   # The packaged (stripped) programs run from the unpacked package.
   dpkg-deb -x "$deb" "$work/unpacked"
-  "$work/unpacked/usr/bin/brimo" /h </dev/null | grep -q 'Command options:' || fail "packaged brimo"
+  # The whole output first: grep -q would stop reading before brimo is done.
+  usage=$("$work/unpacked/usr/bin/brimo" /h </dev/null) || fail "packaged brimo's exit status"
+  grep -q 'Command options:' <<<"$usage" || fail "packaged brimo"
   if [ -x "$work/unpacked/usr/bin/brimoc" ]; then
     "$work/unpacked/usr/bin/brimoc" --help >/dev/null || fail "packaged brimoc --help"
   fi
