@@ -2,9 +2,12 @@
 
 #define NCURSES_NOMACROS
 #include <ncursesw/curses.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <chrono>
 
 #include "platform/cp437.hh"
 
@@ -93,6 +96,8 @@ bool TerminalScreen::start(int in_fd, int out_fd, const char* term, bool utf8) {
   pair_count_ = 0;
   repaint_all_ = true;
 
+  colour_restore_.clear();
+  probe_.begin(0, 0);
   restore_bytes_ =
       kKeyModesOff + terminfo_string("sgr0") + terminfo_string("cnorm") + terminfo_string("rmcup");
   // The key modes go out before the first frame, whose clear puts the cursor
@@ -108,12 +113,55 @@ void TerminalScreen::stop() {
   set_term(screen_);
   send_raw(kKeyModesOff);
   endwin();
+  send_raw(colour_restore_.c_str());
+  colour_restore_.clear();
   delscreen(screen_);
   screen_ = nullptr;
   fclose(out_);
   fclose(in_);
   out_ = in_ = nullptr;
   shown_.clear();
+}
+
+bool TerminalScreen::adopt_default_colours(uint8_t attr, int wait_ms) {
+  if (!screen_ || !colour_restore_.empty()) return default_colours_adopted();
+  if (depth_ != ColourDepth::Palette256 && depth_ != ColourDepth::Direct) return false;
+  set_term(screen_);
+  uint8_t fg = attr & 15;
+  uint8_t bg = bright_background_ ? uint8_t(attr >> 4) : uint8_t((attr >> 4) & 7);
+  probe_.begin(shown_rgb(fg, depth_), shown_rgb(bg, depth_));
+  send_raw(probe_.request().c_str());
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(wait_ms);
+  int in_fd = fileno(in_);
+  while (!probe_.complete()) {
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) break;
+    pollfd pfd{in_fd, POLLIN, 0};
+    int n = ::poll(&pfd, 1, int(left.count()));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0 || (pfd.revents & POLLIN) == 0) break;
+    uint8_t buf[256];
+    ssize_t got = ::read(in_fd, buf, sizeof buf);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;
+    probe_.take(buf, size_t(got));
+  }
+  probe_.finish();
+  if (!probe_.accepted()) return false;
+
+  send_raw(probe_.set_bytes().c_str());
+  colour_restore_ = probe_.restore_bytes();
+  restore_bytes_ += colour_restore_;
+  // Pair 0 is now the terminal's default colours, which are these.
+  use_default_colors();
+  default_fg_ = int(terminal_colour(fg, depth_));
+  default_bg_ = int(terminal_colour(bg, depth_));
+  for (Look& l : looks_) l = Look{};
+  pair_count_ = 0;
+  repaint_all_ = true;
+  clearok(curscr, TRUE);
+  return true;
 }
 
 void TerminalScreen::send_raw(const char* bytes) {
