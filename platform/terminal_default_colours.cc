@@ -21,15 +21,14 @@ int hex_digit(char c) {
 
 std::string set_spec(int osc, uint32_t rgb) {
   char buf[32];
-  std::snprintf(buf, sizeof buf, "\x1b]%d;rgb:%02x/%02x/%02x\x1b\\", osc, unsigned(rgb >> 16) & 0xFF,
-                unsigned(rgb >> 8) & 0xFF, unsigned(rgb) & 0xFF);
+  std::snprintf(buf, sizeof buf, "\x1b]%d;rgb:%02x/%02x/%02x\x1b\\", osc,
+                unsigned(rgb >> 16) & 0xFF, unsigned(rgb >> 8) & 0xFF, unsigned(rgb) & 0xFF);
   return buf;
 }
 
 }  // namespace
 
-bool parse_reported_colour(const char* text, size_t length, uint16_t& r, uint16_t& g,
-                           uint16_t& b) {
+bool parse_reported_colour(const char* text, size_t length, uint16_t& r, uint16_t& g, uint16_t& b) {
   if (length < 4 || std::memcmp(text, "rgb:", 4) != 0) return false;
   uint16_t* channels[3] = {&r, &g, &b};
   size_t i = 4;
