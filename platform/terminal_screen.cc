@@ -127,6 +127,10 @@ bool TerminalScreen::adopt_default_colours(uint8_t attr, int wait_ms) {
   if (!screen_ || !colour_restore_.empty()) return default_colours_adopted();
   if (depth_ != ColourDepth::Palette256 && depth_ != ColourDepth::Direct) return false;
   set_term(screen_);
+  // Into the alternate screen first: the shell's screen never shows in the
+  // new colours, not even while they are tried.
+  wnoutrefresh(stdscr);
+  doupdate();
   uint8_t fg = attr & 15;
   uint8_t bg = bright_background_ ? uint8_t(attr >> 4) : uint8_t((attr >> 4) & 7);
   probe_.begin(shown_rgb(fg, depth_), shown_rgb(bg, depth_));
@@ -148,6 +152,9 @@ bool TerminalScreen::adopt_default_colours(uint8_t attr, int wait_ms) {
     probe_.take(buf, size_t(got));
   }
   probe_.finish();
+  // The next frame is drawn whole, over anything a terminal made of the
+  // requests.
+  clearok(curscr, TRUE);
   if (!probe_.accepted()) return false;
 
   send_raw(probe_.set_bytes().c_str());
@@ -160,7 +167,6 @@ bool TerminalScreen::adopt_default_colours(uint8_t attr, int wait_ms) {
   for (Look& l : looks_) l = Look{};
   pair_count_ = 0;
   repaint_all_ = true;
-  clearok(curscr, TRUE);
   return true;
 }
 
