@@ -82,6 +82,7 @@ bool TerminalScreen::start(int in_fd, int out_fd, const char* term, bool utf8) {
   // With only 256 pairs, pair 0 becomes light grey on black, the PC's own
   // default, so that all 256 combinations fit. Otherwise it stays the
   // terminal's default, which ncurses returns to more cheaply after a frame.
+  // adopt_default_colours may then make pair 0 the editor's text colours.
   default_fg_ = default_bg_ = -2;
   if (depth_ != ColourDepth::Mono && pair_limit_ < 257) {
     int fg = int(terminal_colour(7, depth_)), bg = int(terminal_colour(0, depth_));
