@@ -10,7 +10,15 @@ std::string make_command_tail(int argc, const char* const* argv) {
   std::string tail;
   for (int i = 1; i < argc; ++i) {
     if (i > 1) tail += ' ';
-    tail += argv[i];
+    std::string_view argument = argv[i];
+    // An argument that begins with "/" and holds no other "/" is an option
+    // ("/M", "/h"). In any other argument "/" separates directories, as it
+    // does in every path given to a program here: it goes into the tail as
+    // "\", which the file names take as the same separator, so that
+    // "examples/blink.bas" or "/home/me/prog" is a name, not a name and an option.
+    const bool option =
+        argument.starts_with('/') && argument.find('/', 1) == std::string_view::npos;
+    for (char c : argument) tail += (c == '/' && !option) ? '\\' : c;
   }
   if (tail.size() > 127) tail.resize(127);
   tail += '\r';
@@ -53,9 +61,10 @@ bool parse_command_line(std::string_view tail, const CaseTables& cases, FileStat
 }
 
 void print_banner(Console& console, std::string_view link_notice) {
-  console.print_inline("`===== BASIC Brimo v1.2  [/h for help]`"
-                       "===== brimo workbench, copyright (c) 2026 the brimo developers`"
-                       "===== Module link: ~"sv);
+  console.print_inline(
+      "`===== BASIC Brimo v1.2  [/h for help]`"
+      "===== brimo workbench, copyright (c) 2026 the brimo developers`"
+      "===== Module link: ~"sv);
   for (char c : link_notice) {
     uint8_t b = uint8_t(c);
     // The notice is shown as it is; bytes with a meaning inside texts are left out.
@@ -65,10 +74,11 @@ void print_banner(Console& console, std::string_view link_notice) {
 }
 
 void print_usage(Console& console) {
-  console.print_inline("`Command options: {filename{.???}} {/M}``"
-                       "       filename = load filename.BAS`"
-                       "   filename.??? = load filename.???`"
-                       "             /M = monochrome mode``~"sv);
+  console.print_inline(
+      "`Command options: {filename{.???}} {/M}``"
+      "       filename = load filename.BAS`"
+      "   filename.??? = load filename.???`"
+      "             /M = monochrome mode``~"sv);
 }
 
 }  // namespace brimo

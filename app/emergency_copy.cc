@@ -9,6 +9,28 @@ std::string emergency_name(const FileState& files) {
   return name.empty() ? "BRIMO.SAV" : name + ".SAV";
 }
 
+namespace {
+
+// Writes the file form under the name; 0 on success, else the DOS error.
+uint16_t write_copy(const std::vector<uint8_t>& bytes, const std::string& name,
+                    platform::DosFiles& dos) {
+  platform::DosResult created = dos.create(name.c_str());
+  if (!created.ok()) return created.error;
+  for (size_t done = 0; done < bytes.size();) {
+    uint16_t count = uint16_t(std::min<size_t>(bytes.size() - done, 0xFFFF));
+    platform::DosResult wrote = dos.write(created.value, bytes.data() + done, count);
+    if (!wrote.ok() || wrote.value != count) {
+      dos.discard(created.value);
+      return wrote.ok() ? platform::dos_error::DiskFull : wrote.error;
+    }
+    done += count;
+  }
+  if (platform::DosResult closed = dos.close(created.value); !closed.ok()) return closed.error;
+  return 0;
+}
+
+}  // namespace
+
 std::string write_emergency_copy(const TextBuffer& text, const FileState& files,
                                  platform::DosFiles& dos) {
   // The file form is built apart from the buffer: the text may be at its
@@ -24,26 +46,19 @@ std::string write_emergency_copy(const TextBuffer& text, const FileState& files,
       bytes.push_back(c);
     }
   }
-  std::string name = emergency_name(files);
-  platform::DosResult created = dos.create(name.c_str());
-  auto failed = [&](uint16_t code) {
-    return "brimo: the unsaved text could not be written to " + name + " (DOS error " +
-           std::to_string(code) + ")";
-  };
-  if (!created.ok()) return failed(created.error);
-  for (size_t done = 0; done < bytes.size();) {
-    uint16_t count = uint16_t(std::min<size_t>(bytes.size() - done, 0xFFFF));
-    platform::DosResult wrote = dos.write(created.value, bytes.data() + done, count);
-    if (!wrote.ok() || wrote.value != count) {
-      dos.discard(created.value);
-      return failed(wrote.ok() ? platform::dos_error::DiskFull : wrote.error);
-    }
-    done += count;
+  const std::string name = emergency_name(files);
+  const uint16_t error = write_copy(bytes, name, dos);
+  if (error == 0) return "brimo: the unsaved text was written to " + name;
+  // The current name may be one that never worked (a directory that does not
+  // exist, a place that cannot be written): the working directory is the
+  // last place the text can still go.
+  const std::string fallback = emergency_name(FileState{});
+  if (name != fallback && write_copy(bytes, fallback, dos) == 0) {
+    return "brimo: " + name + " could not be written (DOS error " + std::to_string(error) +
+           "); the unsaved text was written to " + fallback;
   }
-  if (platform::DosResult closed = dos.close(created.value); !closed.ok()) {
-    return failed(closed.error);
-  }
-  return "brimo: the unsaved text was written to " + name;
+  return "brimo: the unsaved text could not be written to " + name + " (DOS error " +
+         std::to_string(error) + ")";
 }
 
 }  // namespace brimo

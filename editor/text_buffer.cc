@@ -126,16 +126,15 @@ uint16_t TextBuffer::seek_goal_column(uint16_t p, uint16_t goal_column) const {
 }
 
 bool TextBuffer::to_disk_form() {
-  const bool was_modified = modified;
   for (uint16_t p = 0; p < text_length;) {
     if (char_at(p) != kSeparator) {
       ++p;
       continue;
     }
     if (text_length == kMaxText) {
-      // The text comes back exactly as it was, its modified flag included.
+      // The pairs made so far go back to separators, so the text is as it
+      // was; those edits mark it modified, as every edit does.
       from_disk_form(true);
-      modified = was_modified;
       return false;
     }
     delete_char(p);

@@ -1,8 +1,9 @@
 // Ended by a signal with unsaved changes: the screen is given back and the text
 // is kept in an emergency file beside the current file.
+#include "app/emergency_copy.hh"
+
 #include <gtest/gtest.h>
 
-#include "app/emergency_copy.hh"
 #include "app/program.hh"
 #include "files/program_fixture.hh"
 #include "platform/posix_dos_files.hh"
@@ -32,15 +33,28 @@ TEST_F(SignalFixture, ModifiedTextIsWrittenInFileFormAndTheScreenGivenBack) {
   EXPECT_EQ(dir.read("PROG.BAS"), "OLD\r\n");  // the file itself is not touched
   EXPECT_EQ(machine.screen.cursor_start, 6);   // restore_video ran
   EXPECT_EQ(machine.screen.full_screen_exits, 1);
-  EXPECT_NE(machine.screen.console_output.find(
-                "brimo: the unsaved text was written to PROG.BAS.SAV\r\n"),
-            std::string::npos);
+  EXPECT_NE(
+      machine.screen.console_output.find("brimo: the unsaved text was written to PROG.BAS.SAV\r\n"),
+      std::string::npos);
 }
 
 TEST_F(SignalFixture, WithoutAFileNameTheCopyGoesToTheWorkingDirectory) {
   machine.keys.type("x");
   run_program(program, "\r");
   EXPECT_EQ(dir.read("BRIMO.SAV"), "x");
+}
+
+TEST_F(SignalFixture, ANameThatCannotBeWrittenFallsBackToTheWorkingDirectory) {
+  // The name a failed save left behind: its directory does not exist. (The
+  // error's key prompt discards what is typed ahead; the hang-up comes there.)
+  machine.keys.type("x").key(key::AltS).type("nodir\\prog").key(key::Enter);
+  run_program(program, "\r");
+  EXPECT_FALSE(dir.exists("NODIR"));
+  EXPECT_EQ(dir.read("BRIMO.SAV"), "x");
+  EXPECT_NE(machine.screen.console_output.find(
+                "brimo: NODIR\\PROG.BAS.SAV could not be written (DOS error 3); the unsaved "
+                "text was written to BRIMO.SAV\r\n"),
+            std::string::npos);
 }
 
 TEST_F(SignalFixture, AnUnchangedTextLeavesNoFile) {

@@ -35,6 +35,9 @@ const ErrorCase kDriverErrors[] = {
     {"HIGH 1 ; 2", "Unrecognized character", ";"},
     // A second-pass error above a first-pass one: the first pass reports first.
     {"EEPROM 252, (1)\nHIGH 1 LOW 2", "Expected end-of-line or ':'", "LOW"},
+    {"GOTO nowhere\nHIGH xyz", "Unknown symbol", "xyz"},
+    // The lexer's errors inside DEBUG belong to the first pass.
+    {"DEBUG 5\nDEBUG ;", "Unrecognized character", ";"},
 };
 
 TEST_F(DriverFixture, Errors) {

@@ -1,10 +1,12 @@
 // The command line: the tail made from the arguments, its parsing, and the
 // console texts printed before full-screen mode.
+#include "app/command_line.hh"
+
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
-#include "app/command_line.hh"
 #include "app/program.hh"
 #include "platform/scripted.hh"
 
@@ -29,8 +31,7 @@ TEST_P(CommandLine, ParsesAsTheUserTypedIt) {
   platform::ScriptedMachine machine;
   Program program(machine);
   std::string tail = std::string(c.tail) + "\r";
-  bool ok = parse_command_line(tail, program.console.cases, program.files,
-                               program.console.screen);
+  bool ok = parse_command_line(tail, program.console.cases, program.files, program.console.screen);
   ASSERT_EQ(ok, c.ok) << c.tail;
   if (!ok) return;
   EXPECT_EQ(stored_name(program.files), c.name);
@@ -60,8 +61,8 @@ TEST(CommandLine, UpperCasesThroughTheActiveCodePage) {
   machine.sys.page = 850;
   Program program(machine);
   std::string tail = "\x82t\r";
-  ASSERT_TRUE(parse_command_line(tail, program.console.cases, program.files,
-                                 program.console.screen));
+  ASSERT_TRUE(
+      parse_command_line(tail, program.console.cases, program.files, program.console.screen));
   EXPECT_EQ(stored_name(program.files), "\x90T.BAS");
 }
 
@@ -77,6 +78,40 @@ TEST(CommandLine, TailJoinsArgumentsAndIsCutAt127) {
   EXPECT_EQ(tail.back(), '\r');
 }
 
+TEST(CommandLine, SlashesOfPathArgumentsSeparateDirectories) {
+  struct Case {
+    std::vector<const char*> arguments;
+    const char* tail;
+    bool accepted;
+    const char* name;
+    bool mono;
+  };
+  const Case cases[] = {
+      {{"examples/blink.bas"}, "examples\\blink.bas\r", true, "EXAMPLES\\BLINK.BAS", false},
+      {{"/tmp/prog", "/M"}, "\\tmp\\prog /M\r", true, "\\TMP\\PROG.BAS", true},
+      {{"../x.1/prog"}, "..\\x.1\\prog\r", true, "..\\X.1\\PROG", false},
+      {{"prog", "/m"}, "prog /m\r", true, "PROG.BAS", true},
+      {{"/MONO"}, "/MONO\r", true, "ONO.BAS", true},
+      {{"/h"}, "/h\r", false, "", false},
+      {{"/"}, "/\r", false, "", false},
+  };
+  for (const Case& c : cases) {
+    std::vector<const char*> argv = {"brimo"};
+    argv.insert(argv.end(), c.arguments.begin(), c.arguments.end());
+    const std::string tail = make_command_tail(int(argv.size()), argv.data());
+    EXPECT_EQ(tail, c.tail);
+    platform::ScriptedMachine machine;
+    Program program(machine);
+    EXPECT_EQ(
+        parse_command_line(tail, program.console.cases, program.files, program.console.screen),
+        c.accepted)
+        << c.tail;
+    if (!c.accepted) continue;
+    EXPECT_EQ(stored_name(program.files), c.name) << c.tail;
+    EXPECT_EQ(program.console.screen.mono_requested, c.mono) << c.tail;
+  }
+}
+
 constexpr const char* kBannerStart =
     "\r\n===== BASIC Brimo v1.2  [/h for help]\r\n"
     "===== brimo workbench, copyright (c) 2026 the brimo developers\r\n"
@@ -87,14 +122,13 @@ TEST(CommandLine, ErrorPrintsBannerAndOptionsAndLeavesTheDisplayAlone) {
   platform::ScriptedMachine machine;
   Program program(machine);
   EXPECT_EQ(run_program(program, "/x\r"), 0);
-  EXPECT_EQ(machine.screen.console_output,
-            std::string(kBannerStart) +
-                "\r\nCommand options: {filename{.???}} {/M}\r\n"
-                "\r\n"
-                "       filename = load filename.BAS\r\n"
-                "   filename.??? = load filename.???\r\n"
-                "             /M = monochrome mode\r\n"
-                "\r\n");
+  EXPECT_EQ(machine.screen.console_output, std::string(kBannerStart) +
+                                               "\r\nCommand options: {filename{.???}} {/M}\r\n"
+                                               "\r\n"
+                                               "       filename = load filename.BAS\r\n"
+                                               "   filename.??? = load filename.???\r\n"
+                                               "             /M = monochrome mode\r\n"
+                                               "\r\n");
   EXPECT_EQ(machine.screen.full_screen_entries, 0);
   EXPECT_EQ(machine.screen.cursor_start, -1);
 }

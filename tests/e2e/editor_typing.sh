@@ -29,8 +29,15 @@ wait_for 'BASIC Brimo'
 wait_for '20 GOTO 10'
 tmux -L "$socket" send-keys -t editor -l '5 REM top'
 tmux -L "$socket" send-keys -t editor Enter
-wait_for '5 REM top'
-# The typed line went in before the loaded text, on its own line.
-screen | sed -n 4,6p | grep -q '^  5 REM top' || { screen; exit 1; }
-screen | sed -n 5p | grep -q '^  10 PRINT "HI"' || { screen; exit 1; }
-echo "ok"
+# The typed line goes in before the loaded text, on its own line, once the
+# Enter has been handled.
+for _ in $(seq 50); do
+  if screen | sed -n 4p | grep -q '^  5 REM top' &&
+    screen | sed -n 5p | grep -q '^  10 PRINT "HI"'; then
+    echo "ok"
+    exit 0
+  fi
+  sleep 0.1
+done
+screen
+exit 1

@@ -94,3 +94,47 @@ expect_terminal_back() {
   prompt_row=$(echo "$text" | grep -n '^\$ ' | sed -n 2p | cut -d: -f1)
   [ -n "$prompt_row" ] && [ "$prompt_row" -gt "$banner_row" ] || fail "the prompt is not below the banner"
 }
+
+# wait_long WHAT SECONDS CONDITION: as wait_for, for work that takes longer
+# (a connection and download on the simulated module).
+wait_long() {
+  local what=$1 limit=$2 cond=$3 i
+  for i in $(seq 1 $((limit * 20))); do
+    if eval "$cond"; then return 0; fi
+    sleep 0.05
+  done
+  fail "timed out waiting for $what"
+}
+
+# screen_row N: the text of screen row N (counted from 0).
+screen_row() { pane | sed -n "$(($1 + 1))p"; }
+
+# marked_row N [COL]: screen row N with every cell whose background differs
+# from that of column COL (1 when not given: the editor's left margin) in
+# brackets, the frame columns at both ends as they are: the cursor cell and a
+# selection show, as in "  HIGH [x][y][z]". Trailing blanks are dropped.
+marked_row() {
+  tm capture-pane -p -e -t e2e | sed -n "$(($1 + 1))p" | perl -CS -sne '
+    chomp; my ($bg, @cells) = ("");
+    for my $part (split /(\e\[[0-9;:]*m)/) {
+      if ($part =~ /^\e\[([0-9;:]*)m$/) {
+        my @p = split /[;:]/, $1; @p = (0) unless @p;
+        while (@p) {
+          my $n = shift @p;
+          if ($n eq "" || $n == 0 || $n == 49) { $bg = "" }
+          elsif ($n == 48) { my $k = shift @p; $bg = $k == 5 ? "5;" . shift(@p) : "2;" . join(",", splice(@p, 0, 3)) }
+          elsif ($n == 38) { my $k = shift @p; splice(@p, 0, $k == 5 ? 1 : 3) }
+          elsif (($n >= 40 && $n <= 47) || ($n >= 100 && $n <= 107)) { $bg = $n }
+        }
+        next;
+      }
+      push @cells, [$_, $bg] for split //, $part;
+    }
+    my $ref = @cells > $col ? $cells[$col][1] : "";
+    my $out = "";
+    for my $i (0 .. $#cells) {
+      my ($ch, $b) = @{$cells[$i]};
+      $out .= ($i == 0 || $i == $#cells || $b eq $ref) ? $ch : "[$ch]";
+    }
+    $out =~ s/\s+$//; print "$out\n";' -- -col="${2:-1}"
+}

@@ -161,6 +161,9 @@ TEST(TextBuffer, ToDiskFormAtTheCapacity) {
     const char* name;
     std::string edit_form;
     bool succeeds;
+    // A failure after separators were converted: the undo edits the text
+    // back, which marks it modified like any edit.
+    bool modified_after_failure = false;
   };
   std::string one_sep_65534(65534, 'x');
   one_sep_65534[100] = '\0';
@@ -171,7 +174,7 @@ TEST(TextBuffer, ToDiskFormAtTheCapacity) {
   const Case cases[] = {
       {"65,534 with one separator grows to 65,535", one_sep_65534, true},
       {"65,535 with a separator", one_sep_65535, false},
-      {"65,534 in lines of 32", lines_65534, false},
+      {"65,534 in lines of 32", lines_65534, false, true},
       {"65,535 without separators", no_sep_65535, true},
       {"small", std::string("a\0\0b", 4), true},
   };
@@ -201,7 +204,7 @@ TEST(TextBuffer, ToDiskFormAtTheCapacity) {
       std::string edit;
       for (uint16_t p = 0; p < text.text_length; ++p) edit.push_back(char(text.char_at(p)));
       EXPECT_TRUE(edit == c.edit_form) << c.name << ": the text must be unchanged";
-      EXPECT_FALSE(text.modified) << c.name;
+      EXPECT_EQ(text.modified, c.modified_after_failure) << c.name;
     }
   }
 }

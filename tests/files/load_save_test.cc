@@ -315,6 +315,27 @@ TEST_F(FileDialog, SaveSizeLimitLeavesFileUntouched) {
   EXPECT_EQ(dir.names(), std::vector<std::string>{"LIMIT.BAS"});
 }
 
+TEST_F(FileDialog, SaveOverflowOfALoadedTextMarksItModified) {
+  // Lone CRs load as one separator each; saved as CR LF the text no longer fits.
+  std::string bytes;
+  for (int i = 0; i < 32767; ++i) bytes += "a\r";
+  dir.write("CR.BAS", bytes);
+  set_file_name("CR.BAS");
+  FileContext c = context();
+  ASSERT_TRUE(load_file(c.dos, files().file_name.data(), editor(), program->load_area).ok);
+  ASSERT_FALSE(text().modified);
+  const std::string loaded = text_string();
+
+  files().save_requested = true;
+  machine.keys.key(key::Enter);
+  EXPECT_EQ(run_dialog(), error_line(0, "Internal buffer overflow"));
+  EXPECT_EQ(text_string(), loaded);
+  EXPECT_EQ(dir.read("CR.BAS"), bytes);
+  // The separators converted before the limit was hit were converted back:
+  // edits like any other, so quitting asks first.
+  EXPECT_TRUE(text().modified);
+}
+
 TEST_F(FileDialog, SaveFaults) {
   mkdir(dir.at("SUB.BAS").c_str(), 0755);
   dir.write("PLAIN", "plain");

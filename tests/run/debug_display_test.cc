@@ -83,6 +83,28 @@ TEST(DebugDisplay, TallScreenWindowScrollsItsRows) {
   EXPECT_LT(run.polls, 5000);
 }
 
+TEST(DebugDisplay, FiftyRowScreenGivesFortyTextRows) {
+  DebugRun run({{500'000, counter(1)}, {500'000, counter(2)}}, 50);
+  run.run(counter_program(), [&] { return run.text_row(1) == row_of("2"); });
+  // 40 text rows: box 32 x 42 on 50 rows, frame rows 4 to 47, origin (24, 5),
+  // text rows 5 to 44, separator 45, hint row 46.
+  const DialogBox& box = run.rig.console().box;
+  EXPECT_EQ(box.height, 42);
+  EXPECT_EQ(box.origin_row, 5);
+  EXPECT_EQ(box.origin_col, 24);
+  platform::ScriptedDisplay& screen = run.rig.machine.screen;
+  EXPECT_EQ(screen.text(46, 24, 32), "Key Exit       \x04       DEBUG Run");
+  EXPECT_EQ(screen.at(46, 24).attr, run.rig.colour(ColourRole::DialogKey));
+  EXPECT_EQ(screen.at(46, 27).attr, run.rig.colour(ColourRole::DialogText));
+  EXPECT_EQ(screen.at(46, 39).attr, run.rig.colour(ColourRole::DebugIdle));
+  EXPECT_EQ(screen.at(46, 47).attr, run.rig.colour(ColourRole::TitleText));
+  EXPECT_EQ(screen.at(45, 24).ch, 0xC4);
+  EXPECT_EQ(screen.text(5, 24, 32), row_of("1"));
+  EXPECT_EQ(screen.text(6, 24, 32), row_of("2"));
+  EXPECT_EQ(screen.text(44, 24, 32), row_of(""));
+  EXPECT_LT(run.polls, 5000);
+}
+
 TEST(DebugDisplay, ClsRecordClearsTheArea) {
   DebugRun run({{500'000, counter(7)},
                 {500'000, counter(8)},
@@ -114,6 +136,29 @@ TEST(DebugDisplay, IndicatorLightsWhileARecordArrives) {
   });
   EXPECT_EQ(receive_seen, 2);  // once per record, from its marker on
   EXPECT_EQ(idle_at_poll, polls);
+}
+
+TEST(DebugDisplay, AHandshakeReplyShowsNoRecordAgain) {
+  // After the first record the module is asked for a new connection (the
+  // line held at 0 from outside); in record mode its handshake marker is
+  // answered and the version byte read. That is no record: the last one is
+  // not rendered a second time.
+  DebugRun run({{500'000, counter(1)}, {500'000'000, counter(2)}});
+  bool held = false;
+  int polls_after = 0;
+  run.run(counter_program(), [&] {
+    if (!held && run.text_row(0) == row_of("1")) {
+      run.rig.bus->out(sim::kSimulatedModuleBase, 0xFE);
+      held = true;
+    }
+    if (run.rig.module->stage() == sim::WireModule::Stage::AwaitDownload) ++polls_after;
+    return polls_after > 3;
+  });
+  EXPECT_TRUE(held);
+  EXPECT_GT(polls_after, 3);
+  EXPECT_EQ(run.rig.module->connections(), 2);
+  EXPECT_EQ(run.text_row(0), row_of("1"));
+  EXPECT_EQ(run.text_row(1), row_of(""));
 }
 
 TEST(DebugDisplay, CutRecordsAndUnknownKeysShowNothing) {

@@ -201,15 +201,23 @@ TEST_F(DownloadTest, WindowWhileConnectingAndDownloading) {
   // Snapshot the window once at the handshake (before any byte is sent) and
   // once during the download.
   std::string stage_connecting, stage_downloading, title;
-  Cells bar_connecting;
+  Cells bar_connecting, row2_connecting, row2_downloading;
+  auto row2 = [&] {
+    Cells cells;
+    for (int c = 0; c < 32; ++c) cells.push_back(rig->box_cell(2, c));
+    return cells;
+  };
   rig->bus->on_access = [&] {
     if (stage_connecting.empty()) {
       stage_connecting = rig->box_text(2, 0, 14);
       title = rig->box_text(2, 29, 3);
       bar_connecting = row0(*rig);
+      row2_connecting = row2();
     }
-    if (stage_downloading.empty() && rig->module->chars_received() == 100)
+    if (stage_downloading.empty() && rig->module->chars_received() == 100) {
       stage_downloading = rig->box_text(2, 0, 14);
+      row2_downloading = row2();
+    }
   };
   run(DownloadMode::Pot, image_of_every_value(2047));
   EXPECT_EQ(stage_connecting, "Connecting... ");
@@ -219,6 +227,15 @@ TEST_F(DownloadTest, WindowWhileConnectingAndDownloading) {
     EXPECT_EQ(cell.attr, rig->colour(ColourRole::DialogText));
   }
   EXPECT_EQ(stage_downloading, "Downloading...");
+  // The stage text in DialogText from column 0, the title in TitleText at 29.
+  for (const Cells* row : {&row2_connecting, &row2_downloading}) {
+    ASSERT_EQ(row->size(), 32u);
+    for (int c = 0; c < 13; ++c)
+      EXPECT_EQ((*row)[c].attr, rig->colour(ColourRole::DialogText)) << "column " << c;
+    for (int c = 29; c < 32; ++c)
+      EXPECT_EQ((*row)[c].attr, rig->colour(ColourRole::TitleText)) << "column " << c;
+  }
+  EXPECT_EQ(row2_downloading[13].attr, rig->colour(ColourRole::DialogText));
 }
 
 TEST_F(DownloadTest, PotModeSucceedsWithThePortAndNoPrompt) {

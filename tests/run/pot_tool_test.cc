@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <string>
 #include <vector>
@@ -172,6 +173,48 @@ TEST_F(PotToolTest, NoScaleYetGivesReadingZero) {
   };
   run();
   EXPECT_EQ(row, "  Scale = 0      Reading = 0    ");
+}
+
+TEST_F(PotToolTest, ShorterNumbersBlankTheOldDigits) {
+  // v = 1 gives scale 255, v = 65535 scale 2; in Reading mode with scale 2,
+  // v = 65535 reads 255 and v = 1 reads 0.
+  make({}, {{2'000'000, module_record(0, 1)}, {2'000'000, module_record(0, 65535)}});
+  waits = {key::Enter};
+  std::vector<std::string> rows;
+  bool done = false, switched = false;
+  rig->machine.polled.on_poll = [&] {
+    if (done || rig->machine.keys.pending() != 0 || rig->box_text(2, 0, 5) != "SPACE") return;
+    const std::string row = rig->box_text(0, 0, 32);
+    if (rows.empty() || rows.back() != row) rows.push_back(row);
+    if (!switched && row == "  Scale = 2      Reading =      ") {
+      rig->machine.keys.key(key::Space);
+      switched = true;
+    } else if (switched && row == "  Scale = 2      Reading = 0    ") {
+      if (std::count(rows.begin(), rows.end(), "  Scale = 2      Reading = 255  ") > 0) {
+        rig->machine.keys.key(key::Esc);
+        done = true;
+      }
+    }
+    if (rig->module_program->records_sent() > 40) {
+      rig->machine.keys.key(key::Esc);
+      done = true;
+    }
+  };
+  run();
+  auto seen = [&](const std::string& row) {
+    return std::find(rows.begin(), rows.end(), row) != rows.end();
+  };
+  EXPECT_TRUE(seen("  Scale = 255    Reading =      "));
+  EXPECT_TRUE(seen("  Scale = 2      Reading =      "));
+  EXPECT_TRUE(seen("  Scale = 2      Reading = 255  "));
+  EXPECT_TRUE(seen("  Scale = 2      Reading = 0    "));
+  // Reading mode: its caption in DialogChoice, everything else from column 2
+  // to 30 in DialogText.
+  for (int c = 2; c <= 30; ++c) {
+    const uint8_t want = c >= 17 && c < 24 ? rig->colour(ColourRole::DialogChoice)
+                                           : rig->colour(ColourRole::DialogText);
+    EXPECT_EQ(rig->box_cell(0, c).attr, want) << "column " << c;
+  }
 }
 
 TEST_F(PotToolTest, FailedDownloadEndsTheTool) {
