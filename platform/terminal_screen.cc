@@ -233,13 +233,6 @@ const TerminalScreen::Look& TerminalScreen::look(uint8_t attr) {
       tfg =
           (tbg == COLOR_BLACK || tbg == COLOR_BLUE || tbg == COLOR_RED) ? COLOR_WHITE : COLOR_BLACK;
   }
-  // The default colours swapped (the editor's cursor on its text) are pair 0
-  // in reverse video: a short attribute change instead of two colours.
-  if (tfg == default_bg_ && tbg == default_fg_ && default_colours_adopted()) {
-    l.attrs |= A_REVERSE;
-    l.pair = 0;
-    return l;
-  }
   l.pair = pair_for(tfg, tbg);
   return l;
 }

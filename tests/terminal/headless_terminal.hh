@@ -102,15 +102,8 @@ class HeadlessTerminal {
 
   // The colours a cell shows, as 0xRRGGBB: palette indexes as xterm shows
   // them (libvterm's own cube differs), the default colours as they are now.
-  // Reverse video swaps them.
-  uint32_t shown_fg(int row, int col) const {
-    VTermScreenCell c = cell(row, col);
-    return c.attrs.reverse ? shown(c.bg, default_bg_) : shown(c.fg, default_fg_);
-  }
-  uint32_t shown_bg(int row, int col) const {
-    VTermScreenCell c = cell(row, col);
-    return c.attrs.reverse ? shown(c.fg, default_fg_) : shown(c.bg, default_bg_);
-  }
+  uint32_t shown_fg(int row, int col) const { return shown(cell(row, col).fg, default_fg_); }
+  uint32_t shown_bg(int row, int col) const { return shown(cell(row, col).bg, default_bg_); }
   // Whether the default colours are those the terminal started with.
   bool default_colours_initial() const {
     return rgb(default_fg_) == rgb(initial_fg_) && rgb(default_bg_) == rgb(initial_bg_);

@@ -255,10 +255,6 @@ TEST(TerminalScreen, DefaultColoursShowEveryCellAsBefore) {
     // change: typing into it sends no SGR for the new character.
     VTermScreenCell edit = term.cell(0, 0x13);
     EXPECT_TRUE(VTERM_COLOR_IS_DEFAULT_FG(&edit.fg) && VTERM_COLOR_IS_DEFAULT_BG(&edit.bg));
-    // Its cursor, the same colours swapped, is them in reverse video.
-    VTermScreenCell cursor = term.cell(0, 0x31);
-    EXPECT_TRUE(VTERM_COLOR_IS_DEFAULT_FG(&cursor.fg) && VTERM_COLOR_IS_DEFAULT_BG(&cursor.bg));
-    EXPECT_EQ(cursor.attrs.reverse, 1u);
     for (int c = 0; c < kCols; ++c) g.at(10, c) = Cell{'e', 0x13};
     term.show(g.data(), kCols, kRows);
     g.at(10, 40).ch = 'Z';
