@@ -20,17 +20,20 @@
 
 #include "platform/terminal.hh"
 #include "platform/terminal_screen.hh"
+#include "terminal_answers.hh"
 
 namespace brimo::platform {
 namespace {
 
 constexpr int kCols = 80, kRows = 25;
 
-// A pseudo-terminal whose far side counts what arrives. After each frame a
-// NUL, which the renderer never sends, marks the end of the frame's bytes.
+// A pseudo-terminal whose far side counts what arrives and answers as xterm
+// does (or, without colour answers, as a terminal that knows no default
+// colours). After each frame a NUL, which the renderer never sends, marks the
+// end of the frame's bytes.
 class CountingPty {
  public:
-  CountingPty() {
+  explicit CountingPty(bool colour_answers = true) : answers_(colour_answers) {
     winsize ws{};
     ws.ws_col = kCols;
     ws.ws_row = kRows;
@@ -62,6 +65,8 @@ class CountingPty {
     for (;;) {
       ssize_t n = ::read(master_, buf, sizeof buf);
       if (n <= 0) return;
+      std::string reply = answers_.take(buf, size_t(n));
+      if (!reply.empty()) (void)!::write(master_, reply.data(), reply.size());
       std::lock_guard lock(mutex_);
       for (ssize_t i = 0; i < n; ++i) {
         if (buf[i] == 0) {
@@ -75,6 +80,7 @@ class CountingPty {
   }
 
   int master_ = -1, slave_ = -1;
+  TerminalAnswers answers_;
   std::thread reader_;
   std::mutex mutex_;
   std::condition_variable done_;
@@ -116,9 +122,11 @@ struct EditorGrid {
   }
 };
 
-void start_renderer(TerminalScreen& screen, int fd) {
+void start_renderer(TerminalScreen& screen, int fd, const char* term = "xterm-256color") {
   std::setlocale(LC_CTYPE, "C.UTF-8");
-  screen.start(fd, fd, "xterm-256color", true);
+  screen.start(fd, fd, term, true);
+  // As the terminal does at its start: the editor's text in the default colours.
+  screen.adopt_default_colours(0x13, 250);
 }
 
 void BM_FirstFullFrame(benchmark::State& state) {
@@ -142,11 +150,11 @@ BENCHMARK(BM_FirstFullFrame)->Iterations(20)->Unit(benchmark::kMillisecond);
 // character at the cursor, the rest of the line moves one cell right and the
 // cursor cell follows. Ten keys go to each visible line in turn; moving the
 // cursor to the next line is a key of its own and not counted.
-void BM_TypedCharacterMidLine(benchmark::State& state, const char* term) {
-  CountingPty pty;
+void BM_TypedCharacterMidLine(benchmark::State& state, const char* term, bool colour_answers) {
+  CountingPty pty(colour_answers);
   TerminalScreen screen;
-  std::setlocale(LC_CTYPE, "C.UTF-8");
-  screen.start(pty.slave(), pty.slave(), term, true);
+  start_renderer(screen, pty.slave(), term);
+  pty.frame_bytes();
   const int first_line = 1000;
   EditorGrid grid(first_line);
   std::vector<std::string> lines;
@@ -190,13 +198,20 @@ void BM_TypedCharacterMidLine(benchmark::State& state, const char* term) {
   state.counters["bytes_per_cell"] = double(total) / double(changed);
   screen.stop();
 }
-BENCHMARK_CAPTURE(BM_TypedCharacterMidLine, xterm_256color, "xterm-256color")
+BENCHMARK_CAPTURE(BM_TypedCharacterMidLine, xterm_256color, "xterm-256color", true)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_TypedCharacterMidLine, xterm_16color, "xterm-16color")
+BENCHMARK_CAPTURE(BM_TypedCharacterMidLine, xterm_256color_no_colour_answers, "xterm-256color",
+                  false)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_TypedCharacterMidLine, xterm_8color, "xterm")
+BENCHMARK_CAPTURE(BM_TypedCharacterMidLine, tmux_256color, "tmux-256color", true)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_TypedCharacterMidLine, xterm_16color, "xterm-16color", true)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_TypedCharacterMidLine, xterm_8color, "xterm", true)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 

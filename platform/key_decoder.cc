@@ -2,6 +2,7 @@
 
 #include <termkey.h>
 
+#include <algorithm>
 #include <optional>
 
 #include "platform/cp437.hh"
@@ -225,14 +226,46 @@ size_t KeyDecoder::room() const {
   return charset_ == InputCharset::Utf8 ? free : free / 3;
 }
 
+uint8_t KeyDecoder::follow_string(uint8_t b) {
+  switch (string_) {
+    case StringState::Outside:
+      if (b == 0x1B) string_ = StringState::Escape;
+      break;
+    case StringState::Escape:
+      string_ = b == ']'    ? StringState::Inside
+                : b == 0x1B ? StringState::Escape
+                            : StringState::Outside;
+      break;
+    case StringState::Inside:
+      if (b == 0x07) {
+        string_ = StringState::Outside;
+        return 0x9C;  // ST, one byte as BEL is
+      }
+      if (b == 0x1B) string_ = StringState::InsideEscape;
+      break;
+    case StringState::InsideEscape:
+      string_ = b == '\\' ? StringState::Outside : StringState::Inside;
+      break;
+  }
+  return b;
+}
+
 void KeyDecoder::push(const uint8_t* bytes, size_t count) {
   if (charset_ == InputCharset::Utf8) {
-    termkey_push_bytes(tk_, reinterpret_cast<const char*>(bytes), count);
+    uint8_t chunk[64];
+    while (count > 0) {
+      size_t n = std::min(count, sizeof chunk);
+      for (size_t i = 0; i < n; ++i) chunk[i] = follow_string(bytes[i]);
+      termkey_push_bytes(tk_, reinterpret_cast<const char*>(chunk), n);
+      bytes += n;
+      count -= n;
+    }
     return;
   }
   for (size_t i = 0; i < count; ++i) {
     if (bytes[i] < 0x80) {
-      termkey_push_bytes(tk_, reinterpret_cast<const char*>(bytes + i), 1);
+      const char b = char(follow_string(bytes[i]));
+      termkey_push_bytes(tk_, &b, 1);
     } else {
       // U+F780 to U+F7FF, private code points, carry the bytes 0x80 to 0xFF.
       char32_t cp = kByteCarrier + bytes[i];
@@ -246,6 +279,8 @@ void KeyDecoder::push(const uint8_t* bytes, size_t count) {
 KeyDecoder::Result KeyDecoder::next(DecodedKey& out, bool force) {
   for (;;) {
     TermKeyKey k;
+    // Forced, waiting bytes are taken as keys: no string is open any more.
+    if (force) string_ = StringState::Outside;
     TermKeyResult r = force ? termkey_getkey_force(tk_, &k) : termkey_getkey(tk_, &k);
     if (r == TERMKEY_RES_AGAIN) return Result::Partial;
     if (r != TERMKEY_RES_KEY) return Result::Empty;

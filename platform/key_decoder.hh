@@ -48,8 +48,15 @@ class KeyDecoder {
   static constexpr int kEscapeWaitMs = 50;
 
  private:
+  // Where the bytes pushed so far stand in a terminal string (ESC ] ...):
+  // terminals end their answers with BEL as often as with ST, and termkey
+  // knows only ST, so a BEL inside one is handed on as ST.
+  enum class StringState { Outside, Escape, Inside, InsideEscape };
+  uint8_t follow_string(uint8_t b);
+
   TermKey* tk_;
   InputCharset charset_;
+  StringState string_ = StringState::Outside;
 };
 
 }  // namespace brimo::platform

@@ -20,6 +20,13 @@ namespace {
 
 constexpr auto kLookInterval = std::chrono::milliseconds(20);
 
+// The editor's text in the colour set: the commonest colours on screen, and
+// those of most changes, so the terminal is asked to make them its defaults.
+constexpr uint8_t kEditTextAttr = 0x13;
+// How long the terminal may take to answer that; a local one needs a
+// millisecond or two.
+constexpr int kAnswerWaitMs = 250;
+
 const char* term_name(const TerminalConfig& config) {
   if (config.term) return config.term;
   return std::getenv("TERM");
@@ -119,6 +126,10 @@ void Terminal::enter_full_screen() {
     screen_.resize(real_columns_, real_rows_);
   }
   if (have_modes) arm_terminal_restore(config_.out_fd, screen_.restore_bytes(), modes);
+  if (screen_.adopt_default_colours(kEditTextAttr, kAnswerWaitMs) && have_modes)
+    arm_terminal_restore(config_.out_fd, screen_.restore_bytes(), modes);
+  // Keys typed while the terminal answered are the first keys.
+  decoder_.push(screen_.typed(), std::min(screen_.typed_size(), decoder_.room()));
   take_resize();
   last_look_ = Clock::now();
 }

@@ -63,6 +63,26 @@ uint8_t nearest_xterm256(uint32_t rgb) {
   return uint8_t(best);
 }
 
+uint32_t xterm256_rgb(uint8_t index) {
+  static constexpr uint32_t kAnsi[16] = {
+      0x000000, 0xCD0000, 0x00CD00, 0xCDCD00, 0x0000EE, 0xCD00CD, 0x00CDCD, 0xE5E5E5,
+      0x7F7F7F, 0xFF0000, 0x00FF00, 0xFFFF00, 0x5C5CFF, 0xFF00FF, 0x00FFFF, 0xFFFFFF,
+  };
+  static constexpr uint32_t kLevels[6] = {0, 95, 135, 175, 215, 255};
+  if (index < 16) return kAnsi[index];
+  if (index >= 232) {
+    uint32_t v = 8 + 10 * uint32_t(index - 232);
+    return v << 16 | v << 8 | v;
+  }
+  int i = index - 16;
+  return kLevels[i / 36] << 16 | kLevels[i / 6 % 6] << 8 | kLevels[i % 6];
+}
+
+uint32_t shown_rgb(uint8_t pc_colour, ColourDepth depth) {
+  if (depth == ColourDepth::Direct) return terminal_colour(pc_colour, depth);
+  return xterm256_rgb(nearest_xterm256(kVga[pc_colour & 15]));
+}
+
 uint32_t terminal_colour(uint8_t pc_colour, ColourDepth depth) {
   pc_colour &= 15;
   switch (depth) {

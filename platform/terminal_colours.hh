@@ -27,6 +27,14 @@ uint32_t terminal_colour(uint8_t pc_colour, ColourDepth depth);
 // 6x6x6 cube and the grey ramp, which no theme redefines).
 uint8_t nearest_xterm256(uint32_t rgb);
 
+// The RGB value of an xterm 256-colour index from 16 up (the cube and the
+// grey ramp); below 16, xterm's own choice for the ANSI colours.
+uint32_t xterm256_rgb(uint8_t index);
+
+// The RGB value that a PC colour shows as at 256 or direct colours: the
+// palette entry that terminal_colour names, or the direct value itself.
+uint32_t shown_rgb(uint8_t pc_colour, ColourDepth depth);
+
 // How an attribute shows on a terminal without colours: the monochrome
 // adapter's reading of the attribute byte.
 struct MonoLook {

@@ -2,9 +2,12 @@
 
 #define NCURSES_NOMACROS
 #include <ncursesw/curses.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <chrono>
 
 #include "platform/cp437.hh"
 
@@ -79,6 +82,7 @@ bool TerminalScreen::start(int in_fd, int out_fd, const char* term, bool utf8) {
   // With only 256 pairs, pair 0 becomes light grey on black, the PC's own
   // default, so that all 256 combinations fit. Otherwise it stays the
   // terminal's default, which ncurses returns to more cheaply after a frame.
+  // adopt_default_colours may then make pair 0 the editor's text colours.
   default_fg_ = default_bg_ = -2;
   if (depth_ != ColourDepth::Mono && pair_limit_ < 257) {
     int fg = int(terminal_colour(7, depth_)), bg = int(terminal_colour(0, depth_));
@@ -93,6 +97,8 @@ bool TerminalScreen::start(int in_fd, int out_fd, const char* term, bool utf8) {
   pair_count_ = 0;
   repaint_all_ = true;
 
+  colour_restore_.clear();
+  probe_.begin(0, 0);
   restore_bytes_ =
       kKeyModesOff + terminfo_string("sgr0") + terminfo_string("cnorm") + terminfo_string("rmcup");
   // The key modes go out before the first frame, whose clear puts the cursor
@@ -108,12 +114,61 @@ void TerminalScreen::stop() {
   set_term(screen_);
   send_raw(kKeyModesOff);
   endwin();
+  send_raw(colour_restore_.c_str());
+  colour_restore_.clear();
   delscreen(screen_);
   screen_ = nullptr;
   fclose(out_);
   fclose(in_);
   out_ = in_ = nullptr;
   shown_.clear();
+}
+
+bool TerminalScreen::adopt_default_colours(uint8_t attr, int wait_ms) {
+  if (!screen_ || !colour_restore_.empty()) return default_colours_adopted();
+  if (depth_ != ColourDepth::Palette256 && depth_ != ColourDepth::Direct) return false;
+  set_term(screen_);
+  // Into the alternate screen first: the shell's screen never shows in the
+  // new colours, not even while they are tried.
+  wnoutrefresh(stdscr);
+  doupdate();
+  uint8_t fg = attr & 15;
+  uint8_t bg = bright_background_ ? uint8_t(attr >> 4) : uint8_t((attr >> 4) & 7);
+  probe_.begin(shown_rgb(fg, depth_), shown_rgb(bg, depth_));
+  send_raw(probe_.request().c_str());
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(wait_ms);
+  int in_fd = fileno(in_);
+  while (!probe_.complete()) {
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) break;
+    pollfd pfd{in_fd, POLLIN, 0};
+    int n = ::poll(&pfd, 1, int(left.count()));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0 || (pfd.revents & POLLIN) == 0) break;
+    uint8_t buf[256];
+    ssize_t got = ::read(in_fd, buf, sizeof buf);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;
+    probe_.take(buf, size_t(got));
+  }
+  probe_.finish();
+  // The next frame is drawn whole, over anything a terminal made of the
+  // requests.
+  clearok(curscr, TRUE);
+  if (!probe_.accepted()) return false;
+
+  send_raw(probe_.set_bytes().c_str());
+  colour_restore_ = probe_.restore_bytes();
+  restore_bytes_ += colour_restore_;
+  // Pair 0 is now the terminal's default colours, which are these.
+  use_default_colors();
+  default_fg_ = int(terminal_colour(fg, depth_));
+  default_bg_ = int(terminal_colour(bg, depth_));
+  for (Look& l : looks_) l = Look{};
+  pair_count_ = 0;
+  repaint_all_ = true;
+  return true;
 }
 
 void TerminalScreen::send_raw(const char* bytes) {

@@ -9,6 +9,7 @@
 
 #include "platform/display.hh"
 #include "platform/terminal_colours.hh"
+#include "platform/terminal_default_colours.hh"
 
 struct screen;
 
@@ -30,6 +31,16 @@ class TerminalScreen {
   void stop();
   bool active() const { return screen_ != nullptr; }
 
+  // Makes the colours of attr the terminal's default colours, at 256 or
+  // direct colours and when the terminal shows that it takes them and can
+  // give its own back (DefaultColourProbe); waits at most wait_ms for its
+  // answers. Cells in those colours then cost no colour change. Returns
+  // whether they are in use. typed() holds what else was read meanwhile.
+  bool adopt_default_colours(uint8_t attr, int wait_ms);
+  const uint8_t* typed() const { return probe_.typed(); }
+  size_t typed_size() const { return probe_.typed_size(); }
+  bool default_colours_adopted() const { return !colour_restore_.empty(); }
+
   ColourDepth depth() const { return depth_; }
   void set_bright_background(bool bright);
   void set_cursor_visible(bool visible);
@@ -42,7 +53,8 @@ class TerminalScreen {
 
   // What to send to give the terminal back from a signal handler, where
   // ncurses cannot run: reset colours, show the cursor, leave the alternate
-  // screen (as terminfo spells them for this terminal).
+  // screen (as terminfo spells them for this terminal), give the default
+  // colours back.
   const std::string& restore_bytes() const { return restore_bytes_; }
 
  private:
@@ -74,6 +86,8 @@ class TerminalScreen {
   std::vector<Cell> shown_;
   bool repaint_all_ = true;
   std::string restore_bytes_;
+  DefaultColourProbe probe_;
+  std::string colour_restore_;
 };
 
 }  // namespace brimo::platform

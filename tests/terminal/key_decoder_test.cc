@@ -193,6 +193,11 @@ TEST(KeyDecoder, ByteInputOutsideUtf8) {
 TEST(KeyDecoder, TerminalReportsAreSkipped) {
   // A device-attributes answer and a focus report are no keys.
   EXPECT_EQ(decode("q\x1b[?1;2cw\x1b[I"), (std::vector<KeyCode>{'q', 'w'}));
+  // Answers about the default colours that come after their wait: ended by
+  // ST or by BEL, and the key after them still arrives.
+  EXPECT_EQ(decode("\x1b]10;rgb:0000/afaf/afaf\x1b\\a\x1b]11;rgb:00/00/af\x07"
+                   "b"),
+            (std::vector<KeyCode>{'a', 'b'}));
 }
 
 }  // namespace

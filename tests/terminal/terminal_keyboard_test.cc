@@ -2,10 +2,14 @@
 // until input or a signal, a closed terminal or an ending signal ends the
 // program, and the locale decides the code page.
 #include <gtest/gtest.h>
+#include <pty.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <clocale>
 #include <csignal>
+#include <mutex>
+#include <string>
 #include <thread>
 
 #include "console/key_code.hh"
@@ -150,6 +154,65 @@ TEST(TerminalKeyboardDeathTest, UnterminatedStringDoesNotStallTheKeyboard) {
         _exit(1);
       },
       testing::ExitedWithCode(0), "");
+}
+
+// A terminal that answers the question about default colours as tmux does
+// without a known client colour, with a key typed in the middle of its
+// answers: the key is the first key, and at the end the colours are reset.
+TEST(TerminalKeyboard, KeyTypedWhileTheTerminalAnswersComesFirst) {
+  std::setlocale(LC_CTYPE, "C.UTF-8");
+  int master = -1, slave = -1;
+  winsize ws{};
+  ws.ws_col = 80;
+  ws.ws_row = 25;
+  ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, &ws), 0);
+  std::mutex mutex;
+  std::string seen;
+  std::thread far_side([&] {
+    bool answered = false;
+    char buf[4096];
+    for (;;) {
+      ssize_t n = ::read(master, buf, sizeof buf);
+      if (n <= 0) return;
+      std::lock_guard lock(mutex);
+      seen.append(buf, size_t(n));
+      size_t asks = 0;
+      for (size_t at = seen.find("\x1b[c"); at != std::string::npos;
+           at = seen.find("\x1b[c", at + 1))
+        ++asks;
+      if (!answered && asks == 3) {
+        answered = true;
+        std::string da1 = "\x1b[?1;2c";
+        std::string answers = da1 + "\x1b]10;rgb:0000/afaf/afaf\x1b\\x" +
+                              "\x1b]11;rgb:0000/0000/afaf\x07" + da1 + da1;
+        (void)!::write(master, answers.data(), answers.size());
+      }
+    }
+  });
+  {
+    TerminalConfig config;
+    config.in_fd = config.out_fd = slave;
+    config.term = "xterm-256color";
+    Terminal terminal(config);
+    terminal.enter_full_screen();
+    EXPECT_TRUE(terminal.full_screen());
+    if (terminal.full_screen()) {
+      while (!terminal.key_waiting()) terminal.wait_for_key();
+      EXPECT_EQ(terminal.read_key().ch, 'x');
+      EXPECT_FALSE(terminal.key_waiting());
+    }
+    terminal.leave_full_screen();
+  }
+  // Everything written has arrived once the far side reads no more.
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  close(slave);
+  far_side.join();
+  close(master);
+  std::setlocale(LC_CTYPE, "C");
+  size_t left = seen.rfind("\x1b[?1049l");
+  ASSERT_NE(left, std::string::npos);
+  // After leaving the alternate screen: the colours reset.
+  EXPECT_NE(seen.find("\x1b]110\x1b\\\x1b]111\x1b\\", left), std::string::npos);
 }
 
 TEST(TerminalCharset, CodePageFromTheLocale) {
