@@ -24,7 +24,7 @@ int wake_pipe[2] = {-1, -1};
 struct CrashRestore {
   volatile sig_atomic_t armed = 0;
   int fd = -1;
-  char bytes[128] = {};
+  char bytes[256] = {};
   size_t length = 0;
   termios modes{};
 };

@@ -99,12 +99,17 @@ bool TerminalScreen::start(int in_fd, int out_fd, const char* term, bool utf8) {
 
   colour_restore_.clear();
   probe_.begin(0, 0);
-  restore_bytes_ =
-      kKeyModesOff + terminfo_string("sgr0") + terminfo_string("cnorm") + terminfo_string("rmcup");
+  // Keypad transmit mode, so that the keypad's Enter comes as its own key
+  // (ESC O M) rather than as a line feed, which reads as Ctrl-Enter.
+  keypad_on_ = terminfo_string("smkx");
+  keypad_off_ = terminfo_string("rmkx");
+  restore_bytes_ = kKeyModesOff + keypad_off_ + terminfo_string("sgr0") +
+                   terminfo_string("cnorm") + terminfo_string("rmcup");
   // The key modes go out before the first frame, whose clear puts the cursor
   // where ncurses expects it whatever these do to it.
   fflush(out_);
   send_raw(kKeyModesOn);
+  send_raw(keypad_on_.c_str());
   clearok(curscr, TRUE);
   return true;
 }
@@ -113,6 +118,7 @@ void TerminalScreen::stop() {
   if (!screen_) return;
   set_term(screen_);
   send_raw(kKeyModesOff);
+  send_raw(keypad_off_.c_str());
   endwin();
   send_raw(colour_restore_.c_str());
   colour_restore_.clear();

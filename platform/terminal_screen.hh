@@ -86,6 +86,7 @@ class TerminalScreen {
   std::vector<Cell> shown_;
   bool repaint_all_ = true;
   std::string restore_bytes_;
+  std::string keypad_on_, keypad_off_;
   DefaultColourProbe probe_;
   std::string colour_restore_;
 };

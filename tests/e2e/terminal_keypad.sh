@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# The keypad works as the main keys do: brimo puts the terminal in keypad
+# transmit mode, so keypad Enter comes as Enter (not as a line feed, which
+# would read as Ctrl-Enter), and the cursor keys in their application form.
+set -euo pipefail
+. "$(dirname "$0")/terminal_lib.bash"
+
+start_pane 80 25
+start_brimo
+keys -l "ab"
+keys KPEnter
+keys -l "cd"
+wait_for "the keypad Enter's line break" '[ "$(screen_row 4)" = "  cd" ]'
+[ "$(screen_row 3)" = "  ab" ] || fail "the first line is not ab"
+keys Left Left Up
+keys -l "X"
+wait_for "the cursor keys" '[ "$(screen_row 3)" = "  Xab" ]'
+keys M-q
+wait_for "the quit question" 'pane | grep -q "Save first?"'
+keys n
+expect_terminal_back
+echo "ok"
