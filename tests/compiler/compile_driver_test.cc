@@ -17,12 +17,6 @@ TEST_F(DriverFixture, StatementSeparators) {
   EXPECT_EQ(one_line, program("high 1:low 2"));
 }
 
-struct ErrorCase {
-  const char* source;
-  const char* message;
-  const char* selected;
-};
-
 const ErrorCase kDriverErrors[] = {
     {"HIGH 1 LOW 2", "Expected end-of-line or ':'", "LOW"},
     {"HIGH 1 REM x", "Expected end-of-line or ':'", "REM"},
@@ -41,15 +35,7 @@ const ErrorCase kDriverErrors[] = {
 };
 
 TEST_F(DriverFixture, Errors) {
-  for (const ErrorCase& c : kDriverErrors) {
-    SCOPED_TRACE(c.source);
-    CompileError e = error(c.source);
-    EXPECT_EQ(e.message, c.message);
-    EXPECT_EQ(e.width, e.message.size() + 8);
-    std::string want = c.selected;
-    if (want == "\n") want = std::string(1, '\0');
-    EXPECT_EQ(selected(e), want);
-  }
+  expect_errors(kDriverErrors);
 }
 
 TEST_F(DriverFixture, ErrorAtTheEndOfTheTextSpansItsEnd) {

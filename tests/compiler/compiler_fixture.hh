@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -41,6 +42,14 @@ inline std::string packed(std::string_view spaced) {
   return bits;
 }
 
+// A source, the message its compile fails with, and the text the error
+// selects ("\n" where it selects a line end).
+struct ErrorCase {
+  const char* source;
+  const char* message;
+  const char* selected;
+};
+
 struct CompilerFixture : ::testing::Test {
   const CompileResult& compile(std::string_view source) {
     load_text(*text, source);
@@ -62,6 +71,21 @@ struct CompilerFixture : ::testing::Test {
     for (int p = e.token_start; p <= e.token_end && p < text->text_length; ++p)
       s += char(text->char_at(uint16_t(p)));
     return s;
+  }
+  // Each source fails with its message, in a box as wide as the message and
+  // its prefix, selecting its text.
+  void expect_errors(std::span<const ErrorCase> cases) {
+    for (const ErrorCase& c : cases) {
+      SCOPED_TRACE(c.source);
+      CompileError e = error(c.source);
+      EXPECT_EQ(e.message, c.message);
+      EXPECT_EQ(e.width, e.message.size() + 8);
+      std::string got = selected(e);
+      for (char& ch : got) {
+        if (ch == '\0') ch = '\n';
+      }
+      EXPECT_EQ(got, c.selected);
+    }
   }
   // The program's bits from bit 19 up to, not including, the final END.
   std::string program(std::string_view source) {

@@ -104,12 +104,6 @@ TEST_F(DebugFixture, BufferFull) {
   EXPECT_EQ(mid.token_start, 7 + 1020);
 }
 
-struct ErrorCase {
-  const char* source;
-  const char* message;
-  const char* selected;
-};
-
 const ErrorCase kDebugErrors[] = {
     {"DEBUG 5", "Expected a variable, text, or DEBUG command", "5"},
     {"DEBUG N300", "Expected a variable, text, or DEBUG command", "N300"},
@@ -128,14 +122,7 @@ const ErrorCase kDebugErrors[] = {
 };
 
 TEST_F(DebugFixture, Errors) {
-  for (const ErrorCase& c : kDebugErrors) {
-    SCOPED_TRACE(c.source);
-    CompileError e = error(c.source);
-    EXPECT_EQ(e.message, c.message);
-    std::string got = selected(e);
-    if (!got.empty() && got[0] == '\0') got.clear();
-    EXPECT_EQ(got, c.selected);
-  }
+  expect_errors(kDebugErrors);
 }
 
 TEST_F(DebugFixture, DollarAndPercentAreNumbersAgainAfterTheStatement) {

@@ -53,12 +53,6 @@ TEST_F(ExpressionFixture, Bits) {
   }
 }
 
-struct ErrorCase {
-  const char* source;
-  const char* message;
-  const char* selected;
-};
-
 const ErrorCase kExpressionErrors[] = {
     {"B0 = B0", "Expected an operator", ""},
     {"B0 = B0 = 5", "Expected an operator", "="},
@@ -87,14 +81,7 @@ const ErrorCase kExpressionErrors[] = {
 };
 
 TEST_F(ExpressionFixture, Errors) {
-  for (const ErrorCase& c : kExpressionErrors) {
-    SCOPED_TRACE(c.source);
-    CompileError e = error(c.source);
-    EXPECT_EQ(e.message, c.message);
-    std::string got = selected(e);
-    if (!got.empty() && got[0] == '\0') got.clear();
-    EXPECT_EQ(got, c.selected);
-  }
+  expect_errors(kExpressionErrors);
 }
 
 }  // namespace

@@ -112,12 +112,6 @@ TEST_F(InstructionFixture, GosubTableThatDoesNotFit) {
   EXPECT_EQ(e.token_start, 6);  // the first GOSUB's label, in the second pass
 }
 
-struct ErrorCase {
-  const char* source;
-  const char* message;
-  const char* selected;
-};
-
 const ErrorCase kInstructionErrors[] = {
     {"GOTO nowhere", "Unknown symbol", "nowhere"},
     {"GOTO B0", "Expected an address symbol", "B0"},
@@ -161,14 +155,7 @@ const ErrorCase kInstructionErrors[] = {
 };
 
 TEST_F(InstructionFixture, Errors) {
-  for (const ErrorCase& c : kInstructionErrors) {
-    SCOPED_TRACE(c.source);
-    CompileError e = error(c.source);
-    EXPECT_EQ(e.message, c.message);
-    std::string got = selected(e);
-    if (!got.empty() && got[0] == '\0') got.clear();  // a line end
-    EXPECT_EQ(got, c.selected);
-  }
+  expect_errors(kInstructionErrors);
 }
 
 TEST_F(InstructionFixture, OpenLoopsAtTheEndAreNotReported) {

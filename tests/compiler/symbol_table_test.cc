@@ -68,12 +68,6 @@ TEST_F(SymbolFixture, AliasesCompileAsWhatTheyStandFor) {
   EXPECT_EQ(program("loop: HIGH 1 : GOTO_: LOW 2"), program("HIGH 1 : LOW 2"));
 }
 
-struct ErrorCase {
-  const char* source;
-  const char* message;
-  const char* selected;
-};
-
 const ErrorCase kSymbolErrors[] = {
     {"SYMBOL high = 1", "Symbol name invalid or already defined", "high"},
     {"SYMBOL 5 = B0", "Symbol name invalid or already defined", "5"},
@@ -91,12 +85,7 @@ const ErrorCase kSymbolErrors[] = {
 };
 
 TEST_F(SymbolFixture, Errors) {
-  for (const ErrorCase& c : kSymbolErrors) {
-    SCOPED_TRACE(c.source);
-    CompileError e = error(c.source);
-    EXPECT_EQ(e.message, c.message);
-    EXPECT_EQ(selected(e), c.selected);
-  }
+  expect_errors(kSymbolErrors);
 }
 
 TEST_F(SymbolFixture, FullWhenThirtyEightBytesAreNotFree) {
