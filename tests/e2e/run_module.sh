@@ -4,86 +4,50 @@
 # it and the editor is back; Alt-P shows a scale that follows the simulated
 # pot; Esc leaves it; a compile error shows its box.
 set -euo pipefail
-build=$(cd "$1" && pwd)
-work=$(mktemp -d)
-socket="brimo-e2e-run-$$"
-cleanup() {
-  tmux -L "$socket" kill-server 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
+. "$(dirname "$0")/terminal_lib.bash"
 
-tmux -L "$socket" new-session -d -s run -x 80 -y 25 -c "$work" "$build/brimo"
+shown() { pane | grep -qE -- "$1"; }
 
-screen() { tmux -L "$socket" capture-pane -p -t run; }
-keys() { tmux -L "$socket" send-keys -t run "$@"; }
-wait_for() {
-  for _ in $(seq 100); do
-    if screen | grep -qE -- "$1"; then return 0; fi
-    sleep 0.1
-  done
-  echo "not shown: $1"
-  screen
-  exit 1
-}
-wait_gone() {
-  for _ in $(seq 100); do
-    if ! screen | grep -qE -- "$1"; then return 0; fi
-    sleep 0.1
-  done
-  echo "still shown: $1"
-  screen
-  exit 1
-}
-line() {
-  keys -l "$1"
-  keys Enter
-}
-
-wait_for 'BASIC Brimo'
-line 'FOR B0 = 1 TO 250'
-line 'DEBUG B0'
-line 'PAUSE 50'
-line 'NEXT'
-wait_for 'PAUSE 50'
+start_pane 80 25
+start_brimo
+type_line 'FOR B0 = 1 TO 250'
+type_line 'DEBUG B0'
+type_line 'PAUSE 50'
+type_line 'NEXT'
+wait_for "the typed program" 'shown "PAUSE 50"'
 
 # Alt-R: the download runs and the DEBUG window shows the counter going up.
 keys M-r
-wait_for 'DEBUG Run'
-wait_for '^.{24}B0 = [0-9]+'
+wait_long "the DEBUG window" 10 'shown "DEBUG Run" && shown "^.{24}B0 = [0-9]+"'
 # The newest value in the window's text area (columns 24 to 55).
-newest() { screen | cut -c 25-56 | grep -oE '^B0 = [0-9]+' | tail -1 | sed 's/.*= //'; }
+newest() { pane | cut -c 25-56 | grep -oE '^B0 = [0-9]+' | tail -1 | sed 's/.*= //'; }
 first=$(newest)
-sleep 1
-later=$(newest)
-[ "$later" -gt "$first" ] || { echo "DEBUG values did not advance: $first then $later"; screen; exit 1; }
+wait_long "the DEBUG values to advance" 5 '[ "$(newest)" -gt "$first" ]'
 # Any key ends it; the key does not reach the text.
 keys -l 'x'
-wait_gone 'DEBUG Run'
-wait_for 'PAUSE 50'
+wait_for "the editor back" '! shown "DEBUG Run" && shown "PAUSE 50"'
 # The cursor stood on the empty line after NEXT: the x would show there.
-screen | grep -qE '^ +x *$|NEXTx' && { echo "the key reached the editor"; screen; exit 1; }
+shown '^ +x *$|NEXTx' && fail "the key reached the editor"
 
 # Alt-P: the pin dialog, Enter, then the scale moves as the pot sweeps.
 keys M-p
-wait_for 'Pin:'
+wait_for "the pin dialog" 'shown "Pin:"'
 keys Enter
-wait_for 'Scale = [0-9]+'
-scales=""
-for _ in $(seq 30); do
-  scales="$scales $(screen | grep -oE 'Scale = [0-9]+' | sed 's/.*= //')"
-  sleep 0.1
-done
-[ "$(echo $scales | tr ' ' '\n' | sort -u | wc -l)" -gt 1 ] || { echo "scale stood still: $scales"; screen; exit 1; }
+wait_long "the Pot window" 10 'shown "Scale = [0-9]+"'
+scale() { pane | grep -oE 'Scale = [0-9]+' | sed 's/.*= //'; }
+before=$(scale)
+wait_long "the scale to move" 5 '[ "$(scale)" != "$before" ]'
 keys Escape
-wait_gone 'Scale ='
-wait_for 'PAUSE 50'
+wait_for "the editor back" '! shown "Scale =" && shown "PAUSE 50"'
 
 # A compile error: the box names it, a key returns to the editor.
-line 'GOTO nowhere'
+type_line 'GOTO nowhere'
 keys M-r
-wait_for 'Unknown symbol|Expected an address symbol'
+wait_for "the error box" 'shown "Unknown symbol"'
 keys -l 'y'
-wait_gone 'Unknown symbol|Expected an address symbol'
-wait_for 'GOTO nowhere'
+wait_for "the editor back" '! shown "Unknown symbol" && shown "GOTO nowhere"'
+keys M-q
+wait_for "the quit question" 'shown "Save first?"'
+keys n
+expect_terminal_back
 echo "ok"
