@@ -135,8 +135,10 @@ std::optional<DecodedKey> character_key(long cp, int mods, InputCharset charset)
   }
   if (ctrl) {
     if (letter) {
+      // Shift stays with the key: Ctrl-H delivers 8, which reads as
+      // Backspace, with Shift as Shift-Backspace.
       int k = (cp | 0x20) - 'a';
-      return key(uint8_t(k + 1), kLetterScan[k]);
+      return key(uint8_t(k + 1), kLetterScan[k], shift || (cp >= 'A' && cp <= 'Z'));
     }
     switch (cp) {
       case '[':

@@ -99,6 +99,10 @@ const Case kBoundKeys[] = {
     // Backspace in its forms.
     {"Backspace (DEL)", "\x7f", key::Backspace},
     {"Backspace (^H)", "\x08", key::Backspace},
+    {"Ctrl-H (CSI u)", "\x1b[104;5u", key::Backspace},
+    {"Shift-Ctrl-H (tmux)", "\x1b[72;6u", key::ShiftBackspace},
+    {"Shift-Backspace as ^H (CSI u)", "\x1b[8;2u", key::ShiftBackspace},
+    {"Shift-Ctrl-A (CSI u)", "\x1b[65;6u", 0x0001},
     {"Shift-Backspace (CSI u)", "\x1b[127;2u", key::ShiftBackspace},
     {"Shift-Backspace (modifyOtherKeys)", "\x1b[27;2;127~", key::ShiftBackspace},
     {"Ctrl-Backspace (CSI u)", "\x1b[127;5u", key::CtrlBackspace},
