@@ -10,6 +10,7 @@ namespace brimo::platform {
 namespace {
 
 // Byte 0 shows blank; 0xFF is the no-break space.
+// clang-format off
 constexpr std::u32string_view kCodePage =
     U" ☺☻♥♦♣♠•◘○◙♂♀♪♫☼►◄↕‼¶§▬↨↑↓→←∟↔▲▼"  // 00
     U" !\"#$%&'()*+,-./0123456789:;<=>?"  // 20
@@ -20,6 +21,7 @@ constexpr std::u32string_view kCodePage =
     U"└┴┬├─┼╞╟╚╔╩╦╠═╬╧╨╤╥╙╘╒╓╫╪┘┌█▄▌▐▀"  // C0
     U"αßΓπΣσµτΦΘΩδ∞φε∩≡±≥≤⌠⌡÷≈°∙·√ⁿ²■\u00A0"  // E0
     ;
+// clang-format on
 
 TEST(Cp437, EveryByteHasItsCodePageGlyph) {
   ASSERT_EQ(kCodePage.size(), 256u);
@@ -45,9 +47,9 @@ TEST(Cp437, BoxCharactersInAsciiKeepTheirShape) {
   for (int b = 0xB3; b <= 0xDA; ++b) {
     char32_t g = kCodePage[size_t(b)];
     char want = (g == U'\u2502' || g == U'\u2551') ? '|'
-                : g == U'\u2500'                    ? '-'
-                : g == U'\u2550'                    ? '='
-                                                    : '+';
+                : g == U'\u2500'                   ? '-'
+                : g == U'\u2550'                   ? '='
+                                                   : '+';
     EXPECT_EQ(cp437_ascii(uint8_t(b)), want) << "byte 0x" << std::hex << b;
   }
 }

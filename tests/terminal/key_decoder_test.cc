@@ -116,6 +116,16 @@ const Case kBoundKeys[] = {
     {"Tab", "\t", key::Tab},
     {"Esc", "\x1b", key::Esc},
     {"Esc (CSI u)", "\x1b[27u", key::Esc},
+    // The keypad in transmit mode, and in the key protocol's own codes.
+    {"keypad Enter", "\x1bOM", key::Enter},
+    {"keypad Enter (CSI u)", "\x1b[57414u", key::Enter},
+    {"keypad Left (CSI u)", "\x1b[57417u", key::Left},
+    {"keypad Del (CSI u)", "\x1b[57426u", key::Del},
+    {"Shift keypad Home (CSI u)", "\x1b[57423;2u", key::shifted(key::Home)},
+    {"Ctrl keypad PgUp (CSI u)", "\x1b[57421;5u", key::CtrlPgUp},
+    {"Shift-Ctrl keypad Right (CSI u)", "\x1b[57418;6u", key::shifted(key::CtrlRight)},
+    {"keypad 7 (CSI u)", "\x1b[57406u", 0x0037},
+    {"keypad minus (CSI u)", "\x1b[57412u", 0x002D},
     // The rest of the CSI u forms that the key protocol's first level sends.
     {"Ctrl-A (CSI u)", "\x1b[97;5u", 0x0001},
     {"Shift-Tab (CSI u)", "\x1b[9;2u", 0x020F},
