@@ -103,8 +103,8 @@ bool TerminalScreen::start(int in_fd, int out_fd, const char* term, bool utf8) {
   // (ESC O M) rather than as a line feed, which reads as Ctrl-Enter.
   keypad_on_ = terminfo_string("smkx");
   keypad_off_ = terminfo_string("rmkx");
-  restore_bytes_ = kKeyModesOff + keypad_off_ + terminfo_string("sgr0") +
-                   terminfo_string("cnorm") + terminfo_string("rmcup");
+  restore_bytes_ = kKeyModesOff + keypad_off_ + terminfo_string("sgr0") + terminfo_string("cnorm") +
+                   terminfo_string("rmcup");
   // The key modes go out before the first frame, whose clear puts the cursor
   // where ncurses expects it whatever these do to it.
   fflush(out_);
@@ -234,10 +234,13 @@ const TerminalScreen::Look& TerminalScreen::look(uint8_t attr) {
   if (depth_ == ColourDepth::Eight) {
     if (fg & 8) l.attrs |= A_BOLD;
     // A bright colour on the dark form of itself would vanish: give it the
-    // contrasting colour of the eight.
-    if (tfg == tbg && fg != bg)
+    // contrasting colour of the eight, not bold, so that it still stands
+    // apart from the bold dark grey beside it (white key names in grey text).
+    if (tfg == tbg && fg != bg) {
       tfg =
           (tbg == COLOR_BLACK || tbg == COLOR_BLUE || tbg == COLOR_RED) ? COLOR_WHITE : COLOR_BLACK;
+      l.attrs &= ~unsigned(A_BOLD);
+    }
   }
   l.pair = pair_for(tfg, tbg);
   return l;

@@ -137,12 +137,15 @@ TEST(TerminalScreen, NearestOfEightWithBoldForBright) {
   g.at(0, 2) = Cell{'c', 0x7E};  // yellow on light grey: brown, bold
   g.at(0, 3) = Cell{'d', 0xB9};  // light blue on light cyan: blue on cyan
   g.at(0, 4) = Cell{'e', 0x7F};  // white on light grey would vanish: black
+  g.at(0, 5) = Cell{'f', 0x78};  // dark grey on light grey: black, bold, unlike e
+  g.at(0, 6) = Cell{'g', 0x4C};  // light red on red: white
   term.show(g.data(), kCols, kRows);
   struct Want {
     int fg, bg;
     bool bold;
-  } want[] = {{6, 4, false}, {6, 4, true}, {3, 7, true}, {4, 6, true}, {0, 7, true}};
-  for (int i = 0; i < 5; ++i) {
+  } want[] = {{6, 4, false}, {6, 4, true}, {3, 7, true}, {4, 6, true},
+              {0, 7, false}, {0, 7, true}, {7, 1, false}};
+  for (int i = 0; i < 7; ++i) {
     VTermScreenCell c = term.cell(0, i);
     EXPECT_EQ(c.fg.indexed.idx, want[i].fg) << i;
     EXPECT_EQ(c.bg.indexed.idx, want[i].bg) << i;
