@@ -69,10 +69,30 @@ std::optional<DecodedKey> function_key(int number, int mods) {
   return key(0, scan, shift);
 }
 
+// The keypad's digits and point in transmit mode (ESC O p to ESC O y, ESC O n).
+// Terminals send these with Num Lock on; with it off the keypad sends the
+// cursor and editing keys' own sequences. So they type, as the PC's keypad
+// does with Num Lock on.
+struct KeypadText {
+  TermKeySym sym;
+  uint8_t ch, scan;
+};
+constexpr KeypadText kKeypadText[] = {
+    {TERMKEY_SYM_KP0, '0', 0x52}, {TERMKEY_SYM_KP1, '1', 0x4F},      {TERMKEY_SYM_KP2, '2', 0x50},
+    {TERMKEY_SYM_KP3, '3', 0x51}, {TERMKEY_SYM_KP4, '4', 0x4B},      {TERMKEY_SYM_KP5, '5', 0x4C},
+    {TERMKEY_SYM_KP6, '6', 0x4D}, {TERMKEY_SYM_KP7, '7', 0x47},      {TERMKEY_SYM_KP8, '8', 0x48},
+    {TERMKEY_SYM_KP9, '9', 0x49}, {TERMKEY_SYM_KPPERIOD, '.', 0x53},
+};
+
 std::optional<DecodedKey> keysym_key(TermKeySym sym, int mods) {
   bool shift = has(mods, TERMKEY_KEYMOD_SHIFT);
   bool ctrl = has(mods, TERMKEY_KEYMOD_CTRL);
   bool alt = has(mods, TERMKEY_KEYMOD_ALT);
+  if (!ctrl && !alt) {
+    for (const KeypadText& kp : kKeypadText) {
+      if (kp.sym == sym) return key(kp.ch, kp.scan);
+    }
+  }
   for (const NavScan& nav : kNavKeys) {
     if (nav.sym == sym) return key(0, alt ? nav.alt : ctrl ? nav.ctrl : nav.plain, shift);
   }

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The keypad works as the main keys do: brimo puts the terminal in keypad
 # transmit mode, so keypad Enter comes as Enter (not as a line feed, which
-# would read as Ctrl-Enter), and the cursor keys in their application form.
+# would read as Ctrl-Enter), and the cursor keys in their application form;
+# the keypad's digits still type.
 set -euo pipefail
 . "$(dirname "$0")/terminal_lib.bash"
 
@@ -15,6 +16,9 @@ wait_for "the keypad Enter's line break" '[ "$(screen_row 4)" = "  cd" ]'
 keys Left Left Up
 keys -l "X"
 wait_for "the cursor keys" '[ "$(screen_row 3)" = "  Xab" ]'
+# The keypad's digits and point, as Num Lock on sends them, type.
+keys KP4 KP2 KP.
+wait_for "the keypad digits" '[ "$(screen_row 3)" = "  X42.ab" ]'
 keys M-q
 wait_for "the quit question" 'pane | grep -q "Save first?"'
 keys n

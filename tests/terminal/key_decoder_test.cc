@@ -119,6 +119,11 @@ const Case kBoundKeys[] = {
     // The keypad in transmit mode, and in the key protocol's own codes.
     {"keypad Enter", "\x1bOM", key::Enter},
     {"keypad Enter (CSI u)", "\x1b[57414u", key::Enter},
+    {"keypad 0 (Num Lock on)", "\x1bOp", 0x0030},
+    {"keypad 4 (Num Lock on)", "\x1bOt", 0x0034},
+    {"keypad 9 (Num Lock on)", "\x1bOy", 0x0039},
+    {"keypad point (Num Lock on)", "\x1bOn", 0x002E},
+    {"keypad plus", "\x1bOk", 0x002B},
     {"keypad Left (CSI u)", "\x1b[57417u", key::Left},
     {"keypad Del (CSI u)", "\x1b[57426u", key::Del},
     {"Shift keypad Home (CSI u)", "\x1b[57423;2u", key::shifted(key::Home)},
