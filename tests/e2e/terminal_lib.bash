@@ -67,7 +67,12 @@ wait_stable() {
   fail "the screen never settled"
 }
 
+# The pane's key and cursor modes: the keypad's, the cursor keys', mouse
+# reporting and the cursor's, which brimo must leave as it found them.
+pane_modes() { tm display -p -t e2e "#{keypad_flag}#{keypad_cursor_flag}#{mouse_any_flag}#{cursor_flag}"; }
+
 start_brimo() {
+  modes_before=$(pane_modes)
   type_line "$brimo $*"
   wait_for "full-screen mode" '[ "$(pane_flag alternate_on)" = 1 ]'
   wait_stable
@@ -83,6 +88,7 @@ expect_terminal_back() {
   wait_for "the normal screen" '[ "$(pane_flag alternate_on)" = 0 ]'
   wait_for "brimo to end" '! brimo_pid >/dev/null'
   [ "$(pane_flag cursor_flag)" = 1 ] || fail "the cursor is still hidden"
+  [ "$(pane_modes)" = "${modes_before:-0001}" ] || fail "the key modes changed: $(pane_modes)"
   type_line "stty -g > tty.after; echo modes \$(cmp -s tty.before tty.after && echo same || echo changed)"
   wait_for "the mode check" 'pane | grep -q "^modes "'
   pane | grep -q "^modes same" || fail "the terminal modes changed"
