@@ -46,7 +46,12 @@ class ImageReader {
 
 struct ImageHeader {
   uint8_t data_limit = 0;
-  uint16_t gosub_table = 0;
+  uint16_t gosub_table = 0;  // 2048 for a program that fills the image
+  // EEPROM locations below this hold data. The stored limit wraps to 253 to
+  // 255 when the program reaches into the last bytes; then there are none.
+  int data_locations() const { return data_limit > kMaxDataLimit ? 0 : data_limit; }
+  // The smallest program (an END and no GOSUB) ends in image byte 3.
+  static constexpr uint8_t kMaxDataLimit = 252;
 };
 ImageHeader read_header(const Eeprom& eeprom);
 

@@ -365,16 +365,17 @@ std::string dump_image(const image::Bytes& bytes, const DebugTable* debug) {
   out += "' gosub_table: " + (table.empty() ? std::string("empty") : table) + "\n";
 
   // EEPROM data: locations below the data limit, in runs of nonzero bytes.
-  out += "' EEPROM data below location " + number(header.data_limit) + ":\n";
+  const int data_limit = header.data_locations();
+  out += "' EEPROM data below location " + number(unsigned(data_limit)) + ":\n";
   int location = 0;
   bool any = false;
-  while (location < header.data_limit) {
+  while (location < data_limit) {
     if (eeprom[size_t(location)] == 0) {
       ++location;
       continue;
     }
     std::string run = "EEPROM " + number(unsigned(location)) + ", (";
-    for (int k = 0; k < 16 && location < header.data_limit && eeprom[size_t(location)] != 0;
+    for (int k = 0; k < 16 && location < data_limit && eeprom[size_t(location)] != 0;
          ++k, ++location)
       run += (k ? ", " : "") + number(eeprom[size_t(location)]);
     out += run + ")\n";
