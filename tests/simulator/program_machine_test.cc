@@ -203,6 +203,31 @@ INSTANTIATE_TEST_SUITE_P(Instructions, MachineCases,
                                                      {{var::w(0), 200}},
                                                      MachineState::Running,
                                                      5 * kMs},
+                                         // A pulse that begins in time is measured to its
+                                         // end, even when that lies past the limit.
+                                         MachineCase{"PulsinWaitsForTheEndOfALatePulse",
+                                                     [](ImageBuilder& p) {
+                                                       p.op(I::Pulsin).k(7).k(0).var(var::w(0));
+                                                     },
+                                                     [](Surroundings& s) {
+                                                       s.waves[7] = {500 * kMs, 300 * kMs};
+                                                     },
+                                                     1,
+                                                     {{var::w(0), 30000}},
+                                                     MachineState::Running,
+                                                     800 * kMs},
+                                         // A pulse too long to count stops the count at 65535.
+                                         MachineCase{"PulsinCountsAtMost65535Units",
+                                                     [](ImageBuilder& p) {
+                                                       p.op(I::Pulsin).k(7).k(0).var(var::w(0));
+                                                     },
+                                                     [](Surroundings& s) {
+                                                       s.waves[7] = {100 * kMs, 900 * kMs};
+                                                     },
+                                                     1,
+                                                     {{var::w(0), 65535}},
+                                                     MachineState::Running,
+                                                     100 * kMs + kPulsinLimitNs},
                                          MachineCase{"PulsinGivesUpAfter65535Units",
                                                      [](ImageBuilder& p) {
                                                        p.op(I::Pulsin).k(7).k(1).var(var::w(0));
