@@ -541,6 +541,20 @@ INSTANTIATE_TEST_SUITE_P(
                     OperatorCase{AO::Min, 9, 5, 9}, OperatorCase{AO::Max, 5, 9, 5},
                     OperatorCase{AO::Max, 9, 5, 5}));
 
+// A maximal-length register passes through every nonzero state once before
+// it comes back.
+TEST(Random, VisitsEveryNonzeroStateOnce) {
+  std::vector<bool> seen(65536, false);
+  uint16_t v = 1;
+  for (int i = 0; i < 65535; ++i) {
+    ASSERT_NE(v, 0);
+    ASSERT_FALSE(seen[v]) << "state " << v << " again after " << i << " steps";
+    seen[v] = true;
+    v = random_step(v);
+  }
+  EXPECT_EQ(v, 1);
+}
+
 TEST(Let, NegatesWithEqualMinusAndChainsLeftToRight) {
   ImageBuilder p;
   p.op(I::Let).k(5).var(var::w(1)).bits(4, 0).bits(1, 0);  // W1 = -5
