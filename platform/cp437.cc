@@ -48,8 +48,8 @@ constexpr char kAscii[257] =
     "@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_"  // 40-5F
     "`abcdefghijklmnopqrstuvwxyz{|}~^"   // 60-7F
     "CueaaaaceeeiiiAAEaAooouuyOUcLYPf"   // 80-9F
-    "aiounNao?--%%!<>###|+++++|++++++"   // A0-BF
-    "++++-++++++++=++++++++++++######"   // C0-DF
+    "aiounNao?--%%!<>###|++++++|+++++"   // A0-BF
+    "++++-++++++++=+++++++++++++#####"   // C0-DF
     "aBGpSsutFOOd8fen=+><()/~o..vn2# ";  // E0-FF
 
 constexpr std::array<char, 256> make_line_drawing() {

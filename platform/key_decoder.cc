@@ -116,7 +116,31 @@ std::optional<DecodedKey> keysym_key(TermKeySym sym, int mods) {
   }
 }
 
+// The keypad in the progressive key protocol, which reports its keys (Enter
+// and, without Num Lock, the movement keys) by private code points: the
+// same keys as the main block's.
+constexpr long kKeypadFirst = 57399, kKeypadLast = 57427;
+
+std::optional<DecodedKey> character_key(long cp, int mods, InputCharset charset);
+
+std::optional<DecodedKey> keypad_key(long cp, int mods) {
+  static constexpr char kText[] = "0123456789./*-+";
+  static constexpr TermKeySym kMoves[] = {
+      TERMKEY_SYM_LEFT,   TERMKEY_SYM_RIGHT,    TERMKEY_SYM_UP,   TERMKEY_SYM_DOWN,
+      TERMKEY_SYM_PAGEUP, TERMKEY_SYM_PAGEDOWN, TERMKEY_SYM_HOME, TERMKEY_SYM_END,
+      TERMKEY_SYM_INSERT, TERMKEY_SYM_DELETE,
+  };
+  long i = cp - kKeypadFirst;
+  if (i < 15) return character_key(kText[i], mods, InputCharset::Ascii);
+  if (i == 15) return keysym_key(TERMKEY_SYM_KPENTER, mods);
+  if (i == 16) return character_key('=', mods, InputCharset::Ascii);
+  if (i == 17) return character_key(',', mods, InputCharset::Ascii);
+  if (i < 28) return keysym_key(kMoves[i - 18], mods);
+  return std::nullopt;  // the keypad's middle key, which nothing binds
+}
+
 std::optional<DecodedKey> character_key(long cp, int mods, InputCharset charset) {
+  if (cp >= kKeypadFirst && cp <= kKeypadLast) return keypad_key(cp, mods);
   bool shift = has(mods, TERMKEY_KEYMOD_SHIFT);
   bool ctrl = has(mods, TERMKEY_KEYMOD_CTRL);
   bool alt = has(mods, TERMKEY_KEYMOD_ALT);
@@ -135,8 +159,10 @@ std::optional<DecodedKey> character_key(long cp, int mods, InputCharset charset)
   }
   if (ctrl) {
     if (letter) {
+      // Shift stays with the key: Ctrl-H delivers 8, which reads as
+      // Backspace, with Shift as Shift-Backspace.
       int k = (cp | 0x20) - 'a';
-      return key(uint8_t(k + 1), kLetterScan[k]);
+      return key(uint8_t(k + 1), kLetterScan[k], shift || (cp >= 'A' && cp <= 'Z'));
     }
     switch (cp) {
       case '[':

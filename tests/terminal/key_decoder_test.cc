@@ -99,6 +99,10 @@ const Case kBoundKeys[] = {
     // Backspace in its forms.
     {"Backspace (DEL)", "\x7f", key::Backspace},
     {"Backspace (^H)", "\x08", key::Backspace},
+    {"Ctrl-H (CSI u)", "\x1b[104;5u", key::Backspace},
+    {"Shift-Ctrl-H (tmux)", "\x1b[72;6u", key::ShiftBackspace},
+    {"Shift-Backspace as ^H (CSI u)", "\x1b[8;2u", key::ShiftBackspace},
+    {"Shift-Ctrl-A (CSI u)", "\x1b[65;6u", 0x0001},
     {"Shift-Backspace (CSI u)", "\x1b[127;2u", key::ShiftBackspace},
     {"Shift-Backspace (modifyOtherKeys)", "\x1b[27;2;127~", key::ShiftBackspace},
     {"Ctrl-Backspace (CSI u)", "\x1b[127;5u", key::CtrlBackspace},
@@ -112,6 +116,16 @@ const Case kBoundKeys[] = {
     {"Tab", "\t", key::Tab},
     {"Esc", "\x1b", key::Esc},
     {"Esc (CSI u)", "\x1b[27u", key::Esc},
+    // The keypad in transmit mode, and in the key protocol's own codes.
+    {"keypad Enter", "\x1bOM", key::Enter},
+    {"keypad Enter (CSI u)", "\x1b[57414u", key::Enter},
+    {"keypad Left (CSI u)", "\x1b[57417u", key::Left},
+    {"keypad Del (CSI u)", "\x1b[57426u", key::Del},
+    {"Shift keypad Home (CSI u)", "\x1b[57423;2u", key::shifted(key::Home)},
+    {"Ctrl keypad PgUp (CSI u)", "\x1b[57421;5u", key::CtrlPgUp},
+    {"Shift-Ctrl keypad Right (CSI u)", "\x1b[57418;6u", key::shifted(key::CtrlRight)},
+    {"keypad 7 (CSI u)", "\x1b[57406u", 0x0037},
+    {"keypad minus (CSI u)", "\x1b[57412u", 0x002D},
     // The rest of the CSI u forms that the key protocol's first level sends.
     {"Ctrl-A (CSI u)", "\x1b[97;5u", 0x0001},
     {"Shift-Tab (CSI u)", "\x1b[9;2u", 0x020F},
