@@ -23,9 +23,6 @@ ImageHeader read_header(const Eeprom& eeprom) {
   ImageHeader h;
   h.data_limit = uint8_t(r.read(8));
   h.gosub_table = r.read(image::kAddressBits);
-  // A program that fills the image puts its gosub_table at 2048, which its
-  // 11 bits keep as 0; no program starts its table below bit 24 otherwise.
-  if (h.gosub_table == 0) h.gosub_table = image::kImageBits;
   return h;
 }
 

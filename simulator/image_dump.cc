@@ -139,7 +139,7 @@ std::string dump_image(const image::Bytes& bytes, const DebugTable* debug) {
     if (d->op == Instruction::Gosub) ++gosubs;
     program.push_back(*d);
     at = d->end;
-    if (d->op == Instruction::End && d->end >= header.gosub_table) break;
+    if (d->op == Instruction::End && d->end >= header.table_bit()) break;
   }
 
   std::vector<bool> target(image::kImageBits + 1, false);
@@ -177,7 +177,7 @@ std::string dump_image(const image::Bytes& bytes, const DebugTable* debug) {
   std::string out;
   char buf[160];
   std::snprintf(buf, sizeof buf, "' data limit %u, gosub_table at bit %u, %d GOSUB%s\n",
-                header.data_limit, header.gosub_table, gosubs, gosubs == 1 ? "" : "s");
+                header.data_limit, header.table_bit(), gosubs, gosubs == 1 ? "" : "s");
   out += buf;
 
   auto emit = [&](uint16_t address, const std::string& text, bool comment,
