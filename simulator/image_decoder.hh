@@ -46,7 +46,16 @@ class ImageReader {
 
 struct ImageHeader {
   uint8_t data_limit = 0;
-  uint16_t gosub_table = 0;
+  uint16_t gosub_table = 0;  // as stored: 11 bits
+  // Where the compiler put the gosub_table. A program that fills the image
+  // puts it at 2048, which the 11 bits keep as 0; no compiled program has
+  // its table below bit 24 otherwise.
+  uint16_t table_bit() const { return gosub_table == 0 ? uint16_t(image::kImageBits) : gosub_table; }
+  // EEPROM locations below this hold data. The stored limit wraps to 253 to
+  // 255 when the program reaches into the last bytes; then there are none.
+  int data_locations() const { return data_limit > kMaxDataLimit ? 0 : data_limit; }
+  // The smallest program (an END and no GOSUB) ends in image byte 3.
+  static constexpr uint8_t kMaxDataLimit = 252;
 };
 ImageHeader read_header(const Eeprom& eeprom);
 

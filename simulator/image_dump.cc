@@ -139,7 +139,7 @@ std::string dump_image(const image::Bytes& bytes, const DebugTable* debug) {
     if (d->op == Instruction::Gosub) ++gosubs;
     program.push_back(*d);
     at = d->end;
-    if (d->op == Instruction::End && d->end >= header.gosub_table) break;
+    if (d->op == Instruction::End && d->end >= header.table_bit()) break;
   }
 
   std::vector<bool> target(image::kImageBits + 1, false);
@@ -177,7 +177,7 @@ std::string dump_image(const image::Bytes& bytes, const DebugTable* debug) {
   std::string out;
   char buf[160];
   std::snprintf(buf, sizeof buf, "' data limit %u, gosub_table at bit %u, %d GOSUB%s\n",
-                header.data_limit, header.gosub_table, gosubs, gosubs == 1 ? "" : "s");
+                header.data_limit, header.table_bit(), gosubs, gosubs == 1 ? "" : "s");
   out += buf;
 
   auto emit = [&](uint16_t address, const std::string& text, bool comment,
@@ -365,16 +365,17 @@ std::string dump_image(const image::Bytes& bytes, const DebugTable* debug) {
   out += "' gosub_table: " + (table.empty() ? std::string("empty") : table) + "\n";
 
   // EEPROM data: locations below the data limit, in runs of nonzero bytes.
-  out += "' EEPROM data below location " + number(header.data_limit) + ":\n";
+  const int data_limit = header.data_locations();
+  out += "' EEPROM data below location " + number(unsigned(data_limit)) + ":\n";
   int location = 0;
   bool any = false;
-  while (location < header.data_limit) {
+  while (location < data_limit) {
     if (eeprom[size_t(location)] == 0) {
       ++location;
       continue;
     }
     std::string run = "EEPROM " + number(unsigned(location)) + ", (";
-    for (int k = 0; k < 16 && location < header.data_limit && eeprom[size_t(location)] != 0;
+    for (int k = 0; k < 16 && location < data_limit && eeprom[size_t(location)] != 0;
          ++k, ++location)
       run += (k ? ", " : "") + number(eeprom[size_t(location)]);
     out += run + ")\n";

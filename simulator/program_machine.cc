@@ -268,9 +268,11 @@ bool ProgramMachine::execute(RecordBytes& record) {
       std::optional<Pulse> pulse = surroundings_.next_pulse(p, level, from, from + kPulsinLimitNs);
       uint16_t width = 0;
       if (pulse) {
-        const uint64_t units = pulse->width_ns / kPulseUnitNs;
-        width = uint16_t(std::min<uint64_t>(65535, units));
-        ready_at_ = std::min(pulse->start_ns + pulse->width_ns, from + kPulsinLimitNs);
+        // The width is known only when the pulse ends; the count stops at
+        // 65535 units for one that lasts longer.
+        const uint64_t units = std::min<uint64_t>(65535, pulse->width_ns / kPulseUnitNs);
+        width = uint16_t(units);
+        ready_at_ = pulse->start_ns + std::min(pulse->width_ns, kPulsinLimitNs);
       } else {
         ready_at_ = from + kPulsinLimitNs;
       }

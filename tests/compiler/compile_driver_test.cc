@@ -6,6 +6,7 @@
 namespace brimo {
 namespace {
 
+using testing::ErrorCase;
 using DriverFixture = testing::CompilerFixture;
 
 TEST_F(DriverFixture, StatementSeparators) {

@@ -11,6 +11,7 @@
 namespace brimo {
 namespace {
 
+using testing::ErrorCase;
 using Bytes = std::vector<uint8_t>;
 using DebugFixture = testing::CompilerFixture;
 

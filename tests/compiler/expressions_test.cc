@@ -6,6 +6,7 @@
 namespace brimo {
 namespace {
 
+using testing::ErrorCase;
 using testing::packed;
 using ExpressionFixture = testing::CompilerFixture;
 

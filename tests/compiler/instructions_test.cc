@@ -10,6 +10,7 @@
 namespace brimo {
 namespace {
 
+using testing::ErrorCase;
 using testing::image_bits;
 using testing::packed;
 using InstructionFixture = testing::CompilerFixture;

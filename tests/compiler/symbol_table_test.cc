@@ -13,6 +13,7 @@
 namespace brimo {
 namespace {
 
+using testing::ErrorCase;
 using testing::CompilerFixture;
 
 std::optional<SymbolValue> find(const SymbolTable& table, const char* name) {

@@ -81,6 +81,27 @@ TEST(DumpRoundTrip, EveryExample) {
   EXPECT_GE(examples, 6);
 }
 
+// An image filled to its last bit: the gosub_table address (2048) no longer
+// fits its 11 bits and the data limit wraps, so neither may be read as given.
+// One source has no GOSUB, the other ends in one whose table entry is the last
+// 11 bits; both hold an END of their own before the last instruction.
+TEST(DumpRoundTrip, ProgramFillingTheWholeImage) {
+  auto pauses = [](int n) {
+    std::string s;
+    for (int i = 0; i < n; ++i) s += "PAUSE 1000\n";
+    return s;
+  };
+  // 19 + 16 + 5 + 82 x 24 + 5 + 9 + 16 + 5, and the final END: 2048 bits.
+  const std::string no_gosub = "x: GOTO x\nEND\n" + pauses(82) + "RETURN\nHIGH 1\nHIGH 20\nRETURN\n";
+  // 19 + 16 + 5 + 81 x 24 + 16 + 12 + 20, the final END and one table entry.
+  const std::string one_gosub = "x: GOTO x\nEND\n" + pauses(81) + "GOTO x\nHIGH 5\nGOSUB x\n";
+  for (const std::string& source : {no_gosub, one_gosub}) {
+    Compile probe;
+    ASSERT_EQ(probe(source).program_bits, 2048);
+    expect_round_trip(source, true);
+  }
+}
+
 // Random programs: every instruction, every operand width, every variable.
 class ProgramGenerator {
  public:

@@ -203,6 +203,31 @@ INSTANTIATE_TEST_SUITE_P(Instructions, MachineCases,
                                                      {{var::w(0), 200}},
                                                      MachineState::Running,
                                                      5 * kMs},
+                                         // A pulse that begins in time is measured to its
+                                         // end, even when that lies past the limit.
+                                         MachineCase{"PulsinWaitsForTheEndOfALatePulse",
+                                                     [](ImageBuilder& p) {
+                                                       p.op(I::Pulsin).k(7).k(0).var(var::w(0));
+                                                     },
+                                                     [](Surroundings& s) {
+                                                       s.waves[7] = {500 * kMs, 300 * kMs};
+                                                     },
+                                                     1,
+                                                     {{var::w(0), 30000}},
+                                                     MachineState::Running,
+                                                     800 * kMs},
+                                         // A pulse too long to count stops the count at 65535.
+                                         MachineCase{"PulsinCountsAtMost65535Units",
+                                                     [](ImageBuilder& p) {
+                                                       p.op(I::Pulsin).k(7).k(0).var(var::w(0));
+                                                     },
+                                                     [](Surroundings& s) {
+                                                       s.waves[7] = {100 * kMs, 900 * kMs};
+                                                     },
+                                                     1,
+                                                     {{var::w(0), 65535}},
+                                                     MachineState::Running,
+                                                     100 * kMs + kPulsinLimitNs},
                                          MachineCase{"PulsinGivesUpAfter65535Units",
                                                      [](ImageBuilder& p) {
                                                        p.op(I::Pulsin).k(7).k(1).var(var::w(0));
@@ -515,6 +540,20 @@ INSTANTIATE_TEST_SUITE_P(
                     OperatorCase{AO::Xor, 0x00FF, 0x0F0F, 0x0FF0}, OperatorCase{AO::Min, 5, 9, 9},
                     OperatorCase{AO::Min, 9, 5, 9}, OperatorCase{AO::Max, 5, 9, 5},
                     OperatorCase{AO::Max, 9, 5, 5}));
+
+// A maximal-length register passes through every nonzero state once before
+// it comes back.
+TEST(Random, VisitsEveryNonzeroStateOnce) {
+  std::vector<bool> seen(65536, false);
+  uint16_t v = 1;
+  for (int i = 0; i < 65535; ++i) {
+    ASSERT_NE(v, 0);
+    ASSERT_FALSE(seen[v]) << "state " << v << " again after " << i << " steps";
+    seen[v] = true;
+    v = random_step(v);
+  }
+  EXPECT_EQ(v, 1);
+}
 
 TEST(Let, NegatesWithEqualMinusAndChainsLeftToRight) {
   ImageBuilder p;
