@@ -56,10 +56,10 @@ class TerminalAnswers {
     if (body.size() < 3 || body[0] != '1' || (body[1] != '0' && body[1] != '1') || body[2] != ';')
       return {};
     std::string& colour = body[1] == '0' ? fg_ : bg_;
-    std::string spec = body.substr(3);
-    if (spec == "?") return "\x1b]" + body.substr(0, 2) + ";" + colour + "\x1b\\";
+    std::string value = body.substr(3);
+    if (value == "?") return "\x1b]" + body.substr(0, 2) + ";" + colour + "\x1b\\";
     unsigned r, g, b;
-    if (std::sscanf(spec.c_str(), "rgb:%2x/%2x/%2x", &r, &g, &b) == 3) {
+    if (std::sscanf(value.c_str(), "rgb:%2x/%2x/%2x", &r, &g, &b) == 3) {
       char buf[32];
       std::snprintf(buf, sizeof buf, "rgb:%02x%02x/%02x%02x/%02x%02x", r, r, g, g, b, b);
       colour = buf;

@@ -105,7 +105,7 @@ void DefaultColourProbe::end_csi() {
 }
 
 void DefaultColourProbe::end_osc() {
-  // ESC ] 1 0 ; spec or ESC ] 1 1 ; spec; other strings are nobody's keys.
+  // ESC ] 1 0 ; colour or ESC ] 1 1 ; colour; other strings are nobody's keys.
   const char* body = reinterpret_cast<const char*>(sequence_) + 2;
   size_t length = sequence_size_ - 2;
   if (!sequence_overflow_ && groups_done_ < kGroups && length > 3 && body[0] == '1' &&

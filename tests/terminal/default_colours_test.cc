@@ -14,8 +14,8 @@ constexpr uint32_t kCyan = 0x00AFAF, kBlue = 0x0000AF;
 const std::string kDa1 = "\x1b[?64;1;2;6;22c";
 const std::string kReset = "\x1b]110\x1b\\\x1b]111\x1b\\";
 
-std::string answer(int osc, const std::string& spec, const char* end = "\x1b\\") {
-  return "\x1b]" + std::to_string(osc) + ";" + spec + end;
+std::string answer(int osc, const std::string& colour, const char* end = "\x1b\\") {
+  return "\x1b]" + std::to_string(osc) + ";" + colour + end;
 }
 const std::string kWhiteOnBlack =
     answer(10, "rgb:ffff/ffff/ffff") + answer(11, "rgb:0000/0000/0000");
