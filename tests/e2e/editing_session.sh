@@ -68,8 +68,6 @@ keys -l "X";     rows_are 3 "  alpha X[ ]gamma"
 keys S-C-PageDown; rows_are 3 "  alpha X[ ][g][a][m][m][a][ ]" 4 "  [e]"
 keys Delete;     rows_are 3 "  alpha X[ ]" 4 ""
 
-keys M-q
-wait_for "the quit question" 'pane | grep -q "Save first?"'
-keys n
+quit_unsaved
 expect_terminal_back
 echo "ok"

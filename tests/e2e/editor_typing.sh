@@ -14,8 +14,6 @@ keys Enter
 # Enter has been handled.
 wait_for "the typed line above the loaded text" \
   '[ "$(screen_row 3)" = "  5 REM top" ] && [ "$(screen_row 4)" = "  10 PRINT \"HI\"" ]'
-keys M-q
-wait_for "the quit question" 'pane | grep -q "Save first?"'
-keys n
+quit_unsaved
 expect_terminal_back
 echo "ok"

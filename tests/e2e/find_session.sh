@@ -76,9 +76,7 @@ if [ "$ctrl_enter" = yes ]; then
   row_is 4 "  2[x]Q abc"
 fi
 
-keys M-q
-wait_for "the quit question" 'pane | grep -q "Save first?"'
-keys n
+quit_unsaved
 expect_terminal_back
 cmp -s <(printf 'ABC abc\r\nxabc abc\r\n') "$work/F.BAS" || fail "the file changed without a save"
 echo "ok"

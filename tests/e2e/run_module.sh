@@ -46,8 +46,6 @@ keys M-r
 wait_for "the error box" 'shown "Unknown symbol"'
 keys -l 'y'
 wait_for "the editor back" '! shown "Unknown symbol" && shown "GOTO nowhere"'
-keys M-q
-wait_for "the quit question" 'shown "Save first?"'
-keys n
+quit_unsaved
 expect_terminal_back
 echo "ok"

@@ -86,8 +86,6 @@ wait_long "Reading mode" 5 'box_row 12 | grep -Eq "^  Scale = [0-9]+ +Reading = 
 keys Escape
 wait_for "the editor after the Pot tool" '! pane | grep -q "Pot" && [ "$(marked_row 3)" = "  END[ ]" ]'
 
-keys M-q
-wait_for "the quit question" 'pane | grep -q "Save first?"'
-keys n
+quit_unsaved
 expect_terminal_back
 echo "ok"

@@ -19,8 +19,6 @@ wait_for "the cursor keys" '[ "$(screen_row 3)" = "  Xab" ]'
 # The keypad's digits and point, as Num Lock on sends them, type.
 keys KP4 KP2 KP.
 wait_for "the keypad digits" '[ "$(screen_row 3)" = "  X42.ab" ]'
-keys M-q
-wait_for "the quit question" 'pane | grep -q "Save first?"'
-keys n
+quit_unsaved
 expect_terminal_back
 echo "ok"

@@ -78,9 +78,15 @@ start_brimo() {
   wait_stable
 }
 
-# The editor draws its menu line on row 1; until the editor exists the screen
-# stays blank and any key ends the program.
+# The editor draws its menu line on row 1.
 editor_present() { pane | sed -n 2p | grep -q "BASIC Brimo"; }
+
+# Alt-Q on a modified text, then N: the program ends without saving.
+quit_unsaved() {
+  keys M-q
+  wait_for "the quit question" 'pane | grep -q "Save first?"'
+  keys n
+}
 
 # After brimo has ended: the shell's screen is back with the banner above the
 # prompt, the cursor shows, and the terminal modes are those from before.

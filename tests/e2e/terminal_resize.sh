@@ -21,15 +21,9 @@ wait_for "the larger size" '[ "$(pane_flag pane_width)x$(pane_flag pane_height)"
 wait_for "the padded screen" '[ "$(pane | head -25 | trimmed)" = "$before" ]'
 [ -z "$(pane | tail -5 | tr -d ' \n')" ] || fail "rows below the screen are not blank"
 
-if editor_present; then
-  # Typing still lands on the screen as it started.
-  keys -l "after resize"
-  wait_for "the typed text" 'pane | sed -n 4p | grep -q "after resize"'
-  keys M-q
-  wait_for "the quit question" 'pane | grep -q "Save first?"'
-  keys n
-else
-  keys M-q
-fi
+# Typing still lands on the screen as it started.
+keys -l "after resize"
+wait_for "the typed text" 'pane | sed -n 4p | grep -q "after resize"'
+quit_unsaved
 expect_terminal_back
 echo "ok"

@@ -1,21 +1,16 @@
 #!/usr/bin/env bash
 # SIGTERM and SIGHUP end brimo and give the terminal back; so does a crash.
-# With the editor in place, SIGHUP with a modified text first writes the text
+# SIGHUP with a modified text first writes the text
 # to an emergency file in the working directory (there is no current file).
 set -euo pipefail
 . "$(dirname "$0")/terminal_lib.bash"
-
-# The emergency save is main's: expected once main handles the ending signal.
-source_dir=$(cd "${2:?}" && pwd)
-emergency_save=no
-grep -q "SignalExit" "$source_dir/app/main.cc" "$source_dir"/app/*.cc 2>/dev/null && emergency_save=yes
 
 start_pane 80 25
 for sig in TERM HUP SEGV; do
   type_line "clear"
   start_brimo
   modified=no
-  if [ "$sig" = HUP ] && [ "$emergency_save" = yes ] && editor_present; then
+  if [ "$sig" = HUP ]; then
     keys -l "emergency text"
     wait_for "the typed text" 'pane | sed -n 4p | grep -q "emergency text"'
     modified=yes
