@@ -90,14 +90,22 @@ quit_unsaved() {
 
 # After brimo has ended: the shell's screen is back with the banner above the
 # prompt, the cursor shows, and the terminal modes are those from before.
+# expect_modes_back TAG: brimo has ended, the normal screen and the cursor
+# are back, and the key and tty modes are those from before; TAG marks the
+# shell's answer so that a later check does not read an earlier one.
+expect_modes_back() {
+  local tag=$1
+  wait_for "the normal screen ($tag)" '[ "$(pane_flag alternate_on)" = 0 ]'
+  wait_for "brimo to end ($tag)" '! brimo_pid >/dev/null'
+  [ "$(pane_flag cursor_flag)" = 1 ] || fail "the cursor is still hidden ($tag)"
+  [ "$(pane_modes)" = "${modes_before:-0001}" ] || fail "the key modes changed ($tag): $(pane_modes)"
+  type_line "stty -g > tty.after; echo $tag \$(cmp -s tty.before tty.after && echo same || echo changed)"
+  wait_for "the mode check ($tag)" "pane | grep -q '^$tag '"
+  pane | grep -q "^$tag same" || fail "the terminal modes changed ($tag)"
+}
+
 expect_terminal_back() {
-  wait_for "the normal screen" '[ "$(pane_flag alternate_on)" = 0 ]'
-  wait_for "brimo to end" '! brimo_pid >/dev/null'
-  [ "$(pane_flag cursor_flag)" = 1 ] || fail "the cursor is still hidden"
-  [ "$(pane_modes)" = "${modes_before:-0001}" ] || fail "the key modes changed: $(pane_modes)"
-  type_line "stty -g > tty.after; echo modes \$(cmp -s tty.before tty.after && echo same || echo changed)"
-  wait_for "the mode check" 'pane | grep -q "^modes "'
-  pane | grep -q "^modes same" || fail "the terminal modes changed"
+  expect_modes_back modes
   local text
   text=$(pane)
   echo "$text" | grep -q "===== BASIC Brimo v1.2" || fail "the banner is gone"
