@@ -12,6 +12,7 @@ namespace brimo {
 
 namespace {
 
+// clang-format off
 const DispatchEntry<GlobalCommand> kGlobalKeys[] = {
     {key::AltP, pot_command},
     {key::AltR, run_command},
@@ -20,11 +21,14 @@ const DispatchEntry<GlobalCommand> kGlobalKeys[] = {
     {key::AltQ, quit_program_command},
     {0xFFFF, nullptr},
 };
+// clang-format on
 
 }  // namespace
 
 // The closing entry is not part of the table's span.
-GlobalKeys global_keys() { return GlobalKeys(kGlobalKeys, std::size(kGlobalKeys) - 1); }
+GlobalKeys global_keys() {
+  return GlobalKeys(kGlobalKeys, std::size(kGlobalKeys) - 1);
+}
 
 int run_program(Program& program, std::string_view command_tail) {
   Console& console = program.console;
@@ -46,8 +50,8 @@ int run_program(Program& program, std::string_view command_tail) {
     // Asked to end from outside: give the screen back, then keep the text.
     console.screen.restore_video();
     if (program.editor.text.modified) {
-      std::string said = write_emergency_copy(program.editor.text, program.files,
-                                              program.machine.files());
+      std::string said =
+          write_emergency_copy(program.editor.text, program.files, program.machine.files());
       for (char c : said + "\r\n") console.put_char(uint8_t(c));
     }
     return 0;

@@ -1,7 +1,8 @@
 // Drawing a dialog: a box with its texts, as every message of the program is drawn.
+#include "console/console.hh"
+
 #include <benchmark/benchmark.h>
 
-#include "console/console.hh"
 #include "platform/scripted.hh"
 
 using namespace std::literals;
@@ -11,12 +12,14 @@ static void BM_OpenBoxWithTexts(benchmark::State& state) {
   brimo::Console console(machine.display(), machine.keyboard(), machine.system());
   console.screen.init_video();
   for (auto _ : state) {
+    // clang-format off
     console.open_box(32, 5,
                      "\x0C\x00" TEXT_DIALOG "Filename~"
                      "\x00\x04" TEXT_KEY "ENTER" TEXT_DIALOG " Go   " TEXT_KEY "ESC" TEXT_DIALOG
                      " Cancel~"
                      "\x1C\x04" TEXT_TITLE "Load~~"sv);
     benchmark::DoNotOptimize(machine.screen.grid.data());
+    // clang-format on
   }
 }
 BENCHMARK(BM_OpenBoxWithTexts);

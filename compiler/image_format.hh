@@ -27,12 +27,14 @@ inline constexpr int kConditionBits = 5;
 inline constexpr int kMaxGosubs = 16;
 inline constexpr int kMaxForDepth = 8;
 
+// clang-format off
 enum class Instruction : uint8_t {
   High = 0, Low, Input, Output, Toggle, Reverse, Pwm, Pot,
   Pulsout, Pulsin, For, Read, Write, Lookdown, Gosub, Pause,
   Random, Button, Sound, Serout, Serin, Let, Lookup, Next,
   If, Goto, Branch, Return, Nap, Sleep, Debug, End,
 };
+// clang-format on
 
 // Operand field: a variable is 0 and its 6-bit code; a constant is a 3-bit
 // prefix and the value in 1, 4, 8 or 16 bits.
@@ -40,10 +42,12 @@ inline constexpr uint8_t kOperandVariable = 0;  // 1 bit
 struct ConstantForm {
   uint8_t prefix;  // 3 bits
   uint8_t width;
+  // clang-format off
 };
 inline constexpr std::array<ConstantForm, 4> kConstantForms = {{
     {0b100, 1}, {0b101, 4}, {0b110, 8}, {0b111, 16}}};
 // The constant form for a value: chosen from the value alone.
+// clang-format on
 constexpr ConstantForm constant_form(uint16_t value) {
   if (value > 0xFF) return kConstantForms[3];
   if (value >= 16) return kConstantForms[2];
@@ -61,10 +65,12 @@ constexpr VariableClass variable_class(uint8_t code) {
 }
 
 // Assignment operator codes (4 bits).
+// clang-format off
 enum class AssignOperator : uint8_t {
   EqualMinus = 0, Equal, Minus, Plus, Star, StarStar, SlashSlash, Slash,
   AndNot, And, OrNot, Or, XorNot, Xor, Min, Max,
 };
+// clang-format on
 
 // Comparison codes (low 3 bits of a condition field); bit 4: another
 // comparison follows; bit 3: it is joined by OR.

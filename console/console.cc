@@ -2,8 +2,7 @@
 
 namespace brimo {
 
-Console::Console(platform::Display& display, platform::Keyboard& keyboard,
-                 platform::System& system)
+Console::Console(platform::Display& display, platform::Keyboard& keyboard, platform::System& system)
     : cases(build_case_tables(system)), screen(display), keyboard_(keyboard) {}
 
 std::optional<KeyCode> Console::poll_key() {

@@ -14,7 +14,9 @@ constexpr KeyCode make_key_code(uint8_t ch, uint8_t scan, bool shift) {
   return ch;
 }
 
-constexpr bool is_printable(KeyCode code) { return code >= 0x0020 && code <= 0x00FF && code != 0x007F; }
+constexpr bool is_printable(KeyCode code) {
+  return code >= 0x0020 && code <= 0x00FF && code != 0x007F;
+}
 
 // The key codes the program binds.
 namespace key {
@@ -51,7 +53,9 @@ inline constexpr KeyCode CtrlRight = 0x0174;
 inline constexpr KeyCode CtrlPgDn = 0x0176;
 inline constexpr KeyCode CtrlPgUp = 0x0184;
 // With Shift held: the same scan code under 0x02.
-constexpr KeyCode shifted(KeyCode code) { return KeyCode(0x0200 | (code & 0xFF)); }
+constexpr KeyCode shifted(KeyCode code) {
+  return KeyCode(0x0200 | (code & 0xFF));
+}
 }  // namespace key
 
 }  // namespace brimo

@@ -136,8 +136,10 @@ void show_field(Console& console, const uint8_t* buffer, uint8_t size, uint8_t c
   for (int i = 0; i < size; ++i) {
     console.set_colour(i == cursor ? ColourRole::FieldCursor : ColourRole::FieldText);
     uint8_t ch = buffer[i];
-    if (ch == '\n') ch = 0x19;       // down arrow
-    else if (ch == ' ') ch = 0x07;   // bullet
+    if (ch == '\n')
+      ch = 0x19;  // down arrow
+    else if (ch == ' ')
+      ch = 0x07;  // bullet
     console.put_char(ch);
   }
   console.screen.out_col = uint8_t(console.screen.out_col - size);

@@ -17,7 +17,7 @@ using GlobalCommand = void (*)(Program&);
 using GlobalKeys = std::span<const DispatchEntry<GlobalCommand>>;
 
 // Never returns: the program ends through exit_program (ProgramExit).
-[[noreturn]] void editor_loop(Program& program, Console& console, Editor& editor,
-                              FileState& files, GlobalKeys global_keys);
+[[noreturn]] void editor_loop(Program& program, Console& console, Editor& editor, FileState& files,
+                              GlobalKeys global_keys);
 
 }  // namespace brimo

@@ -8,6 +8,7 @@ using namespace std::literals;
 
 namespace {
 
+// clang-format off
 constexpr PlacedText kFindBox =
     "\x09" "\x00" TEXT_DIALOG "String to Find~"
     "\x07" "\x04" "Replacement String~"
@@ -18,6 +19,7 @@ constexpr PlacedText kFindBox =
 constexpr PlacedText kGoHints =
     "\x00" "\x08" TEXT_KEY "ENTER" TEXT_DIALOG " Go   " TEXT_KEY "ESC" TEXT_DIALOG " Cancel~"
     "~"sv;
+// clang-format on
 
 constexpr uint8_t kFieldCells = 32;
 

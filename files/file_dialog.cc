@@ -12,10 +12,12 @@ using namespace std::literals;
 
 namespace {
 
+// clang-format off
 #define FILE_BOX_TEXTS                                                                \
   "\x0C" "\x00" TEXT_DIALOG "Filename~"                                               \
   "\x00" "\x04" TEXT_KEY "ENTER" TEXT_DIALOG " Go   " TEXT_KEY "ESC" TEXT_DIALOG " Cancel~" \
   "\x1C" "\x04" TEXT_TITLE
+// clang-format on
 
 constexpr PlacedText kLoadBox = FILE_BOX_TEXTS "Load~~"sv;
 constexpr PlacedText kSaveBox = FILE_BOX_TEXTS "Save~~"sv;

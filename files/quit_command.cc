@@ -10,11 +10,13 @@ using namespace std::literals;
 
 namespace {
 
+// clang-format off
 constexpr PlacedText kQuitBox =
     "\x00" "\x00" TEXT_DIALOG "Save first?   " TEXT_KEY "Y" TEXT_DIALOG "es/" TEXT_KEY "N" TEXT_DIALOG "o~"
     "\x00" "\x02" TEXT_KEY "ESC" TEXT_DIALOG " Cancel~"
     "\x10" "\x02" TEXT_TITLE "Quit~"
     "~"sv;
+// clang-format on
 
 // Each answer ends the prompt.
 using QuitAnswer = void (*)(FileContext&);
@@ -24,7 +26,9 @@ void answer_yes(FileContext& context) {
   context.files.save_requested = true;
   file_dialog(context);
 }
-void answer_no(FileContext& context) { exit_program(context.console.screen); }
+void answer_no(FileContext& context) {
+  exit_program(context.console.screen);
+}
 void answer_cancel(FileContext&) {}
 
 const DispatchEntry<QuitAnswer> kQuitKeys[] = {

@@ -1,9 +1,10 @@
 // Any command tail parses to a stored name or a command-line error; the name
 // stays NUL-terminated within its 33 bytes.
+#include "app/command_line.hh"
+
 #include <cstdlib>
 #include <string>
 
-#include "app/command_line.hh"
 #include "app/program.hh"
 #include "platform/scripted.hh"
 

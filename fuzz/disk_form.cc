@@ -70,7 +70,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (text.to_disk_form()) {
     check(disk_form.size() <= brimo::kMaxText);
     check(text.gap_start == 0 && text.gap_end == 0);
-    check(std::string(reinterpret_cast<const char*>(text.storage()), text.text_length) == disk_form);
+    check(std::string(reinterpret_cast<const char*>(text.storage()), text.text_length) ==
+          disk_form);
     text.from_disk_form(false);
   } else {
     check(disk_form.size() > brimo::kMaxText);

@@ -43,9 +43,13 @@ uint16_t dos_error_from_errno(int err) {
 
 namespace {
 
-bool is_separator(char c) { return c == '\\' || c == '/'; }
+bool is_separator(char c) {
+  return c == '\\' || c == '/';
+}
 
-char fold(char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; }
+char fold(char c) {
+  return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c;
+}
 
 // Case-insensitive equality as DOS sees letters.
 bool same_name(const char* a, const char* b, size_t b_length) {
@@ -160,7 +164,7 @@ PosixDosFiles::Resolved PosixDosFiles::resolve(const char* name, bool for_create
     size_t parent_length = length;
     if (!append(out, length, part, n)) return {dos_error::PathNotFound};
 
-    struct stat st{};
+    struct stat st {};
     bool exists = ::stat(out.data(), &st) == 0;
     if (!exists) {
       int err = errno;
@@ -190,7 +194,7 @@ DosResult PosixDosFiles::open_read(const char* name) {
   if (!where.exists) return {dos_error::FileNotFound};
   int fd = ::open(path_.data(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return {dos_error_from_errno(errno)};
-  struct stat st{};
+  struct stat st {};
   if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
     ::close(fd);
     return {dos_error::AccessDenied};
@@ -229,7 +233,7 @@ DosResult PosixDosFiles::create(const char* name) {
   if (!where.exists && (last ? last[1] : path_[0]) == '.') return {dos_error::PathNotFound};
 
   mode_t mode = 0666 & ~umask_;
-  struct stat old{};
+  struct stat old {};
   bool replacing = false;
   if (where.exists) {
     if (::stat(path_.data(), &old) != 0) return {dos_error_from_errno(errno)};

@@ -4,7 +4,6 @@
 
 namespace brimo::platform {
 
-
 ScriptedDisplay::ScriptedDisplay(uint8_t columns, uint8_t rows, uint8_t mode)
     : mode(mode),
       grid(size_t(columns) * rows, Cell{'.', 0x07}),

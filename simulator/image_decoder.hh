@@ -50,7 +50,9 @@ struct ImageHeader {
   // Where the compiler put the gosub_table. A program that fills the image
   // puts it at 2048, which the 11 bits keep as 0; no compiled program has
   // its table below bit 24 otherwise.
-  uint16_t table_bit() const { return gosub_table == 0 ? uint16_t(image::kImageBits) : gosub_table; }
+  uint16_t table_bit() const {
+    return gosub_table == 0 ? uint16_t(image::kImageBits) : gosub_table;
+  }
   // EEPROM locations below this hold data. The stored limit wraps to 253 to
   // 255 when the program reaches into the last bytes; then there are none.
   int data_locations() const { return data_limit > kMaxDataLimit ? 0 : data_limit; }

@@ -13,8 +13,8 @@
 namespace brimo {
 namespace {
 
-using testing::ErrorCase;
 using testing::CompilerFixture;
+using testing::ErrorCase;
 
 std::optional<SymbolValue> find(const SymbolTable& table, const char* name) {
   SymbolValue found;

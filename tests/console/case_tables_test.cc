@@ -1,10 +1,11 @@
 // The case tables of each code page, and the word and hex-digit tests.
+#include "console/case_tables.hh"
+
 #include <gtest/gtest.h>
 
 #include <sstream>
 #include <string>
 
-#include "console/case_tables.hh"
 #include "platform/scripted.hh"
 
 namespace brimo {
@@ -80,8 +81,8 @@ TEST(CaseTables, WordCharacters) {
     uint8_t ch;
     bool word;
     uint8_t returned;
-  } cases[] = {{'a', true, 'A'}, {'Z', true, 'Z'}, {'@', false, '@'}, {'_', true, '_'},
-               {'7', true, '7'}, {' ', false, ' '}, {0xE1, false, 0xE1}, {0x82, true, 0x90},
+  } cases[] = {{'a', true, 'A'},    {'Z', true, 'Z'},  {'@', false, '@'},   {'_', true, '_'},
+               {'7', true, '7'},    {' ', false, ' '}, {0xE1, false, 0xE1}, {0x82, true, 0x90},
                {0x00, false, 0x00}, {'[', false, '['}};
   for (auto c : cases) {
     WordChar w = t.is_word_char(c.ch);

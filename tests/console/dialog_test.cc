@@ -62,24 +62,23 @@ TEST_F(DialogFixture, MonochromeBoxIsASingleLineFrame) {
   start(true);
   console.open_box(20, 3, "~"sv);
   // Rows 11 to 15: top, content, separator, hints, bottom.
-  EXPECT_EQ(machine.screen.text(11, 28, 24),
-            "\xDA" + std::string(22, '\xC4') + "\xBF");
+  EXPECT_EQ(machine.screen.text(11, 28, 24), "\xDA" + std::string(22, '\xC4') + "\xBF");
   EXPECT_EQ(machine.screen.text(12, 28, 24), "\xB3" + std::string(22, ' ') + "\xB3");
-  EXPECT_EQ(machine.screen.text(13, 28, 24),
-            "\xC3" + std::string(22, '\xC4') + "\xB4");
-  EXPECT_EQ(machine.screen.text(15, 28, 24),
-            "\xC0" + std::string(22, '\xC4') + "\xD9");
+  EXPECT_EQ(machine.screen.text(13, 28, 24), "\xC3" + std::string(22, '\xC4') + "\xB4");
+  EXPECT_EQ(machine.screen.text(15, 28, 24), "\xC0" + std::string(22, '\xC4') + "\xD9");
   EXPECT_EQ(at(11, 28).attr, 0x0F);
   EXPECT_EQ(at(12, 30).attr, 0x0F);
 }
 
 TEST_F(DialogFixture, PlacedTextsAndTheirColours) {
   start();
+  // clang-format off
   console.open_box(20, 3,
                    "\x00\x00" TEXT_DIALOG "Save first?   " TEXT_KEY "Y" TEXT_DIALOG "es/~"
                    "\x05\x02~"
                    "\x10\x02" TEXT_TITLE "Quit~"
                    "~"sv);
+  // clang-format on
   EXPECT_EQ(machine.screen.text(12, 30, 18), "Save first?   Yes/");
   EXPECT_EQ(at(12, 30).attr, role(ColourRole::DialogText));
   EXPECT_EQ(at(12, 44).attr, role(ColourRole::DialogKey));

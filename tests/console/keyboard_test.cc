@@ -14,15 +14,15 @@ TEST(KeyCode, FormedFromCharacterScanCodeAndShift) {
     bool shift;
     KeyCode code;
   } cases[] = {
-      {'a', 0x1E, false, 0x0061},  {'A', 0x1E, true, 0x0041},  // Shift only changes the character
+      {'a', 0x1E, false, 0x0061},  {'A', 0x1E, true, 0x0041},    // Shift only changes the character
       {0x0D, 0x1C, false, 0x000D}, {0x0A, 0x1C, false, 0x000A},  // Enter, Ctrl-Enter
       {0x1B, 0x01, false, 0x001B}, {0x09, 0x0F, false, 0x0009},
-      {0x08, 0x0E, false, 0x0108}, {0x08, 0x0E, true, 0x0208},   // Backspace, Shift-Backspace
-      {0x08, 0x23, false, 0x0108},                                // Ctrl-H
-      {0x7F, 0x0E, false, 0x007F},                                // Ctrl-Backspace
-      {0x00, 0x13, false, 0x0113}, {0x00, 0x13, true, 0x0213},   // Alt-R, with Shift
-      {0x00, 0x4B, false, 0x014B}, {0x00, 0x4B, true, 0x024B},   // Left, Shift-Left
-      {0x00, 0x73, false, 0x0173},                                // Ctrl-Left
+      {0x08, 0x0E, false, 0x0108}, {0x08, 0x0E, true, 0x0208},  // Backspace, Shift-Backspace
+      {0x08, 0x23, false, 0x0108},                              // Ctrl-H
+      {0x7F, 0x0E, false, 0x007F},                              // Ctrl-Backspace
+      {0x00, 0x13, false, 0x0113}, {0x00, 0x13, true, 0x0213},  // Alt-R, with Shift
+      {0x00, 0x4B, false, 0x014B}, {0x00, 0x4B, true, 0x024B},  // Left, Shift-Left
+      {0x00, 0x73, false, 0x0173},                              // Ctrl-Left
       {0xE0, 0x48, false, 0x00E0},  // a character from 0xE0 up is a character
   };
   for (auto c : cases) {

@@ -22,7 +22,9 @@ class Find : public ProgramTest {
     editor().find.replace_text.fill(0);
     std::copy(s.begin(), s.end(), editor().find.replace_text.begin());
   }
-  std::string find_string() { return reinterpret_cast<const char*>(editor().find.find_text.data()); }
+  std::string find_string() {
+    return reinterpret_cast<const char*>(editor().find.find_text.data());
+  }
   std::string replace_string() {
     return reinterpret_cast<const char*>(editor().find.replace_text.data());
   }
@@ -49,10 +51,12 @@ struct Search {
   int end;
 };
 
-void PrintTo(const Search& s, std::ostream* os) { *os << s.name; }
+void PrintTo(const Search& s, std::ostream* os) {
+  *os << s.name;
+}
 
 const std::string k31(31, 'p');
-const std::string kLong = k31 + "q";                      // 32 characters
+const std::string kLong = k31 + "q";                     // 32 characters
 const std::string kLongText = k31 + "x " + kLong + "!";  // only the second is whole
 
 const Search kSearches[] = {
@@ -110,7 +114,9 @@ TEST_F(Find, SecondFindNextSelectsNextOccurrence) {
 }
 
 TEST_F(Find, DialogSearchesAndPutsReplacementInClipboard) {
-  set_text("10 PRINT A\0" "20 PRINT B"sv);
+  set_text(
+      "10 PRINT A\0"
+      "20 PRINT B"sv);
   set_find("OLD");
   set_replace("LET");
   set_clip("old clip");

@@ -23,7 +23,9 @@ struct FieldCase {
   int cursor = -1;
 };
 
-void PrintTo(const FieldCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const FieldCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 std::vector<uint16_t> operator+(std::vector<uint16_t> a, const std::vector<uint16_t>& b) {
   a.insert(a.end(), b.begin(), b.end());
@@ -32,6 +34,7 @@ std::vector<uint16_t> operator+(std::vector<uint16_t> a, const std::vector<uint1
 
 const std::string kFull = "0123456789ABCDEFGHIJKLMNOPQRSTUV";  // 32 characters
 
+// clang-format off
 const FieldCase kFieldCases[] = {
     {"FirstCharacterReplacesAndOffersBas", FieldMode::FileName, "OLD.BAS", typed("prog") + std::vector<uint16_t>{key::Enter}, "PROG.BAS", FieldResult::Accepted},
     {"OwnExtensionLeavesBasBehind", FieldMode::FileName, "OLD.BAS", typed("a.txt") + std::vector<uint16_t>{key::Enter}, "A.TXT.BAS", FieldResult::Accepted},
@@ -56,6 +59,7 @@ const FieldCase kFieldCases[] = {
     {"CtrlBackspaceEmptiesText", FieldMode::Text, "old", std::vector<uint16_t>{key::CtrlBackspace, key::Enter}, "", FieldResult::Accepted},
     {"UnboundKeysIgnored", FieldMode::Text, "AB", std::vector<uint16_t>{key::Up, key::AltS, 0x0001, key::Enter}, "AB", FieldResult::Accepted},
 };
+// clang-format on
 
 class FieldKeys : public ProgramTest, public ::testing::WithParamInterface<FieldCase> {};
 
@@ -71,7 +75,8 @@ TEST_P(FieldKeys, EditsTheBuffer) {
 
   std::array<uint8_t, 33> expected{};
   std::copy(c.after.begin(), c.after.end(), expected.begin());
-  EXPECT_EQ(std::string(buffer.begin(), buffer.end()), std::string(expected.begin(), expected.end()));
+  EXPECT_EQ(std::string(buffer.begin(), buffer.end()),
+            std::string(expected.begin(), expected.end()));
   EXPECT_EQ(buffer[32], 0);
   if (c.result) {
     ASSERT_FALSE(out);
@@ -99,7 +104,9 @@ TEST_F(ProgramTest, ShowFieldDrawsGlyphsAndCursor) {
   std::copy(content.begin(), content.end(), buffer.begin());
   console().screen.move_to(kCol, kRow);
   show_field(console(), buffer.data(), 8, 1);
+  // clang-format off
   EXPECT_EQ(screen_text(kRow, kCol, 9), std::string("a\x07" "b\x19\t\xE9\0\0.", 9));
+  // clang-format on
   EXPECT_EQ(machine.screen.at(kRow, kCol).attr, colour(ColourRole::FieldText));
   EXPECT_EQ(machine.screen.at(kRow, kCol + 1).attr, colour(ColourRole::FieldCursor));
   EXPECT_TRUE(all_in(kRow, kCol + 2, 6, ColourRole::FieldText));

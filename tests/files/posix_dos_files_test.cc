@@ -46,15 +46,17 @@ class DosFilesTest : public ::testing::Test {
 };
 
 TEST_F(DosFilesTest, NamesAsDosTakesThem) {
-  const char* same_file[] = {"sub\\file.txt", "SUB\\FILE.TXT", "sub/File.Txt", "C:SUB\\FILE.TXT",
-                             "c:sub//file.txt", "sub\\..\\sub\\.\\FILE.TXT"};
+  const char* same_file[] = {"sub\\file.txt",   "SUB\\FILE.TXT",   "sub/File.Txt",
+                             "C:SUB\\FILE.TXT", "c:sub//file.txt", "sub\\..\\sub\\.\\FILE.TXT"};
   for (const char* name : same_file) EXPECT_EQ(read_all(name), "content") << name;
 
   // From the root of the file system, whatever the case of the directories.
   std::string absolute = "C:" + dir.path + "/SUB/FILE.TXT";
   for (char& c : absolute) {
-    if (c == '/') c = '\\';
-    else if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+    if (c == '/')
+      c = '\\';
+    else if (c >= 'a' && c <= 'z')
+      c = char(c - 'a' + 'A');
   }
   EXPECT_EQ(read_all(absolute.c_str()), "content") << absolute;
 
@@ -93,7 +95,7 @@ TEST_F(DosFilesTest, NewFilePermissionsFollowTheMask) {
   DosResult created = masked.create("MASKED.TXT");
   ASSERT_TRUE(created.ok());
   ASSERT_TRUE(masked.close(created.value).ok());
-  struct stat st{};
+  struct stat st {};
   ASSERT_EQ(stat(dir.at("MASKED.TXT").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0640u);
 }
@@ -157,11 +159,13 @@ TEST(DosErrorFromErrno, Codes) {
   const struct {
     int err;
     uint16_t code;
+    // clang-format off
   } cases[] = {
       {ENOENT, 2}, {ENOTDIR, 3}, {EMFILE, 4},  {ENFILE, 4},    {EACCES, 5},
       {EPERM, 5},  {EROFS, 5},   {EISDIR, 5},  {EBADF, 6},     {EIO, dos_error::GeneralFailure},
       {ENOSPC, dos_error::DiskFull},
   };
+  // clang-format on
   for (const auto& c : cases) EXPECT_EQ(platform::dos_error_from_errno(c.err), c.code) << c.err;
 }
 

@@ -98,7 +98,9 @@ class ProgramTest : public ::testing::Test {
   std::string file_name() { return reinterpret_cast<const char*>(files().file_name.data()); }
 
   uint8_t colour(ColourRole role) { return console().screen.colour(role); }
-  std::string screen_text(int row, int col, int count) { return machine.screen.text(row, col, count); }
+  std::string screen_text(int row, int col, int count) {
+    return machine.screen.text(row, col, count);
+  }
   // Whether every cell of a run has the attribute.
   bool all_in(int row, int col, int count, ColourRole role) {
     for (int i = 0; i < count; ++i)

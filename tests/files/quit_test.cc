@@ -1,9 +1,9 @@
 // Alt-Q: the prompt, each answer, and saving before the end.
 #include <sys/stat.h>
 
+#include "app/file_commands.hh"
 #include "console/dispatch_table.hh"
 #include "console/program_exit.hh"
-#include "app/file_commands.hh"
 #include "program_fixture.hh"
 
 namespace brimo::testing {
@@ -56,7 +56,9 @@ struct Answer {
   Outcome outcome;
 };
 
-void PrintTo(const Answer& a, std::ostream* os) { *os << a.name; }
+void PrintTo(const Answer& a, std::ostream* os) {
+  *os << a.name;
+}
 
 const Answer kAnswers[] = {
     {"UpperY", {'Y', key::Enter}, Outcome::SavedAndEnded},

@@ -21,12 +21,14 @@ class Session : public ProgramTest {
 
 TEST_F(Session, EditSaveLoadAndQuitWithSave) {
   dir.write("prog.bas", "10 END\r\n");
+  // clang-format off
   machine.keys.type("REM ")
       .key(key::AltS).key(key::Enter)                 // saved over prog.bas
       .type("A")                                      // a change...
       .key(key::AltL).key(key::Enter)                 // ...dropped by loading the file again
       .type("B")
       .key(key::AltQ).type("y").key(key::Enter);      // asks, saves, ends
+  // clang-format on
   ASSERT_TRUE(run("prog\r"));
   EXPECT_EQ(dir.names(), std::vector<std::string>{"prog.bas"});
   EXPECT_EQ(dir.read("prog.bas"), "BREM 10 END\r\n");
@@ -55,24 +57,28 @@ TEST_F(Session, StartupLoadOfMissingFileKeepsEmptyText) {
 
 TEST_F(Session, FindReplaceMatchByMatch) {
   dir.write("PROG.BAS", "10 GOTO 10\r\n20 GOTO 10\r\n");
+  // clang-format off
   machine.keys.key(key::AltF).type("GOTO").key(key::Enter).type("GOSUB").key(key::Enter)
       .key(key::AltV)                                 // the first match replaced
       .key(key::AltN).key(key::AltV)                  // the next one
       .key(key::AltN).key(key::AltV)                  // no more: nothing selected, pasted at the cursor
       .key(key::AltS).key(key::Enter)
       .key(key::AltQ);
+  // clang-format on
   ASSERT_TRUE(run("PROG\r"));
   EXPECT_EQ(dir.read("PROG.BAS"), "10 GOSUB 10\r\n20 GOSUBGOSUB 10\r\n");
 }
 
 TEST_F(Session, EmptyReplacementDeletesAndLineBreakSplits) {
   dir.write("PROG.BAS", "10 A:B:C\r\n");
+  // clang-format off
   machine.keys.key(key::AltF).type(":").key(key::Enter).key(key::CtrlBackspace).key(key::Enter)
       .key(key::AltV)                                 // the first match deleted
       .key(key::AltF).key(key::Enter).type("-").key(key::CtrlEnter).key(key::Enter)
       .key(key::AltV)                                 // the next one replaced by "-" and a line break
       .key(key::AltS).key(key::Enter)
       .key(key::AltQ);
+  // clang-format on
   ASSERT_TRUE(run("PROG\r"));
   EXPECT_EQ(dir.read("PROG.BAS"), "10 AB-\r\nC\r\n");
 }

@@ -92,7 +92,8 @@ TEST(DumpRoundTrip, ProgramFillingTheWholeImage) {
     return s;
   };
   // 19 + 16 + 5 + 82 x 24 + 5 + 9 + 16 + 5, and the final END: 2048 bits.
-  const std::string no_gosub = "x: GOTO x\nEND\n" + pauses(82) + "RETURN\nHIGH 1\nHIGH 20\nRETURN\n";
+  const std::string no_gosub =
+      "x: GOTO x\nEND\n" + pauses(82) + "RETURN\nHIGH 1\nHIGH 20\nRETURN\n";
   // 19 + 16 + 5 + 81 x 24 + 16 + 12 + 20, the final END and one table entry.
   const std::string one_gosub = "x: GOTO x\nEND\n" + pauses(81) + "GOTO x\nHIGH 5\nGOSUB x\n";
   for (const std::string& source : {no_gosub, one_gosub}) {
