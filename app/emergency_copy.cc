@@ -36,8 +36,8 @@ std::string write_emergency_copy(const TextBuffer& text, const FileState& files,
   // The file form is built apart from the buffer: the text may be at its
   // full size, where to_disk_form would refuse it.
   std::vector<uint8_t> bytes;
-  bytes.reserve(size_t(text.text_length) * 2);
-  for (uint16_t p = 0; p < text.text_length; ++p) {
+  bytes.reserve(size_t(text.text_length()) * 2);
+  for (uint16_t p = 0; p < text.text_length(); ++p) {
     uint8_t c = text.char_at(p);
     if (c == kSeparator) {
       bytes.push_back('\r');

@@ -19,7 +19,7 @@ bool is_digit(uint8_t ch) {
 // Reading at the end of the text gives 0, like a line separator, and sets
 // end_of_text; the position then no longer moves.
 uint8_t read_char(CompileState& s, const TextBuffer& text) {
-  if (s.position >= text.text_length) {
+  if (s.position >= text.text_length()) {
     s.end_of_text = true;
     return 0;
   }

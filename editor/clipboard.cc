@@ -50,7 +50,7 @@ void paste(Console& console, Editor& editor) {
   bool overflow = false;
   if (state.selection_count != 0) {
     SelectionRange range = state.selection_range();
-    if (uint32_t(text.text_length) - range.count + clip_length > kMaxText) {
+    if (uint32_t(text.text_length()) - range.count + clip_length > kMaxText) {
       overflow = true;
     } else {
       state.cursor = range.start;
@@ -58,7 +58,7 @@ void paste(Console& console, Editor& editor) {
     }
   }
   if (!overflow && clip_length != 0) {
-    if (uint32_t(text.text_length) + clip_length > kMaxText) {
+    if (uint32_t(text.text_length()) + clip_length > kMaxText) {
       overflow = true;
     } else {
       const uint8_t* clip = editor.clip.storage.get();

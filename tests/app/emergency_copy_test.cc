@@ -72,7 +72,7 @@ TEST_F(SignalFixture, AFullTextIsKeptWhole) {
   std::string said = write_emergency_copy(text, program.files, machine.files());
   EXPECT_EQ(said, "brimo: the unsaved text was written to BRIMO.SAV");
   EXPECT_EQ(dir.read("BRIMO.SAV").size(), size_t(kMaxText) + kMaxText / 10);
-  EXPECT_EQ(text.text_length, kMaxText);
+  EXPECT_EQ(text.text_length(), kMaxText);
 }
 
 }  // namespace

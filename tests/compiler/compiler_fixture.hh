@@ -3,6 +3,7 @@
 // the editor holds it after loading a file.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <span>
 #include <string>
@@ -18,11 +19,9 @@ namespace brimo::testing {
 // Loads the text as a file load would: the bytes (each "\n" as a CR), then
 // the edit form.
 inline void load_text(TextBuffer& text, std::string_view source) {
-  for (size_t i = 0; i < source.size(); ++i)
-    text.storage()[i] = source[i] == '\n' ? '\r' : uint8_t(source[i]);
-  text.text_length = uint16_t(source.size());
-  text.gap_start = text.gap_end = 0;
-  text.from_disk_form(false);
+  std::string bytes(source);
+  std::replace(bytes.begin(), bytes.end(), '\n', '\r');
+  text.load_disk_form(reinterpret_cast<uint8_t*>(bytes.data()), uint16_t(bytes.size()));
 }
 
 // "0101..." for count bits of the image from a bit address on.
@@ -68,7 +67,7 @@ struct CompilerFixture : ::testing::Test {
   // The text the error's span selects.
   std::string selected(const CompileError& e) {
     std::string s;
-    for (int p = e.token_start; p <= e.token_end && p < text->text_length; ++p)
+    for (int p = e.token_start; p <= e.token_end && p < text->text_length(); ++p)
       s += char(text->char_at(uint16_t(p)));
     return s;
   }

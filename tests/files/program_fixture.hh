@@ -82,13 +82,13 @@ class ProgramTest : public ::testing::Test {
   // Puts a text in the edit form into the buffer; `modified` is then set.
   void set_text(std::string_view edit_form) {
     TextBuffer& t = text();
-    while (t.text_length > 0) t.delete_char(0);
+    while (t.text_length() > 0) t.delete_char(0);
     uint16_t p = 0;
     for (char c : edit_form) p = t.insert_char(p, uint8_t(c));
   }
   std::string text_string() {
     std::string out;
-    for (uint16_t p = 0; p < text().text_length; ++p) out.push_back(char(text().char_at(p)));
+    for (uint16_t p = 0; p < text().text_length(); ++p) out.push_back(char(text().char_at(p)));
     return out;
   }
   void set_file_name(std::string_view name) {

@@ -52,7 +52,7 @@ TEST_F(Session, StartupLoadOfMissingFileKeepsEmptyText) {
   EXPECT_FALSE(run("NEW\r"));
   EXPECT_TRUE(at_waits.empty());
   EXPECT_EQ(file_name(), "NEW.BAS");
-  EXPECT_EQ(text().text_length, 0);
+  EXPECT_EQ(text().text_length(), 0);
 }
 
 TEST_F(Session, FindReplaceMatchByMatch) {
