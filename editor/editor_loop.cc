@@ -45,16 +45,29 @@ PassEntry run_command(KeyCode code, Console& console, Editor& editor, FileState&
   return PassEntry::RestartPoint;
 }
 
+// Brackets one command for the edit history, also when the command ends the
+// program part-way.
+class CommandStep {
+ public:
+  CommandStep(CommandKind kind, Editor& editor, const FileState& files)
+      : editor_(editor), files_(files) {
+    editor.history.begin_command(kind, editor.text, editor.state, files.file_name);
+  }
+  ~CommandStep() { editor_.history.end_command(editor_.text, editor_.state, files_.file_name); }
+  CommandStep(const CommandStep&) = delete;
+  CommandStep& operator=(const CommandStep&) = delete;
+
+ private:
+  Editor& editor_;
+  const FileState& files_;
+};
+
 // Every command is one step of the edit history (a typed character may join
 // the run typed before it).
 PassEntry run_key(KeyCode code, Console& console, Editor& editor, FileState& files,
                   GlobalCommands& global_commands) {
-  History& history = editor.history;
-  CommandKind kind = is_printable(code) ? CommandKind::Typing : CommandKind::Other;
-  history.begin_command(kind, editor.text, editor.state, files.file_name);
-  PassEntry entry = run_command(code, console, editor, files, global_commands);
-  history.end_command(editor.text, editor.state, files.file_name);
-  return entry;
+  CommandStep step(is_printable(code) ? CommandKind::Typing : CommandKind::Other, editor, files);
+  return run_command(code, console, editor, files, global_commands);
 }
 
 }  // namespace

@@ -24,8 +24,11 @@ History::Place History::place_of(const EditorState& state) {
 
 void History::begin_command(CommandKind kind, const TextBuffer& text, const EditorState& state,
                             const FileName& name) {
+  in_command_ = true;
   kind_ = kind;
   if (kind != CommandKind::Typing) run_open_ = false;
+  // An unmodified text is the file's as it is.
+  if (!text.modified) clean_ = current_;
   pending_ = place_of(state);
   pending_modified_ = text.modified;
   pending_name_ = name;
@@ -51,6 +54,7 @@ void History::end_command(const TextBuffer& text, const EditorState& state, cons
   }
   // Whatever left the text unmodified left it as the file is.
   if (!text.modified) clean_ = current_;
+  in_command_ = false;
 }
 
 History::Step* History::command_step() {
@@ -88,12 +92,16 @@ void History::drop_oldest() {
   ++oldest_;
 }
 
-void History::lose_everything() {
+void History::forget_all() {
   oldest_ = newest_ = current_;
   has_step_ = false;
   run_open_ = false;
-  lost_ = true;
   clean_ = kNoPosition;
+}
+
+void History::lose_everything() {
+  forget_all();
+  lost_ = true;
 }
 
 // Drops the oldest steps until the bytes and changes fit beside the ones kept.
@@ -116,6 +124,11 @@ bool History::make_room(uint64_t bytes, uint64_t changes) {
 void History::replacing(const TextBuffer& text, uint16_t p, uint16_t count, const uint8_t* inserted,
                         uint16_t n) {
   if (applying_ || lost_) return;
+  if (!in_command_) {
+    // The steps kept no longer fit the text.
+    forget_all();
+    return;
+  }
   Step* s = command_step();
   if (s->end_change > s->first_change) {
     Change& last = change(s->end_change - 1);

@@ -41,7 +41,8 @@ class History final : public TextObserver {
   History& operator=(const History&) = delete;
 
   // The editor loop brackets every command with these two; the changes made
-  // between them form the command's step.
+  // between them form the command's step. A change made outside any command
+  // (a test setting up its text) cannot be undone, nor anything before it.
   void begin_command(CommandKind kind, const TextBuffer& text, const EditorState& state,
                      const FileName& name);
   void end_command(const TextBuffer& text, const EditorState& state, const FileName& name);
@@ -101,6 +102,7 @@ class History final : public TextObserver {
   bool make_room(uint64_t bytes, uint64_t changes);
   void drop_oldest();
   void lose_everything();
+  void forget_all();
   void push(uint8_t b) { bytes_[byte_end_++ % kByteLimit] = b; }
   uint8_t byte_at(uint64_t i) const { return bytes_[i % kByteLimit]; }
   void insert_recorded(TextBuffer& text, uint16_t p, uint64_t from, uint16_t n);
@@ -119,6 +121,7 @@ class History final : public TextObserver {
   uint64_t clean_ = 0;
 
   // The command under way.
+  bool in_command_ = false;
   CommandKind kind_ = CommandKind::Other;
   Place pending_;
   bool pending_modified_ = false;
