@@ -1,6 +1,6 @@
 // Whole sessions through the editor loop: the startup load, Alt-S, Alt-L,
 // Alt-F with Alt-V and Alt-N, and Alt-Q with changes.
-#include "program_fixture.hh"
+#include "fixtures/program_fixture.hh"
 
 namespace brimo::testing {
 namespace {
@@ -12,7 +12,7 @@ class Session : public ProgramTest {
   bool run(std::string_view tail) {
     try {
       EXPECT_EQ(run_program(*program, tail), 0);
-    } catch (const platform::ScriptEnd&) {
+    } catch (const testing::ScriptEnd&) {
       return false;
     }
     return true;
@@ -22,7 +22,7 @@ class Session : public ProgramTest {
 TEST_F(Session, EditSaveLoadAndQuitWithSave) {
   dir.write("prog.bas", "10 END\r\n");
   // clang-format off
-  machine.keys.type("REM ")
+  host.keys.type("REM ")
       .key(key::AltS).key(key::Enter)                 // saved over prog.bas
       .type("A")                                      // a change...
       .key(key::AltL).key(key::Enter)                 // ...dropped by loading the file again
@@ -37,7 +37,7 @@ TEST_F(Session, EditSaveLoadAndQuitWithSave) {
 
 TEST_F(Session, QuitWithoutChangesAsksNothing) {
   dir.write("PROG.BAS", "10 END");
-  machine.keys.key(key::AltQ);
+  host.keys.key(key::AltQ);
   // A prompt would wait for one more key than the script holds.
   ASSERT_TRUE(run("PROG\r"));
   EXPECT_EQ(text_string(), "10 END");
@@ -46,9 +46,9 @@ TEST_F(Session, QuitWithoutChangesAsksNothing) {
 TEST_F(Session, StartupLoadOfMissingFileKeepsEmptyText) {
   at_waits.push_back([&] {
     EXPECT_EQ(screen_text(11, 24, 32), "     ERROR \x04 File not found     ");
-    machine.keys.key(' ');
+    host.keys.key(' ');
   });
-  machine.keys.key(key::AltQ);  // typed ahead: the error's key wait drops it
+  host.keys.key(key::AltQ);  // typed ahead: the error's key wait drops it
   EXPECT_FALSE(run("NEW\r"));
   EXPECT_TRUE(at_waits.empty());
   EXPECT_EQ(file_name(), "NEW.BAS");
@@ -58,7 +58,7 @@ TEST_F(Session, StartupLoadOfMissingFileKeepsEmptyText) {
 TEST_F(Session, FindReplaceMatchByMatch) {
   dir.write("PROG.BAS", "10 GOTO 10\r\n20 GOTO 10\r\n");
   // clang-format off
-  machine.keys.key(key::AltF).type("GOTO").key(key::Enter).type("GOSUB").key(key::Enter)
+  host.keys.key(key::AltF).type("GOTO").key(key::Enter).type("GOSUB").key(key::Enter)
       .key(key::AltV)                                 // the first match replaced
       .key(key::AltN).key(key::AltV)                  // the next one
       .key(key::AltN).key(key::AltV)                  // no more: nothing selected, pasted at the cursor
@@ -72,7 +72,7 @@ TEST_F(Session, FindReplaceMatchByMatch) {
 TEST_F(Session, EmptyReplacementDeletesAndLineBreakSplits) {
   dir.write("PROG.BAS", "10 A:B:C\r\n");
   // clang-format off
-  machine.keys.key(key::AltF).type(":").key(key::Enter).key(key::CtrlBackspace).key(key::Enter)
+  host.keys.key(key::AltF).type(":").key(key::Enter).key(key::CtrlBackspace).key(key::Enter)
       .key(key::AltV)                                 // the first match deleted
       .key(key::AltF).key(key::Enter).type("-").key(key::CtrlEnter).key(key::Enter)
       .key(key::AltV)                                 // the next one replaced by "-" and a line break
