@@ -28,12 +28,12 @@ GlobalKeys global_keys() {
 
 int run_program(Program& program, std::string_view command_tail) {
   Console& console = program.console;
-  print_banner(console, program.machine.link_notice());
+  print_banner(console, program.host.link_notice());
   if (!parse_command_line(command_tail, console.cases, program.files, console.screen)) {
     print_usage(console);
     return 0;
   }
-  if (std::string problem = program.machine.full_screen_problem(); !problem.empty()) {
+  if (std::string problem = program.host.full_screen_problem(); !problem.empty()) {
     for (char c : problem + "\r\n") console.put_char(uint8_t(c));
     return 0;
   }
@@ -48,7 +48,7 @@ int run_program(Program& program, std::string_view command_tail) {
     console.screen.restore_video();
     if (program.editor.text.modified) {
       std::string said =
-          write_emergency_copy(program.editor.text, program.files, program.machine.files());
+          write_emergency_copy(program.editor.text, program.files, program.host.files());
       for (char c : said + "\r\n") console.put_char(uint8_t(c));
     }
     return 0;

@@ -8,7 +8,7 @@
 #include "app/program.hh"
 #include "editor/clipboard.hh"
 #include "editor/editor_loop.hh"
-#include "platform/scripted.hh"
+#include "testing/scripted.hh"
 
 namespace brimo {
 namespace {
@@ -16,7 +16,7 @@ namespace {
 enum class Shape { LinesOf32, OneLine };
 
 struct PastedText {
-  explicit PastedText(Shape shape) : program(machine) {
+  explicit PastedText(Shape shape) : program(host) {
     program.console.screen.init_video();
     Editor& editor = program.editor;
     editor.text.insert_char(0, '!');
@@ -38,7 +38,7 @@ struct PastedText {
     return program.editor.history.redo(program.editor.text, program.editor.state,
                                        program.files.file_name);
   }
-  platform::ScriptedMachine machine;
+  testing::ScriptedHost host;
   Program program;
 };
 
@@ -72,15 +72,15 @@ void BM_RedoOfAFullPaste(benchmark::State& state) {
 void BM_UndoRedoPassesOfAFullPaste(benchmark::State& state) {
   auto text = std::make_unique<PastedText>(shape_of(state));
   bool undo_next = true;
-  text->machine.keys.on_wait = [&] {
+  text->host.keys.on_wait = [&] {
     if (!state.KeepRunning()) return;
-    text->machine.keys.key(undo_next ? key::AltZ : key::AltY);
+    text->host.keys.key(undo_next ? key::AltZ : key::AltY);
     undo_next = !undo_next;
   };
   try {
     Program& p = text->program;
     editor_loop(p.console, p.editor, p.files);
-  } catch (const platform::ScriptEnd&) {
+  } catch (const testing::ScriptEnd&) {
   }
 }
 

@@ -6,11 +6,11 @@
 #include <string>
 
 #include "app/program.hh"
-#include "platform/scripted.hh"
+#include "testing/scripted.hh"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static brimo::platform::ScriptedMachine machine;
-  brimo::Program program(machine);
+  static brimo::testing::ScriptedHost host;
+  brimo::Program program(host);
   std::string tail(reinterpret_cast<const char*>(data), size > 127 ? 127 : size);
   tail += '\r';
   brimo::parse_command_line(tail, program.console.cases, program.files, program.console.screen);

@@ -9,7 +9,7 @@
 
 #include "app/program.hh"
 #include "editor/editor_loop.hh"
-#include "platform/scripted.hh"
+#include "testing/scripted.hh"
 
 namespace {
 
@@ -29,7 +29,7 @@ void check(bool ok) {
 void run_keys(Program& program) {
   try {
     editor_loop(program.console, program.editor, program.files);
-  } catch (const platform::ScriptEnd&) {
+  } catch (const testing::ScriptEnd&) {
   }
   const EditorState& s = program.editor.state;
   check(s.cursor <= program.editor.text.text_length());
@@ -58,8 +58,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // First byte: the screen's size; the next two: the starting text's length
   // (a 0xFF in the first of them asks for one close to the limit); then one
   // key per byte.
-  platform::ScriptedMachine machine(uint8_t(20 + data[0] % 64), uint8_t(6 + data[0] / 64 * 4));
-  Program program(machine);
+  testing::ScriptedHost host(uint8_t(20 + data[0] % 64), uint8_t(6 + data[0] / 64 * 4));
+  Program program(host);
   program.console.screen.init_video();
   TextBuffer& text = program.editor.text;
   size_t length = data[1] == 0xFF ? kMaxText - data[2] % 8 : (data[1] << 8 | data[2]) % 4000;
@@ -71,21 +71,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   text.assign(reinterpret_cast<const uint8_t*>(start.data()), uint16_t(length));
   text.modified = false;
-  for (size_t i = 3; i < size; ++i) machine.keys.key(kKeys[data[i] % std::size(kKeys)]);
+  for (size_t i = 3; i < size; ++i) host.keys.key(kKeys[data[i] % std::size(kKeys)]);
   run_keys(program);
 
   // Forward to the newest step, back to the start, and forward again.
   History& history = program.editor.history;
-  for (uint32_t n = history.redo_steps(); n > 0; --n) machine.keys.key(key::AltY);
+  for (uint32_t n = history.redo_steps(); n > 0; --n) host.keys.key(key::AltY);
   run_keys(program);
   const std::string newest = contents(text);
   const bool newest_modified = text.modified;
-  for (uint32_t n = history.undo_steps(); n > 0; --n) machine.keys.key(key::AltZ);
+  for (uint32_t n = history.undo_steps(); n > 0; --n) host.keys.key(key::AltZ);
   run_keys(program);
   check(history.undo_steps() == 0);
   check(contents(text) == start);
   check(!text.modified);
-  for (uint32_t n = history.redo_steps(); n > 0; --n) machine.keys.key(key::AltY);
+  for (uint32_t n = history.redo_steps(); n > 0; --n) host.keys.key(key::AltY);
   run_keys(program);
   check(contents(text) == newest);
   check(text.modified == newest_modified);

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "editor/editor_loop.hh"
-#include "files/program_fixture.hh"
+#include "fixtures/program_fixture.hh"
 
 namespace brimo::testing {
 namespace {
@@ -180,7 +180,7 @@ class HistoryModel : public ProgramTest, public ::testing::WithParamInterface<ui
 
   bool box_waits_for_a_key() {
     for (int r = 0; r < 25; ++r)
-      if (machine.screen.row_text(r).find("Hit any key") != std::string::npos) return true;
+      if (host.screen.row_text(r).find("Hit any key") != std::string::npos) return true;
     return false;
   }
 
@@ -295,10 +295,10 @@ class HistoryModel : public ProgramTest, public ::testing::WithParamInterface<ui
     int phase_keys = 0;
     bool failed = false;
 
-    machine.keys.on_wait = [&] {
+    host.keys.on_wait = [&] {
       if (failed) return;
       if (box_waits_for_a_key()) {
-        machine.keys.key('x');  // the overflow or file error box
+        host.keys.key('x');  // the overflow or file error box
         return;
       }
       Seen now = seen();
@@ -359,10 +359,10 @@ class HistoryModel : public ProgramTest, public ::testing::WithParamInterface<ui
       }
       before = now;
       changes_before = counter.changes;
-      for (uint16_t k : last.keys) machine.keys.key(k);
+      for (uint16_t k : last.keys) host.keys.key(k);
     };
     GlobalKeyTable<Program> global_commands(*program, global_keys());
-    EXPECT_THROW(editor_loop(console(), editor(), files(), global_commands), platform::ScriptEnd);
+    EXPECT_THROW(editor_loop(console(), editor(), files(), global_commands), testing::ScriptEnd);
     EXPECT_FALSE(failed);
     EXPECT_EQ(phase, Phase::RedoAll) << "seed " << seed << ": the run stopped early";
   }

@@ -20,7 +20,7 @@ TEST_F(UndoKeys, CtrlBackspaceThenAltZGivesTheLineBack) {
   run();
   EXPECT_EQ(text(), "10 HIGH 1\n20 PAUSE 100\n30 LOW 1");
   EXPECT_EQ(state().cursor, 15);
-  EXPECT_EQ(machine.screen.text(4, 2, 12), "20 PAUSE 100");
+  EXPECT_EQ(host.screen.text(4, 2, 12), "20 PAUSE 100");
   EXPECT_TRUE(shows(4, 2 + 5, ColourRole::EditCursor));
   EXPECT_FALSE(editor().text.modified);  // the text as it was given
   keys().key(key::AltY);
@@ -52,14 +52,14 @@ TEST(UndoSteps, ARunOfTypedCharactersIsOneStepEveryOtherKeyOneMore) {
       {"typing after an undo starts a new run", {'x', key::AltZ, 'y', 'z'}, "ab"},
   };
   for (const StepCase& c : cases) {
-    platform::ScriptedMachine m;
+    testing::ScriptedHost m;
     Program p(m);
     p.console.screen.init_video();
     test::fill_text(p.editor.text, "ab");
     p.editor.state.cursor = 2;
     for (KeyCode k : c.keys) m.keys.key(k);
     m.keys.key(key::AltZ);
-    EXPECT_THROW(editor_loop(p.console, p.editor, p.files), platform::ScriptEnd);
+    EXPECT_THROW(editor_loop(p.console, p.editor, p.files), testing::ScriptEnd);
     EXPECT_EQ(test::text_of(p.editor.text), c.after_one_undo) << c.name;
   }
 }
@@ -68,7 +68,7 @@ TEST_F(UndoKeys, UndoBringsBackALiveSelectionForTheNextCommand) {
   // Each deletion key, typing and a paste over the selection "cd".
   for (KeyCode k : {key::Backspace, key::Del, key::ShiftBackspace, shifted(key::Del),
                     key::CtrlBackspace, KeyCode('X'), key::AltV, key::AltX}) {
-    platform::ScriptedMachine m;
+    testing::ScriptedHost m;
     Program p(m);
     p.console.screen.init_video();
     test::fill_text(p.editor.text, "abcdef\ngh");
@@ -87,7 +87,7 @@ TEST_F(UndoKeys, UndoBringsBackALiveSelectionForTheNextCommand) {
       EXPECT_EQ(m.screen.at(3, 5).attr, selected) << k;
       m.keys.type("Q");
     };
-    EXPECT_THROW(editor_loop(p.console, p.editor, p.files), platform::ScriptEnd);
+    EXPECT_THROW(editor_loop(p.console, p.editor, p.files), testing::ScriptEnd);
     EXPECT_TRUE(looked);
     EXPECT_EQ(test::text_of(p.editor.text), "abQef\ngh") << k;
   }
@@ -139,7 +139,7 @@ TEST_F(UndoKeys, APasteThatOverflowsIsNoStep) {
   keys().on_wait = [&] {
     bool waits = false;
     for (int r = 0; r < 25; ++r)
-      waits = waits || machine.screen.row_text(r).find("Hit any key") != std::string::npos;
+      waits = waits || host.screen.row_text(r).find("Hit any key") != std::string::npos;
     if (!waits) return;
     box_shown = true;
     keys().key(' ').key(key::AltZ);

@@ -11,7 +11,7 @@
 #include "files/load_file.hh"
 #include "files/save_file.hh"
 #include "files/show_file_error.hh"
-#include "program_fixture.hh"
+#include "fixtures/program_fixture.hh"
 
 namespace brimo::testing {
 namespace {
@@ -65,14 +65,14 @@ class FileDialog : public ProgramTest {
       shown = screen_text(kCaptionRow, kBoxCol, 32);
       EXPECT_TRUE(all_in(kCaptionRow, kBoxCol + int(shown.find('E')), 8, ColourRole::ErrorText));
       EXPECT_EQ(screen_text(kHintRow, kBoxCol, 11), "Hit any key");
-      machine.keys.key(' ');
+      host.keys.key(' ');
     });
     FileContext c = context();
     file_dialog(c);
     at_waits.clear();
     return shown;
   }
-  void type_name(std::string_view keys) { machine.keys.type(keys).key(key::Enter); }
+  void type_name(std::string_view keys) { host.keys.type(keys).key(key::Enter); }
 
   void put_cursor_and_view(uint16_t cursor, uint16_t top, uint16_t left) {
     editor().state.cursor = cursor;
@@ -127,7 +127,7 @@ TEST_F(FileDialog, StartupLoadShowsNameAndGoesStraightOn) {
   files().load_at_start = true;
   set_file_name("START.BAS");
   EXPECT_EQ(run_dialog(), "");
-  EXPECT_EQ(machine.keys.waits, 0);
+  EXPECT_EQ(host.keys.waits, 0);
   EXPECT_FALSE(files().load_at_start);
   EXPECT_EQ(text_string(), std::string("A\0B", 3));
   EXPECT_EQ(screen_text(kFieldRow, kBoxCol, 9), std::string("START.BAS"));
@@ -139,7 +139,7 @@ TEST_F(FileDialog, EscLeavesNameTextAndFilesAlone) {
   dir.write("OTHER.BAS", "other");
   set_file_name("KEEP.BAS");
   set_text("text");
-  machine.keys.type("other").key(key::Esc);
+  host.keys.type("other").key(key::Esc);
   EXPECT_EQ(run_dialog(), "");
   EXPECT_EQ(file_name(), "KEEP.BAS");
   EXPECT_EQ(text_string(), "text");
@@ -179,9 +179,9 @@ TEST_P(LoadFaults, ShowTheMessageAndKeepTheText) {
   set_text(std::string_view("keep\0me", 7));
   text().modified = false;
   put_cursor_and_view(5, 5, 2);
-  machine.keys.type(f.typed);
-  if (f.drop_extension) machine.keys.key(key::shifted(key::Del));
-  machine.keys.key(key::Enter);
+  host.keys.type(f.typed);
+  if (f.drop_extension) host.keys.key(key::shifted(key::Del));
+  host.keys.key(key::Enter);
   EXPECT_EQ(run_dialog(), error_line(f.spaces, f.message));
   EXPECT_EQ(text_string(), std::string("keep\0me", 7));
   EXPECT_FALSE(text().modified);
@@ -308,7 +308,7 @@ TEST_F(FileDialog, SaveSizeLimitLeavesFileUntouched) {
   over[200] = 0;  // one more separator: 65,536 bytes
   set_text(over);
   files().save_requested = true;
-  machine.keys.key(key::Enter);
+  host.keys.key(key::Enter);
   EXPECT_EQ(run_dialog(), error_line(0, "Internal buffer overflow"));
   EXPECT_EQ(text_string(), over);
   EXPECT_EQ(dir.read("LIMIT.BAS").size(), 65535u);
@@ -327,7 +327,7 @@ TEST_F(FileDialog, SaveOverflowOfALoadedTextMarksItModified) {
   const std::string loaded = text_string();
 
   files().save_requested = true;
-  machine.keys.key(key::Enter);
+  host.keys.key(key::Enter);
   EXPECT_EQ(run_dialog(), error_line(0, "Internal buffer overflow"));
   EXPECT_EQ(text_string(), loaded);
   EXPECT_EQ(dir.read("CR.BAS"), bytes);
@@ -354,9 +354,9 @@ TEST_F(FileDialog, SaveFaults) {
   for (const auto& c : cases) {
     set_text(std::string("A\0B", 3));
     files().save_requested = true;
-    machine.keys.type(c.typed);
-    if (c.drop_extension) machine.keys.key(key::shifted(key::Del));
-    machine.keys.key(key::Enter);
+    host.keys.type(c.typed);
+    if (c.drop_extension) host.keys.key(key::shifted(key::Del));
+    host.keys.key(key::Enter);
     EXPECT_EQ(run_dialog(), c.line) << c.typed;
     EXPECT_EQ(text_string(), std::string("A\0B", 3));
     EXPECT_TRUE(text().modified);
@@ -375,7 +375,7 @@ TEST_F(FileDialog, FailedWriteLeavesOldFileIntact) {
     rlimit limit{10, 10};
     setrlimit(RLIMIT_FSIZE, &limit);
     files().save_requested = true;
-    machine.keys.key(key::Enter);
+    host.keys.key(key::Enter);
     std::string shown = run_dialog();
     if (shown != error_line(7, "Disk full")) return 1;
     return text().modified && text().text_length() == 1000 ? 0 : 2;
@@ -392,20 +392,20 @@ TEST_F(FileDialog, NoHandlesWhenOpenFileLimitReached) {
   int code = in_child([&] {
     // A load and a save while handles are free first: the sanitizers' type
     // checks need a file descriptor the first time they meet a call.
-    machine.keys.key(key::Enter);
+    host.keys.key(key::Enter);
     if (run_dialog() != "" || text_string() != "saved") return 5;
     files().save_requested = true;
-    machine.keys.key(key::Enter);
+    host.keys.key(key::Enter);
     if (run_dialog() != "") return 6;
     set_text("text");
     int free_fd = lowest_free_fd();
     rlimit limit{rlim_t(free_fd), rlim_t(free_fd)};
     if (setrlimit(RLIMIT_NOFILE, &limit) != 0) return 3;
-    machine.keys.key(key::Enter);
+    host.keys.key(key::Enter);
     if (run_dialog() != error_line(2, "No handles available")) return 1;
     if (text_string() != "text") return 2;
     files().save_requested = true;
-    machine.keys.key(key::Enter);
+    host.keys.key(key::Enter);
     if (run_dialog() != error_line(2, "No handles available")) return 4;
     return 0;
   });

@@ -1,7 +1,7 @@
 // Whole sessions through the editor loop: the startup load, Alt-S, Alt-L,
 // Alt-F with Alt-V and Alt-N, Alt-Q with changes, and Alt-Z / Alt-Y across
 // loads and saves.
-#include "program_fixture.hh"
+#include "fixtures/program_fixture.hh"
 
 namespace brimo::testing {
 namespace {
@@ -13,7 +13,7 @@ class Session : public ProgramTest {
   bool run(std::string_view tail) {
     try {
       EXPECT_EQ(run_program(*program, tail), 0);
-    } catch (const platform::ScriptEnd&) {
+    } catch (const testing::ScriptEnd&) {
       return false;
     }
     return true;
@@ -23,7 +23,7 @@ class Session : public ProgramTest {
 TEST_F(Session, EditSaveLoadAndQuitWithSave) {
   dir.write("prog.bas", "10 END\r\n");
   // clang-format off
-  machine.keys.type("REM ")
+  host.keys.type("REM ")
       .key(key::AltS).key(key::Enter)                 // saved over prog.bas
       .type("A")                                      // a change...
       .key(key::AltL).key(key::Enter)                 // ...dropped by loading the file again
@@ -38,7 +38,7 @@ TEST_F(Session, EditSaveLoadAndQuitWithSave) {
 
 TEST_F(Session, QuitWithoutChangesAsksNothing) {
   dir.write("PROG.BAS", "10 END");
-  machine.keys.key(key::AltQ);
+  host.keys.key(key::AltQ);
   // A prompt would wait for one more key than the script holds.
   ASSERT_TRUE(run("PROG\r"));
   EXPECT_EQ(text_string(), "10 END");
@@ -47,9 +47,9 @@ TEST_F(Session, QuitWithoutChangesAsksNothing) {
 TEST_F(Session, StartupLoadOfMissingFileKeepsEmptyText) {
   at_waits.push_back([&] {
     EXPECT_EQ(screen_text(11, 24, 32), "     ERROR \x04 File not found     ");
-    machine.keys.key(' ');
+    host.keys.key(' ');
   });
-  machine.keys.key(key::AltQ);  // typed ahead: the error's key wait drops it
+  host.keys.key(key::AltQ);  // typed ahead: the error's key wait drops it
   EXPECT_FALSE(run("NEW\r"));
   EXPECT_TRUE(at_waits.empty());
   EXPECT_EQ(file_name(), "NEW.BAS");
@@ -59,7 +59,7 @@ TEST_F(Session, StartupLoadOfMissingFileKeepsEmptyText) {
 TEST_F(Session, FindReplaceMatchByMatch) {
   dir.write("PROG.BAS", "10 GOTO 10\r\n20 GOTO 10\r\n");
   // clang-format off
-  machine.keys.key(key::AltF).type("GOTO").key(key::Enter).type("GOSUB").key(key::Enter)
+  host.keys.key(key::AltF).type("GOTO").key(key::Enter).type("GOSUB").key(key::Enter)
       .key(key::AltV)                                 // the first match replaced
       .key(key::AltN).key(key::AltV)                  // the next one
       .key(key::AltN).key(key::AltV)                  // no more: nothing selected, pasted at the cursor
@@ -73,7 +73,7 @@ TEST_F(Session, FindReplaceMatchByMatch) {
 TEST_F(Session, EmptyReplacementDeletesAndLineBreakSplits) {
   dir.write("PROG.BAS", "10 A:B:C\r\n");
   // clang-format off
-  machine.keys.key(key::AltF).type(":").key(key::Enter).key(key::CtrlBackspace).key(key::Enter)
+  host.keys.key(key::AltF).type(":").key(key::Enter).key(key::CtrlBackspace).key(key::Enter)
       .key(key::AltV)                                 // the first match deleted
       .key(key::AltF).key(key::Enter).type("-").key(key::CtrlEnter).key(key::Enter)
       .key(key::AltV)                                 // the next one replaced by "-" and a line break
@@ -93,15 +93,15 @@ TEST_F(Session, UndoingALoadBringsBackTheTextTheNameAndTheFlag) {
                    std::to_string(editor().state.cursor));
   };
   // clang-format off
-  machine.keys.key(key::CtrlPgDn).type("X");            // ONE.BAS changed
+  host.keys.key(key::CtrlPgDn).type("X");            // ONE.BAS changed
   at_waits.push_back([&] {
     look();
-    machine.keys.key(key::AltL).type("TWO").key(key::Enter);
+    host.keys.key(key::AltL).type("TWO").key(key::Enter);
   });
-  at_waits.push_back([&] { look(); machine.keys.key(key::AltZ); });
-  at_waits.push_back([&] { look(); machine.keys.key(key::AltY); });
-  at_waits.push_back([&] { look(); machine.keys.key(key::AltZ).key(key::AltZ); });
-  at_waits.push_back([&] { look(); machine.keys.key(key::AltZ); });  // the startup load
+  at_waits.push_back([&] { look(); host.keys.key(key::AltZ); });
+  at_waits.push_back([&] { look(); host.keys.key(key::AltY); });
+  at_waits.push_back([&] { look(); host.keys.key(key::AltZ).key(key::AltZ); });
+  at_waits.push_back([&] { look(); host.keys.key(key::AltZ); });  // the startup load
   at_waits.push_back([&] { look(); });
   // clang-format on
   EXPECT_FALSE(run("ONE\r"));
@@ -122,7 +122,7 @@ TEST_F(Session, UndoingALoadBringsBackTheTextTheNameAndTheFlag) {
 TEST_F(Session, UndoingBackToTheSavedTextLetsAltQQuitAtOnce) {
   dir.write("PROG.BAS", "10 END\r\n");
   // clang-format off
-  machine.keys.type("REM ")
+  host.keys.type("REM ")
       .key(key::AltS).key(key::Enter)                 // saved
       .type("X").key(key::Enter)                      // two more steps
       .key(key::AltZ).key(key::AltZ)                  // back to the saved text
@@ -137,7 +137,7 @@ TEST_F(Session, UndoingBackToTheSavedTextLetsAltQQuitAtOnce) {
 TEST_F(Session, RedoingAwayFromTheSavedTextMarksItModified) {
   dir.write("PROG.BAS", "10 END\r\n");
   // clang-format off
-  machine.keys.type("A")
+  host.keys.type("A")
       .key(key::AltZ)                                 // the file's text again
       .key(key::AltY)                                 // and the change again
       .key(key::AltQ).type("n");                      // so quitting asks
