@@ -38,7 +38,9 @@ void History::begin_command(CommandKind kind, const TextBuffer& text, const Edit
 }
 
 void History::end_command(const TextBuffer& text, const EditorState& state, const FileName& name) {
-  if (has_step_ && opened_step_ && name != pending_name_) {
+  // A step that leaves the text as a file's is a load: it may bring a name.
+  const bool loads_file = has_step_ && opened_step_ && !text.modified;
+  if (loads_file && name != pending_name_) {
     if (make_room(kNameBytes, 0)) {
       for (uint8_t b : pending_name_) push(b);
       for (uint8_t b : name) push(b);
@@ -49,7 +51,7 @@ void History::end_command(const TextBuffer& text, const EditorState& state, cons
   if (has_step_) {
     Step& s = step(current_ - 1);
     s.after = place_of(state);
-    if (opened_step_ && !text.modified) s.loads_file = true;
+    if (loads_file) s.loads_file = true;
     run_open_ = kind_ == CommandKind::Typing && !s.names;
   }
   // Whatever left the text unmodified left it as the file is.

@@ -3,8 +3,8 @@
 // grouped in steps: a run of typed characters is one step, every other
 // command that changes the text is one. A step remembers the cursor, the
 // selection and the view from before it and the cursor after it; a step that
-// changed the file name (a load) remembers both names, and one that left the
-// text as a file's remembers the modified flag from before it.
+// left the text as a file's (a load) remembers the modified flag from before
+// it, and both file names when the load changed the name.
 //
 // The modified flag follows the history: a step back or forth to the text as
 // last saved or loaded clears it, any other sets it.
@@ -85,7 +85,8 @@ class History final : public TextObserver {
     uint64_t first_change, end_change;
     uint64_t first_byte, end_byte;
     Place before, after;
-    // The file name changed: the names before and after end the step's bytes.
+    // A load that changed the file name: the names before and after end the
+    // step's bytes.
     bool names;
     // The step left the text as a file's (a load): undoing it brings back the
     // file before it, with that file's clean position and modified flag.

@@ -96,7 +96,7 @@ class Model {
     if (pos_ == 0) return now;
     Step& s = steps_[--pos_];
     Seen expected = s.before;
-    // Only a step that changed the file name (a load) brings the old one back.
+    // Only a load that changed the file name brings the old one back.
     if (s.before.name == s.after.name) expected.name = now.name;
     if (s.loads) {
       s.clean_after = clean_;
