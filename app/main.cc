@@ -6,5 +6,6 @@
 int main(int argc, char** argv) {
   auto machine = brimo::make_brimo_machine();
   brimo::Program program(*machine);
-  return brimo::run_program(program, brimo::make_command_tail(argc, argv));
+  const brimo::CommandLine line = brimo::make_command_line(argc, argv);
+  return brimo::run_program(program, line.tail, line.directory);
 }

@@ -13,6 +13,7 @@ class NoFiles : public DosFiles {
   DosResult create(const char*) override { return {3, 0}; }
   DosResult write(uint16_t, const uint8_t*, uint16_t) override { return {6, 0}; }
   DosResult close(uint16_t) override { return {6, 0}; }
+  DosResult change_directory(const char*) override { return {3, 0}; }
 };
 
 // A bus with no printer ports: every slot is empty, reads float high.
