@@ -9,7 +9,7 @@ namespace brimo {
 namespace {
 
 FileContext file_context(Program& program) {
-  return FileContext{program.console, program.files, program.editor, program.machine.files(),
+  return FileContext{program.console, program.files, program.editor, program.host.files(),
                      program.load_area};
 }
 

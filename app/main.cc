@@ -1,11 +1,11 @@
 // brimo: edit, compile, download and debug programs for the BASIC Brimo module.
-#include "app/brimo_machine.hh"
 #include "app/command_line.hh"
 #include "app/program.hh"
+#include "app/real_host.hh"
 
 int main(int argc, char** argv) {
-  auto machine = brimo::make_brimo_machine();
-  brimo::Program program(*machine);
+  auto host = brimo::make_real_host();
+  brimo::Program program(*host);
   const brimo::CommandLine line = brimo::make_command_line(argc, argv);
   return brimo::run_program(program, line.tail, line.directory);
 }

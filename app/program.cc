@@ -32,20 +32,20 @@ GlobalKeys global_keys() {
 
 int run_program(Program& program, std::string_view command_tail, std::string_view directory) {
   Console& console = program.console;
-  print_banner(console, program.machine.link_notice());
+  print_banner(console, program.host.link_notice());
   if (!parse_command_line(command_tail, console.cases, program.files, console.screen)) {
     print_usage(console);
     return 0;
   }
   if (!directory.empty()) {
     const std::string name(directory);
-    platform::DosResult entered = program.machine.files().change_directory(name.c_str());
+    platform::DosResult entered = program.host.files().change_directory(name.c_str());
     if (!entered.ok()) {
       print_directory_error(console, entered.error, directory);
       return 0;
     }
   }
-  if (std::string problem = program.machine.full_screen_problem(); !problem.empty()) {
+  if (std::string problem = program.host.full_screen_problem(); !problem.empty()) {
     for (char c : problem + "\r\n") console.put_char(uint8_t(c));
     return 0;
   }
@@ -59,7 +59,7 @@ int run_program(Program& program, std::string_view command_tail, std::string_vie
     console.screen.restore_video();
     if (program.editor.text.modified) {
       std::string said =
-          write_emergency_copy(program.editor.text, program.files, program.machine.files());
+          write_emergency_copy(program.editor.text, program.files, program.host.files());
       for (char c : said + "\r\n") console.put_char(uint8_t(c));
     }
     return 0;

@@ -1,6 +1,6 @@
 #pragma once
-// The program's records, all in one object that main creates over a machine
-// and passes by reference; a test builds a fresh one over a scripted machine.
+// The program's records, all in one object that main creates over a host
+// and passes by reference; a test builds a fresh one over a scripted host.
 #include "compiler/compiler.hh"
 #include "console/console.hh"
 #include "console/file_state.hh"
@@ -8,17 +8,15 @@
 #include "editor/editor_loop.hh"
 #include "files/load_area.hh"
 #include "link/link_layer.hh"
-#include "platform/machine.hh"
+#include "platform/host.hh"
 
 namespace brimo {
 
 struct Program {
-  explicit Program(platform::Machine& machine)
-      : machine(machine),
-        console(machine.display(), machine.keyboard(), machine.system()),
-        link(machine.bus()) {}
+  explicit Program(platform::Host& host)
+      : host(host), console(host.display(), host.keyboard(), host.system()), link(host.bus()) {}
 
-  platform::Machine& machine;
+  platform::Host& host;
   Console console;
   FileState files;
   Editor editor;

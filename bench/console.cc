@@ -3,13 +3,13 @@
 
 #include <benchmark/benchmark.h>
 
-#include "platform/scripted.hh"
+#include "testing/scripted.hh"
 
 using namespace std::literals;
 
 static void BM_OpenBoxWithTexts(benchmark::State& state) {
-  brimo::platform::ScriptedMachine machine;
-  brimo::Console console(machine.display(), machine.keyboard(), machine.system());
+  brimo::testing::ScriptedHost host;
+  brimo::Console console(host.display(), host.keyboard(), host.system());
   console.screen.init_video();
   for (auto _ : state) {
     // clang-format off
@@ -18,7 +18,7 @@ static void BM_OpenBoxWithTexts(benchmark::State& state) {
                      "\x00\x04" TEXT_KEY "ENTER" TEXT_DIALOG " Go   " TEXT_KEY "ESC" TEXT_DIALOG
                      " Cancel~"
                      "\x1C\x04" TEXT_TITLE "Load~~"sv);
-    benchmark::DoNotOptimize(machine.screen.grid.data());
+    benchmark::DoNotOptimize(host.screen.grid.data());
     // clang-format on
   }
 }

@@ -10,7 +10,7 @@
 #include "app/program.hh"
 #include "console/key_code.hh"
 #include "editor/redraw.hh"
-#include "platform/scripted.hh"
+#include "testing/scripted.hh"
 
 namespace brimo {
 namespace {
@@ -28,12 +28,12 @@ void fill(TextBuffer& text, Shape shape) {
 }
 
 struct Bench {
-  explicit Bench(Shape shape) : program(machine) {
+  explicit Bench(Shape shape) : program(host) {
     program.console.screen.init_video();
     fill(program.editor.text, shape);
     program.editor.state.cursor = program.editor.text.text_length;
   }
-  platform::ScriptedMachine machine;
+  testing::ScriptedHost host;
   Program program;
 };
 
@@ -43,15 +43,14 @@ void run_loop(benchmark::State& state, Shape shape, std::vector<KeyCode> cycle,
               int keys_per_iteration = 1) {
   Bench bench(shape);
   size_t next = 0;
-  bench.machine.keys.on_wait = [&] {
+  bench.host.keys.on_wait = [&] {
     if (!state.KeepRunning()) return;  // nothing queued: the loop ends
-    for (int i = 0; i < keys_per_iteration; ++i)
-      bench.machine.keys.key(cycle[next++ % cycle.size()]);
+    for (int i = 0; i < keys_per_iteration; ++i) bench.host.keys.key(cycle[next++ % cycle.size()]);
   };
   try {
     Program& p = bench.program;
     editor_loop(p, p.console, p.editor, p.files, {});
-  } catch (const platform::ScriptEnd&) {
+  } catch (const testing::ScriptEnd&) {
   }
   state.counters["text_length"] = bench.program.editor.text.text_length;
 }

@@ -30,7 +30,7 @@ void BM_ConnectAndDownload(benchmark::State& state) {
   for (auto _ : state) {
     sim::WireModuleConfig config;
     config.answer_delay_ns = static_cast<uint64_t>(state.range(0)) * 1000;
-    auto bus = sim::make_simulated_module_bus(platform::Pacing::Unpaced, nullptr, config);
+    auto bus = sim::make_simulated_module_bus(ports::Pacing::Unpaced, nullptr, config);
     sim::WireModule& module = sim::simulated_module(*bus);
     Link link(*bus);
     bus->disable_interrupts();

@@ -9,11 +9,11 @@
 
 #include "app/program.hh"
 #include "compiler/compile_program.hh"
+#include "fixtures/compiler_fixture.hh"
+#include "fixtures/run_rig.hh"
 #include "link/download.hh"
-#include "simulator/program_machine.hh"
+#include "simulator/interpreter.hh"
 #include "simulator/surroundings.hh"
-#include "tests/compiler/compiler_fixture.hh"
-#include "tests/run/run_rig.hh"
 
 namespace brimo::test {
 namespace {
@@ -64,20 +64,20 @@ void BM_AltRToFirstRecord(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     sim::Surroundings surroundings;
-    RunMachine machine;
-    auto sim_bus = sim::make_simulated_module_bus(
-        platform::Pacing::Unpaced, std::make_unique<sim::ProgramMachine>(surroundings));
-    platform::SimulatedBus& bus = *sim_bus;
-    machine.io_bus = std::move(sim_bus);
-    auto program = std::make_unique<Program>(machine);
+    RunHost host;
+    auto sim_bus = sim::make_simulated_module_bus(ports::Pacing::Unpaced,
+                                                  std::make_unique<sim::Interpreter>(surroundings));
+    ports::SimulatedBus& bus = *sim_bus;
+    host.io_bus = std::move(sim_bus);
+    auto program = std::make_unique<Program>(host);
     program->console.screen.init_video();
     const std::string source = filling_source(*program);
     testing::load_text(program->editor.text, source);
     bool shown = false;
-    machine.polled.on_poll = [&] {
-      if (shown || machine.screen.text(5, 24, 6) != "B0 = 0") return;
+    host.polled.on_poll = [&] {
+      if (shown || host.screen.text(5, 24, 6) != "B0 = 0") return;
       shown = true;
-      machine.keys.key(key::Esc);
+      host.keys.key(key::Esc);
     };
     const GlobalCommand* alt_r = dispatch(key::AltR, global_keys());
     state.ResumeTiming();
@@ -102,7 +102,7 @@ void BM_BackToBackRecords(benchmark::State& state) {
     add_debug_entry(r, kKey, {4, 50, 0, 2, 0}, next);  // W0 on a row of its own
     return r;
   }();
-  std::vector<sim::ScriptedStep> steps;
+  std::vector<testing::ScriptedStep> steps;
   for (int i = 1; i <= kRecords; ++i) steps.push_back({0, counter_record(uint16_t(i))});
   int64_t shown = 0, dropped = 0;
   for (auto _ : state) {
@@ -110,13 +110,13 @@ void BM_BackToBackRecords(benchmark::State& state) {
     RunRig rig({}, steps);
     int last = 0, idle_polls = 0;
     shown = dropped = 0;
-    rig.machine.polled.on_poll = [&] {
+    rig.host.polled.on_poll = [&] {
       if (last == kRecords) return;
       // The newest row: row n - 1 until the area is full, then the last row.
       int row = last < 15 ? last : 14;
-      int value = std::atoi(rig.machine.screen.text(5 + row, 24, 5).c_str());
+      int value = std::atoi(rig.host.screen.text(5 + row, 24, 5).c_str());
       if (value == 0 && row > 0)
-        value = std::atoi(rig.machine.screen.text(5 + row - 1, 24, 5).c_str());
+        value = std::atoi(rig.host.screen.text(5 + row - 1, 24, 5).c_str());
       if (value > last) {
         dropped += value - last - 1;
         ++shown;
@@ -126,7 +126,7 @@ void BM_BackToBackRecords(benchmark::State& state) {
       // receives, about 14 ms apart: stop after a few of them.
       if (rig.module_program->records_sent() == kRecords) ++idle_polls;
       if (last == kRecords || idle_polls > 100) {
-        rig.machine.keys.key(key::Esc);
+        rig.host.keys.key(key::Esc);
         last = kRecords;
       }
     };

@@ -2,8 +2,8 @@
 // second of wall time (the target is at least 5 million).
 #include <benchmark/benchmark.h>
 
-#include "simulator/program_machine.hh"
-#include "tests/simulator/image_builder.hh"
+#include "fixtures/image_builder.hh"
+#include "simulator/interpreter.hh"
 
 namespace brimo::sim {
 namespace {
@@ -40,7 +40,7 @@ image::Bytes busy_program() {
 void BM_MachineUnpaced(benchmark::State& state) {
   Eeprom eeprom = eeprom_from_image(busy_program());
   Surroundings s;
-  ProgramMachine m(s);
+  Interpreter m(s);
   m.start(eeprom, 0);
   uint64_t now = 0;
   for (auto _ : state) {
@@ -55,7 +55,7 @@ BENCHMARK(BM_MachineUnpaced);
 void BM_MachineSteps(benchmark::State& state) {
   Eeprom eeprom = eeprom_from_image(busy_program());
   Surroundings s;
-  ProgramMachine m(s);
+  Interpreter m(s);
   m.start(eeprom, 0);
   for (auto _ : state) m.step(10000);
   state.counters["instructions_per_s"] =
@@ -69,7 +69,7 @@ BENCHMARK(BM_MachineSteps);
 #include <memory>
 
 #include "link/link_layer.hh"
-#include "platform/simulated_bus.hh"
+#include "ports/simulated_bus.hh"
 #include "simulator/simulated_module_bus.hh"
 
 namespace brimo::sim {
@@ -88,8 +88,7 @@ void BM_TenSecondsOfRecords(benchmark::State& state) {
   const image::Bytes image = p.finish();
   int records = 0;
   for (auto _ : state) {
-    auto bus =
-        make_simulated_module_bus(platform::Pacing::Unpaced, std::make_unique<ProgramMachine>());
+    auto bus = make_simulated_module_bus(ports::Pacing::Unpaced, std::make_unique<Interpreter>());
     Link link(*bus);
     auto found = link.find_link_port();
     if (!found) {

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <string>
 
-namespace brimo::platform {
+namespace brimo::terminal {
 
 class TerminalAnswers {
  public:
@@ -75,4 +75,4 @@ class TerminalAnswers {
   bool in_osc_ = false;
 };
 
-}  // namespace brimo::platform
+}  // namespace brimo::terminal

@@ -18,11 +18,11 @@
 #include <thread>
 #include <vector>
 
-#include "platform/terminal.hh"
-#include "platform/terminal_screen.hh"
+#include "terminal/terminal.hh"
+#include "terminal/terminal_screen.hh"
 #include "terminal_answers.hh"
 
-namespace brimo::platform {
+namespace brimo::terminal {
 namespace {
 
 constexpr int kCols = 80, kRows = 25;
@@ -91,29 +91,31 @@ class CountingPty {
 // An editor screen in the colour set: the frame, the menu line and text rows
 // from the middle of a 2,000-line program.
 struct EditorGrid {
-  std::vector<Cell> cells = std::vector<Cell>(kCols * kRows, Cell{0x20, 0x13});
-  Cell& at(int r, int c) { return cells[size_t(r) * kCols + size_t(c)]; }
+  std::vector<platform::Cell> cells =
+      std::vector<platform::Cell>(kCols * kRows, platform::Cell{0x20, 0x13});
+  platform::Cell& at(int r, int c) { return cells[size_t(r) * kCols + size_t(c)]; }
 
   void text_row(int row, const std::string& line) {
     for (int c = 2; c < kCols - 2; ++c) {
       size_t i = size_t(c - 2);
-      at(row, c) = Cell{uint8_t(i < line.size() ? line[i] : ' '), 0x13};
+      at(row, c) = platform::Cell{uint8_t(i < line.size() ? line[i] : ' '), 0x13};
     }
   }
 
   explicit EditorGrid(int first_line) {
     for (int c = 0; c < kCols; ++c) {
-      at(0, c) = Cell{0xDC, 0x07};
-      at(2, c) = Cell{0xDC, 0x71};
-      at(kRows - 1, c) = Cell{0xDC, 0x10};
+      at(0, c) = platform::Cell{0xDC, 0x07};
+      at(2, c) = platform::Cell{0xDC, 0x71};
+      at(kRows - 1, c) = platform::Cell{0xDC, 0x10};
     }
     const std::string menu = " Run Load Save Quit";
     for (int c = 1; c < kCols - 1; ++c) {
       size_t i = size_t(c - 1);
       bool key = i == 1 || i == 5 || i == 10 || i == 15;
-      at(1, c) = Cell{uint8_t(i < menu.size() ? menu[i] : ' '), uint8_t(key ? 0x7F : 0x78)};
+      at(1, c) =
+          platform::Cell{uint8_t(i < menu.size() ? menu[i] : ' '), uint8_t(key ? 0x7F : 0x78)};
     }
-    for (int r = 0; r < kRows; ++r) at(r, 0) = at(r, kCols - 1) = Cell{0x20, 0x00};
+    for (int r = 0; r < kRows; ++r) at(r, 0) = at(r, kCols - 1) = platform::Cell{0x20, 0x00};
     for (int r = 3; r < kRows - 1; ++r) {
       int n = first_line + r;
       text_row(r, std::to_string(n * 10) + "  IF B2 = " + std::to_string(n % 7) + " THEN LABEL" +
@@ -181,7 +183,7 @@ void BM_TypedCharacterMidLine(benchmark::State& state, const char* term, bool co
         screen.show(grid.cells.data(), kCols, kRows);
         pty.frame_bytes();
       }
-      std::vector<Cell> before = grid.cells;
+      std::vector<platform::Cell> before = grid.cells;
       lines[i].insert(cursor[i], 1, char('a' + k % 26));
       ++cursor[i];
       grid.text_row(int(i) + 3, lines[i]);
@@ -262,4 +264,4 @@ void BM_IdleKeyWait(benchmark::State& state) {
 BENCHMARK(BM_IdleKeyWait)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-}  // namespace brimo::platform
+}  // namespace brimo::terminal

@@ -24,29 +24,29 @@
 
 #include "app/command_line.hh"
 #include "app/program.hh"
-#include "platform/null_devices.hh"
-#include "platform/posix_dos_files.hh"
-#include "platform/terminal.hh"
+#include "disk/posix_dos_files.hh"
+#include "terminal/terminal.hh"
 #include "terminal_answers.hh"
+#include "testing/null_devices.hh"
 
-namespace brimo::platform {
+namespace brimo::terminal {
 namespace {
 
-class PtyMachine : public Machine {
+class PtyHost : public platform::Host {
  public:
-  PtyMachine(int fd, const std::string& dir)
+  PtyHost(int fd, const std::string& dir)
       : terminal(TerminalConfig{fd, fd, "xterm-256color", "UTF-8"}), file_services(dir) {}
-  Display& display() override { return terminal; }
-  Keyboard& keyboard() override { return terminal; }
-  System& system() override { return terminal; }
-  DosFiles& files() override { return file_services; }
-  Bus& bus() override { return io_bus; }
+  platform::Display& display() override { return terminal; }
+  platform::Keyboard& keyboard() override { return terminal; }
+  platform::System& system() override { return terminal; }
+  platform::DosFiles& files() override { return file_services; }
+  platform::Bus& bus() override { return io_bus; }
   std::string link_notice() override { return "no module link"; }
   std::string full_screen_problem() override { return terminal.full_screen_problem(); }
 
   Terminal terminal;
-  PosixDosFiles file_services;
-  NoBus io_bus;
+  disk::PosixDosFiles file_services;
+  testing::NoBus io_bus;
 };
 
 struct Counter {
@@ -95,8 +95,8 @@ void BM_TypingInTheProgram(benchmark::State& state) {
       }
     });
     std::thread program_thread([&] {
-      PtyMachine machine(slave, dir);
-      Program program(machine);
+      PtyHost host(slave, dir);
+      Program program(host);
       const char* argv[] = {"brimo", "TEST.BAS"};
       run_program(program, make_command_line(2, argv).tail);
     });
@@ -146,4 +146,4 @@ BENCHMARK(BM_TypingInTheProgram)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace
-}  // namespace brimo::platform
+}  // namespace brimo::terminal

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "app/program.hh"
-#include "platform/scripted.hh"
+#include "testing/scripted.hh"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static brimo::platform::ScriptedMachine machine;
+  static brimo::testing::ScriptedHost host;
   // The input's NUL bytes split it into arguments, as argv holds them.
   std::vector<std::string> arguments(1);
   for (size_t i = 0; i < size; ++i) {
@@ -28,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (const std::string& tail :
        {line.tail,
         std::string(reinterpret_cast<const char*>(data), size > 127 ? 127 : size) + '\r'}) {
-    brimo::Program program(machine);
+    brimo::Program program(host);
     brimo::parse_command_line(tail, program.console.cases, program.files, program.console.screen);
     if (program.files.file_name[32] != 0) std::abort();
   }

@@ -9,8 +9,8 @@
 
 #include "link/link_layer.hh"
 #include "link/link_timing.hh"
-#include "platform/simulated_bus.hh"
-#include "simulator/line_script.hh"
+#include "ports/simulated_bus.hh"
+#include "testing/line_script.hh"
 
 namespace {
 
@@ -22,8 +22,8 @@ constexpr uint16_t kPort = 0x378;
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace brimo;
   if (size < 1) return 0;
-  platform::SimulatedBus bus;
-  auto& script = bus.attach<sim::LineScript>(0, kPort);
+  ports::SimulatedBus bus;
+  auto& script = bus.attach<testing::LineScript>(0, kPort);
   Link link(bus);  // the bus's timer starts out as start_link_timer leaves it
 
   const RecordMode mode = (data[0] & 1) ? RecordMode::Handshake : RecordMode::Record;

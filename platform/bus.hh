@@ -1,5 +1,5 @@
 #pragma once
-// The machine's I/O bus as the module link reaches it: port reads and writes
+// The host's I/O bus as the module link reaches it: port reads and writes
 // (printer-port registers, the interval timer on ports 0x40 and 0x43), the
 // four printer-port slots of the BIOS data area, and the interrupt flag.
 #include <cstdint>

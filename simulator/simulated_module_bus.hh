@@ -5,8 +5,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/simulated_bus.hh"
-#include "simulator/module_machine.hh"
+#include "ports/simulated_bus.hh"
+#include "simulator/processor.hh"
 #include "simulator/wire_module.hh"
 
 namespace brimo::sim {
@@ -17,10 +17,11 @@ inline constexpr uint16_t kSimulatedModuleBase = 0x378;
 // The banner's notice for this link.
 std::string simulated_link_notice();
 
-std::unique_ptr<platform::SimulatedBus> make_simulated_module_bus(
-    platform::Pacing pacing, std::unique_ptr<ModuleMachine> machine, WireModuleConfig config = {});
+std::unique_ptr<ports::SimulatedBus> make_simulated_module_bus(ports::Pacing pacing,
+                                                               std::unique_ptr<Processor> processor,
+                                                               WireModuleConfig config = {});
 
 // The module on such a bus.
-WireModule& simulated_module(platform::SimulatedBus& bus);
+WireModule& simulated_module(ports::SimulatedBus& bus);
 
 }  // namespace brimo::sim

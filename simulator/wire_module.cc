@@ -19,8 +19,8 @@ constexpr uint64_t kReplyWindowBits = 2;
 
 }  // namespace
 
-WireModule::WireModule(WireModuleConfig config, std::unique_ptr<ModuleMachine> machine)
-    : config_(config), machine_(std::move(machine)) {}
+WireModule::WireModule(WireModuleConfig config, std::unique_ptr<Processor> processor)
+    : config_(config), processor_(std::move(processor)) {}
 
 // ---- Time ----
 
@@ -35,7 +35,7 @@ void WireModule::advance_to(uint64_t now_ns) {
     uint64_t sample_at = next_sample_ns();
     uint64_t sent_at = count_ > 0 ? head_start_ns_ + 10 * config_.bit_ns : kNever;
     uint64_t next = std::min({sample_at, sent_at, wake_ns_, break_at_ns_});
-    bool program_due = stage_ == Stage::Running && count_ == 0 && machine_ &&
+    bool program_due = stage_ == Stage::Running && count_ == 0 && processor_ &&
                        program_clock_ns_ < std::min(next, now_ns);
     if (program_due) {
       run_program(std::min(next, now_ns));
@@ -58,7 +58,7 @@ void WireModule::advance_to(uint64_t now_ns) {
 
 void WireModule::run_program(uint64_t until_ns) {
   uint64_t clock = program_clock_ns_;
-  std::optional<RecordBytes> record = machine_->run(clock, until_ns);
+  std::optional<RecordBytes> record = processor_->run(clock, until_ns);
   if (!record) {
     program_clock_ns_ = until_ns;
     return;
@@ -206,7 +206,7 @@ void WireModule::queue_burst(uint64_t at_ns) {
 // ---- Conversation ----
 
 void WireModule::on_break(uint64_t at_ns) {
-  if (stage_ == Stage::Running && machine_) machine_->stop();
+  if (stage_ == Stage::Running && processor_) processor_->stop();
   drop_queue(at_ns);
   stage_ = Stage::Connecting;
   ++connections_;
@@ -257,7 +257,7 @@ void WireModule::on_char(uint8_t byte, uint64_t start_ns, uint64_t at_ns) {
       if (byte == kDownloadEnd) {
         stage_ = Stage::Running;
         program_clock_ns_ = at_ns;
-        if (machine_) machine_->start(eeprom_, at_ns);
+        if (processor_) processor_->start(eeprom_, at_ns);
       }
       return;
     default:

@@ -5,7 +5,7 @@
 // 0 with presence and handshake bursts, sends its version byte when the PC
 // raises the line, takes a download of 256 EEPROM bytes (each answered with
 // the value read back) between 0xAA and 0xFF, then runs the stored program
-// through its ModuleMachine and sends a record burst for every DEBUG. Holding
+// through its Processor and sends a record burst for every DEBUG. Holding
 // the line at 0 again starts a new connection. Fault switches make it break
 // the protocol in the ways a faulty module or cable would.
 #include <array>
@@ -13,8 +13,8 @@
 #include <memory>
 #include <optional>
 
-#include "platform/port_device.hh"
-#include "simulator/module_machine.hh"
+#include "ports/port_device.hh"
+#include "simulator/processor.hh"
 
 namespace brimo::sim {
 
@@ -45,11 +45,11 @@ struct WireModuleConfig {
   WireModuleFaults faults;
 };
 
-class WireModule : public platform::PortDevice {
+class WireModule : public ports::PortDevice {
  public:
   enum class Stage { Idle, Connecting, AwaitDownload, Downloading, AwaitEnd, Running };
 
-  explicit WireModule(WireModuleConfig config = {}, std::unique_ptr<ModuleMachine> machine = {});
+  explicit WireModule(WireModuleConfig config = {}, std::unique_ptr<Processor> processor = {});
 
   void pc_line(bool level, uint64_t now_ns) override;
   bool line(uint64_t now_ns) override;
@@ -57,7 +57,7 @@ class WireModule : public platform::PortDevice {
   Stage stage() const { return stage_; }
   std::array<uint8_t, 256>& eeprom() { return eeprom_; }
   WireModuleConfig& config() { return config_; }
-  ModuleMachine* machine() { return machine_.get(); }
+  Processor* processor() { return processor_.get(); }
   int connections() const { return connections_; }
   uint64_t chars_sent() const { return chars_sent_; }
   uint64_t chars_received() const { return chars_received_; }
@@ -90,7 +90,7 @@ class WireModule : public platform::PortDevice {
   void drop_queue(uint64_t at_ns);
 
   WireModuleConfig config_;
-  std::unique_ptr<ModuleMachine> machine_;
+  std::unique_ptr<Processor> processor_;
   std::array<uint8_t, 256> eeprom_{};
   Stage stage_ = Stage::Idle;
 

@@ -13,10 +13,10 @@
 #include "link/debug_text.hh"
 #include "link/download.hh"
 #include "link/link_layer.hh"
-#include "platform/scripted.hh"
-#include "platform/simulated_bus.hh"
-#include "simulator/program_machine.hh"
+#include "ports/simulated_bus.hh"
+#include "simulator/interpreter.hh"
 #include "simulator/simulated_module_bus.hh"
+#include "testing/scripted.hh"
 #include "tools/brimoc.hh"
 #include "tools/brimoc_image_file.hh"
 
@@ -66,8 +66,8 @@ void print_row(std::span<const uint8_t, DebugText::kColumns> row) {
 int run_command(const Args& args) {
   std::string source;
   double seconds = 10;
-  auto machine = std::make_unique<sim::ProgramMachine>();
-  sim::Surroundings& around = machine->surroundings();
+  auto processor = std::make_unique<sim::Interpreter>();
+  sim::Surroundings& around = processor->surroundings();
   std::string serial;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
@@ -120,13 +120,13 @@ int run_command(const Args& args) {
   // The module on printer port 1 of a simulated PC, reached through the same
   // link and download as Alt-R. The download's window goes to a screen no
   // one sees; its error line is read back from there.
-  sim::ProgramMachine& module = *machine;
-  std::unique_ptr<platform::SimulatedBus> bus =
-      sim::make_simulated_module_bus(platform::Pacing::Unpaced, std::move(machine));
+  sim::Interpreter& module = *processor;
+  std::unique_ptr<ports::SimulatedBus> bus =
+      sim::make_simulated_module_bus(ports::Pacing::Unpaced, std::move(processor));
   Link link(*bus);
-  platform::ScriptedDisplay display;
-  platform::ScriptedKeyboard keyboard;
-  platform::ScriptedSystem system;
+  testing::ScriptedDisplay display;
+  testing::ScriptedKeyboard keyboard;
+  testing::ScriptedSystem system;
   keyboard.key(0x000D);  // dismisses the prompt after a failed download
   Console console(display, keyboard, system);
   // Pot mode hands the connection back after the download instead of opening
@@ -147,8 +147,8 @@ int run_command(const Args& args) {
   const uint64_t deadline = bus->now_ns() + uint64_t(seconds * double(kSecondNs));
   bus->disable_interrupts();
   while (bus->now_ns() < deadline) {
-    const bool stopped =
-        module.state() == sim::MachineState::Ended || module.state() == sim::MachineState::Faulted;
+    const bool stopped = module.state() == sim::ProcessorState::Ended ||
+                         module.state() == sim::ProcessorState::Faulted;
     if (!has_debug) {
       if (stopped) break;
       bus->advance(kQuietStepNs);
@@ -168,7 +168,7 @@ int run_command(const Args& args) {
     std::fprintf(stderr, "brimoc: cannot write the DEBUG output\n");
     return 2;
   }
-  if (module.state() == sim::MachineState::Faulted) {
+  if (module.state() == sim::ProcessorState::Faulted) {
     std::fprintf(stderr, "brimoc: the module stopped at bit %u: %s\n", module.fault().address,
                  module.fault().reason);
     return 3;

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "console/case_tables.hh"
-#include "platform/cp437.hh"
+#include "terminal/cp437.hh"
 
 namespace brimo::brimoc {
 
@@ -58,7 +58,7 @@ void append_shown(std::string& out, uint8_t ch) {
     out += char(ch);
     return;
   }
-  const char32_t g = platform::cp437_glyph(ch);
+  const char32_t g = terminal::cp437_glyph(ch);
   if (g < 0x800) {
     out += char(0xC0 | (g >> 6));
   } else {

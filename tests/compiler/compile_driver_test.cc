@@ -1,7 +1,7 @@
 // The statement loop, the two passes and the error messages.
 #include <gtest/gtest.h>
 
-#include "tests/compiler/compiler_fixture.hh"
+#include "fixtures/compiler_fixture.hh"
 
 namespace brimo {
 namespace {

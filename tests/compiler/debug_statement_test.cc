@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/compiler/compiler_fixture.hh"
+#include "fixtures/compiler_fixture.hh"
 
 namespace brimo {
 namespace {

@@ -9,7 +9,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "tests/compiler/compiler_fixture.hh"
+#include "fixtures/compiler_fixture.hh"
 
 namespace brimo {
 namespace {

@@ -1,7 +1,7 @@
 // Assignments and IF conditions: operand and operator chains in source order.
 #include <gtest/gtest.h>
 
-#include "tests/compiler/compiler_fixture.hh"
+#include "fixtures/compiler_fixture.hh"
 
 namespace brimo {
 namespace {

@@ -5,7 +5,7 @@
 #include <bitset>
 #include <string>
 
-#include "tests/compiler/compiler_fixture.hh"
+#include "fixtures/compiler_fixture.hh"
 
 namespace brimo {
 namespace {

@@ -1,7 +1,7 @@
 // The program image: header, bit packing, EEPROM data and the data limit.
 #include <gtest/gtest.h>
 
-#include "tests/compiler/compiler_fixture.hh"
+#include "fixtures/compiler_fixture.hh"
 
 namespace brimo {
 namespace {

@@ -8,7 +8,7 @@
 #include <set>
 #include <string>
 
-#include "tests/compiler/compiler_fixture.hh"
+#include "fixtures/compiler_fixture.hh"
 
 namespace brimo {
 namespace {

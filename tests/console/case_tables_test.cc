@@ -6,7 +6,7 @@
 #include <sstream>
 #include <string>
 
-#include "platform/scripted.hh"
+#include "testing/scripted.hh"
 
 namespace brimo {
 namespace {
@@ -61,7 +61,7 @@ TEST(CaseTables, EveryCodePageMapsExactlyItsPairsAndTheAsciiLetters) {
 }
 
 TEST(CaseTables, ChosenByTheSystemsCodePageFromDos330On) {
-  platform::ScriptedSystem sys;
+  testing::ScriptedSystem sys;
   sys.page = 850;
   EXPECT_EQ(build_case_tables(sys).to_upper(0xA2), 0xE0);
   EXPECT_EQ(build_case_tables(sys).to_lower(0xE0), 0xA2);

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "console/console.hh"
-#include "platform/scripted.hh"
+#include "testing/scripted.hh"
 
 namespace brimo {
 namespace {
@@ -16,11 +16,11 @@ struct DialogFixture : ::testing::Test {
     console.screen.mono_requested = mono;
     console.screen.init_video();
   }
-  const Cell& at(int row, int col) { return machine.screen.at(row, col); }
+  const Cell& at(int row, int col) { return host.screen.at(row, col); }
   uint8_t role(ColourRole r) { return console.screen.colours.attr(r); }
 
-  platform::ScriptedMachine machine;
-  Console console{machine.display(), machine.keyboard(), machine.system()};
+  testing::ScriptedHost host;
+  Console console{host.display(), host.keyboard(), host.system()};
 };
 
 TEST_F(DialogFixture, BoxOf32By5InColour) {
@@ -62,10 +62,10 @@ TEST_F(DialogFixture, MonochromeBoxIsASingleLineFrame) {
   start(true);
   console.open_box(20, 3, "~"sv);
   // Rows 11 to 15: top, content, separator, hints, bottom.
-  EXPECT_EQ(machine.screen.text(11, 28, 24), "\xDA" + std::string(22, '\xC4') + "\xBF");
-  EXPECT_EQ(machine.screen.text(12, 28, 24), "\xB3" + std::string(22, ' ') + "\xB3");
-  EXPECT_EQ(machine.screen.text(13, 28, 24), "\xC3" + std::string(22, '\xC4') + "\xB4");
-  EXPECT_EQ(machine.screen.text(15, 28, 24), "\xC0" + std::string(22, '\xC4') + "\xD9");
+  EXPECT_EQ(host.screen.text(11, 28, 24), "\xDA" + std::string(22, '\xC4') + "\xBF");
+  EXPECT_EQ(host.screen.text(12, 28, 24), "\xB3" + std::string(22, ' ') + "\xB3");
+  EXPECT_EQ(host.screen.text(13, 28, 24), "\xC3" + std::string(22, '\xC4') + "\xB4");
+  EXPECT_EQ(host.screen.text(15, 28, 24), "\xC0" + std::string(22, '\xC4') + "\xD9");
   EXPECT_EQ(at(11, 28).attr, 0x0F);
   EXPECT_EQ(at(12, 30).attr, 0x0F);
 }
@@ -79,11 +79,11 @@ TEST_F(DialogFixture, PlacedTextsAndTheirColours) {
                    "\x10\x02" TEXT_TITLE "Quit~"
                    "~"sv);
   // clang-format on
-  EXPECT_EQ(machine.screen.text(12, 30, 18), "Save first?   Yes/");
+  EXPECT_EQ(host.screen.text(12, 30, 18), "Save first?   Yes/");
   EXPECT_EQ(at(12, 30).attr, role(ColourRole::DialogText));
   EXPECT_EQ(at(12, 44).attr, role(ColourRole::DialogKey));
   EXPECT_EQ(at(12, 45).attr, role(ColourRole::DialogText));
-  EXPECT_EQ(machine.screen.text(14, 46, 4), "Quit");
+  EXPECT_EQ(host.screen.text(14, 46, 4), "Quit");
   EXPECT_EQ(at(14, 46).attr, role(ColourRole::TitleText));
   // The empty entry moved the output position and printed nothing.
   EXPECT_EQ(at(14, 35).ch, ' ');
@@ -102,19 +102,19 @@ TEST_F(DialogFixture, SpacesRepeatsAndTheErrorLine) {
   console.print_spaces(0);
   EXPECT_EQ(console.screen.attr, role(ColourRole::TitleText));
   console.print_error("Internal buffer overflow~"sv);
-  EXPECT_EQ(machine.screen.text(12, 24, 32), "ERROR \x04 Internal buffer overflow");
+  EXPECT_EQ(host.screen.text(12, 24, 32), "ERROR \x04 Internal buffer overflow");
   for (int c = 24; c < 56; ++c) EXPECT_EQ(at(12, c).attr, role(ColourRole::ErrorText)) << c;
   EXPECT_EQ(at(12, 56).attr, role(ColourRole::BoxInterior));
   console.at_box(0, 2);
   console.print_spaces(3);
   EXPECT_EQ(console.screen.attr, role(ColourRole::DialogText));
   console.repeat_char(0xB1, 4);
-  EXPECT_EQ(machine.screen.text(14, 24, 7), "   \xB1\xB1\xB1\xB1");
+  EXPECT_EQ(host.screen.text(14, 24, 7), "   \xB1\xB1\xB1\xB1");
 }
 
 TEST_F(DialogFixture, BacktickIsALineEndOnTheConsole) {
   console.print_inline("ab`c~d"sv);
-  EXPECT_EQ(machine.screen.console_output, "ab\r\nc");
+  EXPECT_EQ(host.screen.console_output, "ab\r\nc");
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 
 #include "console/console.hh"
 #include "console/dispatch_table.hh"
-#include "platform/scripted.hh"
+#include "testing/scripted.hh"
 
 namespace brimo {
 namespace {
@@ -40,22 +40,22 @@ TEST(KeyCode, Printable) {
 }
 
 struct KeyFixture : ::testing::Test {
-  platform::ScriptedMachine machine;
-  Console console{machine.display(), machine.keyboard(), machine.system()};
+  testing::ScriptedHost host;
+  Console console{host.display(), host.keyboard(), host.system()};
 };
 
 TEST_F(KeyFixture, PollNeverWaitsAndWaitBlocksOnTheKeyboard) {
   EXPECT_FALSE(console.poll_key());
-  EXPECT_EQ(machine.keys.waits, 0);
-  machine.keys.key(key::shifted(key::Right)).type("q");
+  EXPECT_EQ(host.keys.waits, 0);
+  host.keys.key(key::shifted(key::Right)).type("q");
   EXPECT_EQ(console.wait_key(), 0x024D);
   EXPECT_EQ(console.wait_key(), 'q');
-  EXPECT_EQ(machine.keys.waits, 0);  // keys were waiting: no block
-  EXPECT_THROW(console.wait_key(), platform::ScriptEnd);
+  EXPECT_EQ(host.keys.waits, 0);  // keys were waiting: no block
+  EXPECT_THROW(console.wait_key(), testing::ScriptEnd);
 }
 
 TEST_F(KeyFixture, WaitKeyUpperUpperCasesPrintableCharactersOnly) {
-  machine.keys.type("y").key(key::Esc).key(0x0115);
+  host.keys.type("y").key(key::Esc).key(0x0115);
   EXPECT_EQ(console.wait_key_upper(), 'Y');
   EXPECT_EQ(console.wait_key_upper(), key::Esc);
   EXPECT_EQ(console.wait_key_upper(), 0x0115);
@@ -63,18 +63,18 @@ TEST_F(KeyFixture, WaitKeyUpperUpperCasesPrintableCharactersOnly) {
 
 TEST_F(KeyFixture, HitAnyKeyDiscardsTypedAheadKeysAndWaitsForANewOne) {
   console.screen.init_video();
-  machine.keys.type("abc");
+  host.keys.type("abc");
   int waits_at_prompt = -1;
-  machine.keys.on_wait = [&] {
-    waits_at_prompt = machine.keys.waits;
-    if (machine.keys.waits == 1) machine.keys.type("z");
+  host.keys.on_wait = [&] {
+    waits_at_prompt = host.keys.waits;
+    if (host.keys.waits == 1) host.keys.type("z");
   };
   console.screen.move_to(3, 4);
   console.hit_any_key();
   EXPECT_EQ(waits_at_prompt, 1);  // it blocked once, after the three keys were gone
-  EXPECT_EQ(machine.keys.pending(), 0u);
-  EXPECT_EQ(machine.screen.text(4, 3, 11), "Hit any key");
-  EXPECT_EQ(machine.screen.at(4, 3).attr, kColourSet.attr(ColourRole::DialogKey));
+  EXPECT_EQ(host.keys.pending(), 0u);
+  EXPECT_EQ(host.screen.text(4, 3, 11), "Hit any key");
+  EXPECT_EQ(host.screen.at(4, 3).attr, kColourSet.attr(ColourRole::DialogKey));
 }
 
 TEST(Dispatch, FirstEqualCodeWinsAndAMissIsReported) {

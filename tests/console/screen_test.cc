@@ -2,13 +2,13 @@
 #include <gtest/gtest.h>
 
 #include "console/console.hh"
-#include "platform/scripted.hh"
+#include "testing/scripted.hh"
 
 namespace brimo {
 namespace {
 
 TEST(Screen, TakesTheColourScreenOverAndGivesItBackAsItWas) {
-  platform::ScriptedDisplay display;  // 80 x 25, colour text mode
+  testing::ScriptedDisplay display;  // 80 x 25, colour text mode
   display.grid[5] = {'B', 0x1E};
   Screen screen(display);
   screen.init_video();
@@ -32,7 +32,7 @@ TEST(Screen, TakesTheColourScreenOverAndGivesItBackAsItWas) {
 }
 
 TEST(Screen, RowsAre25WhenThePlatformReportsNoLastRow) {
-  platform::ScriptedDisplay display(80, 25);
+  testing::ScriptedDisplay display(80, 25);
   display.report_no_last_row();
   Screen screen(display);
   screen.init_video();
@@ -40,7 +40,7 @@ TEST(Screen, RowsAre25WhenThePlatformReportsNoLastRow) {
 }
 
 TEST(Screen, MonochromeOptionOnAColourDisplay) {
-  platform::ScriptedDisplay display;
+  testing::ScriptedDisplay display;
   Screen screen(display);
   screen.mono_requested = true;
   screen.init_video();
@@ -53,7 +53,7 @@ TEST(Screen, MonochromeOptionOnAColourDisplay) {
 }
 
 TEST(Screen, MonochromeAdapter) {
-  platform::ScriptedDisplay display(80, 25, 7);
+  testing::ScriptedDisplay display(80, 25, 7);
   Screen screen(display);
   screen.init_video();
   EXPECT_TRUE(screen.mono_adapter);
@@ -65,7 +65,7 @@ TEST(Screen, MonochromeAdapter) {
 }
 
 TEST(Screen, PutCharWrapsFromTheLastCellToTheTopLeft) {
-  platform::ScriptedDisplay display;
+  testing::ScriptedDisplay display;
   Screen screen(display);
   screen.init_video();
   screen.attr = 0x07;
@@ -83,7 +83,7 @@ TEST(Screen, PutCharWrapsFromTheLastCellToTheTopLeft) {
 }
 
 TEST(Screen, EveryByteIsAGlyphInFullScreenAndAConsoleByteBefore) {
-  platform::ScriptedDisplay display;
+  testing::ScriptedDisplay display;
   Screen screen(display);
   screen.put_char('\r');
   screen.put_char(0x04);
@@ -96,7 +96,7 @@ TEST(Screen, EveryByteIsAGlyphInFullScreenAndAConsoleByteBefore) {
 }
 
 TEST(Screen, PutCellsWritesARowRun) {
-  platform::ScriptedDisplay display;
+  testing::ScriptedDisplay display;
   Screen screen(display);
   screen.init_video();
   Cell run[3] = {{'x', 0x13}, {'y', 0x31}, {'z', 0x13}};

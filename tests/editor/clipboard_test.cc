@@ -42,13 +42,13 @@ TEST_F(Clipboard, CopyThenPasteInsertsAtTheCursorAndKeepsTheClip) {
 
 TEST_F(Clipboard, CutLeavesTheCursorAtTheSelectionStartEitherWay) {
   for (KeyCode direction : {shifted(key::Left), shifted(key::Right)}) {
-    platform::ScriptedMachine m;
+    testing::ScriptedHost m;
     Program p(m);
     p.console.screen.init_video();
     test::fill_text(p.editor.text, "abcdef");
     p.editor.state.cursor = 3;
     m.keys.key(direction).key(direction).key(key::AltX);
-    EXPECT_THROW(editor_loop(p, p.console, p.editor, p.files, {}), platform::ScriptEnd);
+    EXPECT_THROW(editor_loop(p, p.console, p.editor, p.files, {}), testing::ScriptEnd);
     bool left = direction == shifted(key::Left);
     EXPECT_EQ(test::text_of(p.editor.text), left ? "adef" : "abcf");
     EXPECT_EQ(clip_of(p.editor), left ? "bc" : "de");
@@ -96,7 +96,7 @@ TEST_F(Clipboard, ASelectionAcrossLinesKeepsItsLineBreaks) {
   run();
   EXPECT_EQ(clip_of(editor()), std::string("b\0c", 3));
   EXPECT_EQ(text(), "ab\ncd\nefb\nc");
-  EXPECT_EQ(machine.screen.text(6, 2, 2), "c ");
+  EXPECT_EQ(host.screen.text(6, 2, 2), "c ");
 }
 
 TEST_F(Clipboard, APasteUpToTheCapacityFits) {
@@ -119,7 +119,7 @@ TEST_F(Clipboard, APastePastTheCapacityShowsTheBoxAndChangesNothing) {
   keys().on_wait = [&] {
     if (waits++ != 0) return;
     // The box waits for its key: look at it, then give it one.
-    for (int r = 0; r < 3; ++r) box_rows[r] = machine.screen.text(12 + r, 24, 32);
+    for (int r = 0; r < 3; ++r) box_rows[r] = host.screen.text(12 + r, 24, 32);
     keys().key(key::Esc);
   };
   // Even in place of a selected character the paste is one too long.
@@ -133,7 +133,7 @@ TEST_F(Clipboard, APastePastTheCapacityShowsTheBoxAndChangesNothing) {
   EXPECT_EQ(clip_of(editor()), "vwxyz");
   EXPECT_FALSE(selection_live());
   // The redraw after the box shows the editor again.
-  EXPECT_EQ(machine.screen.text(12, 24, 32), std::string(32, ' '));
+  EXPECT_EQ(host.screen.text(12, 24, 32), std::string(32, ' '));
   EXPECT_TRUE(shows(12, 24, ColourRole::EditText));
 }
 
@@ -141,7 +141,7 @@ TEST_F(Clipboard, TheOverflowBoxColours) {
   given(std::string(kMaxText, 'a'), 0);
   editor().clip.storage[0] = 'b';
   editor().clip.clip_length = 1;
-  platform::ScriptedDisplay& screen = machine.screen;
+  testing::ScriptedDisplay& screen = host.screen;
   bool seen = false;
   keys().on_wait = [&] {
     if (seen) return;

@@ -1,5 +1,5 @@
 #pragma once
-// A Program over a scripted machine, with helpers to set the text, script
+// A Program over a scripted host, with helpers to set the text, script
 // keys, run the editor loop to the end of the script and read the result.
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include "console/colour_table.hh"
 #include "console/key_code.hh"
 #include "editor/editor_loop.hh"
-#include "platform/scripted.hh"
+#include "testing/scripted.hh"
 
 namespace brimo::test {
 
@@ -33,7 +33,7 @@ inline void fill_text(TextBuffer& text, std::string_view content) {
 class EditorScenario : public ::testing::Test {
  protected:
   explicit EditorScenario(uint8_t columns = 80, uint8_t rows = 25)
-      : machine(columns, rows), program(machine) {
+      : host(columns, rows), program(host) {
     program.console.screen.init_video();
   }
 
@@ -43,12 +43,12 @@ class EditorScenario : public ::testing::Test {
     editor().state.cursor = cursor;
   }
 
-  platform::ScriptedKeyboard& keys() { return machine.keys; }
+  testing::ScriptedKeyboard& keys() { return host.keys; }
 
   // Runs the loop until the script is used up.
   void run(GlobalKeys global_keys = {}) {
     EXPECT_THROW(editor_loop(program, program.console, program.editor, program.files, global_keys),
-                 platform::ScriptEnd);
+                 testing::ScriptEnd);
   }
 
   Editor& editor() { return program.editor; }
@@ -57,13 +57,13 @@ class EditorScenario : public ::testing::Test {
   bool selection_live() { return state().selection_count != 0; }
 
   uint8_t colour(ColourRole role) const { return program.console.screen.colour(role); }
-  const platform::Cell& cell(int row, int col) const { return machine.screen.at(row, col); }
+  const platform::Cell& cell(int row, int col) const { return host.screen.at(row, col); }
   // The attribute of a cell, as the colour role it is expected to show.
   bool shows(int row, int col, ColourRole role) const {
     return cell(row, col).attr == colour(role);
   }
 
-  platform::ScriptedMachine machine;
+  testing::ScriptedHost host;
   Program program;
 };
 

@@ -75,13 +75,13 @@ TEST_F(EditorLoop, DeletionKeys) {
       {"ctrl-backspace on the only line", "abc", 1, key::CtrlBackspace, "", 0},
   };
   for (const DeletionCase& c : cases) {
-    platform::ScriptedMachine m;
+    testing::ScriptedHost m;
     Program p(m);
     p.console.screen.init_video();
     test::fill_text(p.editor.text, c.before);
     p.editor.state.cursor = c.cursor;
     m.keys.key(c.key);
-    EXPECT_THROW(editor_loop(p, p.console, p.editor, p.files, {}), platform::ScriptEnd);
+    EXPECT_THROW(editor_loop(p, p.console, p.editor, p.files, {}), testing::ScriptEnd);
     EXPECT_EQ(test::text_of(p.editor.text), c.after) << c.name;
     EXPECT_EQ(p.editor.state.cursor, c.cursor_after) << c.name;
   }
@@ -91,13 +91,13 @@ TEST_F(EditorLoop, DeletionKeysDeleteOnlyALiveSelection) {
   // Each deletion key deletes exactly the two selected characters.
   for (KeyCode k :
        {key::Backspace, key::Del, key::ShiftBackspace, shifted(key::Del), key::CtrlBackspace}) {
-    platform::ScriptedMachine m;
+    testing::ScriptedHost m;
     Program p(m);
     p.console.screen.init_video();
     test::fill_text(p.editor.text, "abcdef\ngh");
     p.editor.state.cursor = 2;
     m.keys.key(shifted(key::Right)).key(shifted(key::Right)).key(k);
-    EXPECT_THROW(editor_loop(p, p.console, p.editor, p.files, {}), platform::ScriptEnd);
+    EXPECT_THROW(editor_loop(p, p.console, p.editor, p.files, {}), testing::ScriptEnd);
     EXPECT_EQ(test::text_of(p.editor.text), "abef\ngh") << k;
     EXPECT_EQ(p.editor.state.cursor, 2) << k;
   }
@@ -309,15 +309,15 @@ TEST_F(EditorLoop, CtrlPgDnShowsTheLastLineInTheLastRow) {
   const TextBuffer& t = editor().text;
   EXPECT_EQ(state().cursor, t.text_length);
   EXPECT_EQ(state().top_line, line_pos(t, 79));
-  EXPECT_EQ(machine.screen.text(3, 2, 7), "line 79");
-  EXPECT_EQ(machine.screen.text(23, 2, 7), "line 99");
+  EXPECT_EQ(host.screen.text(3, 2, 7), "line 79");
+  EXPECT_EQ(host.screen.text(23, 2, 7), "line 99");
   EXPECT_TRUE(shows(23, 9, ColourRole::EditCursor));
 
   keys().key(key::CtrlPgUp);
   run();
   EXPECT_EQ(state().cursor, 0);
   EXPECT_EQ(state().top_line, 0);
-  EXPECT_EQ(machine.screen.text(3, 2, 7), "line 0 ");
+  EXPECT_EQ(host.screen.text(3, 2, 7), "line 0 ");
 }
 
 TEST_F(EditorLoop, CtrlPgDnInAShortTextKeepsItFromTheFirstRow) {
@@ -379,7 +379,7 @@ TEST_F(EditorLoop, TheFileNamedAtStartIsLoadedAfterTheFirstRedraw) {
   EXPECT_EQ(text(),
             "xLOADED");  // the load ran before the key; the key went on at the restart point
   EXPECT_FALSE(program.files.load_at_start);
-  EXPECT_EQ(machine.keys.waits, 1);
+  EXPECT_EQ(host.keys.waits, 1);
 }
 
 TEST_F(EditorLoop, LoadAtStartWithoutALoadCommandGoesOn) {
@@ -449,15 +449,15 @@ TEST(EditorLoopRandomKeys, TheCursorCellAlwaysShowsWhereTheCursorIs) {
       key::AltC,
       key::AltV,
   };
-  platform::ScriptedMachine machine(30, 10);
-  Program program(machine);
+  testing::ScriptedHost host(30, 10);
+  Program program(host);
   program.console.screen.init_video();
   Editor& editor = program.editor;
   test::fill_text(editor.text, "first line\n\tsecond\n\nabc def_2 ghi jkl mno pqr stu vwx\nend");
   const uint8_t cursor_attr = program.console.screen.colour(ColourRole::EditCursor);
   uint32_t seed = 12345;
   int keys_left = 4000;
-  machine.keys.on_wait = [&] {
+  host.keys.on_wait = [&] {
     const EditorState& s = editor.state;
     const TextBuffer& t = editor.text;
     ASSERT_LE(s.cursor, t.text_length);
@@ -471,10 +471,10 @@ TEST(EditorLoopRandomKeys, TheCursorCellAlwaysShowsWhereTheCursorIs) {
     ASSERT_LT(column - s.left_column, s.window_width);
     int marked = 0;
     for (int r = 3; r < 3 + s.window_height; ++r)
-      for (int c = 1; c < 29; ++c) marked += machine.screen.at(r, c).attr == cursor_attr;
+      for (int c = 1; c < 29; ++c) marked += host.screen.at(r, c).attr == cursor_attr;
     if (s.selection_count == 0) {
       ASSERT_EQ(marked, 1);
-      ASSERT_EQ(machine.screen.at(3 + row, 2 + column - s.left_column).attr, cursor_attr);
+      ASSERT_EQ(host.screen.at(3 + row, 2 + column - s.left_column).attr, cursor_attr);
     } else {
       ASSERT_EQ(marked, 0);
     }
@@ -483,13 +483,13 @@ TEST(EditorLoopRandomKeys, TheCursorCellAlwaysShowsWhereTheCursorIs) {
     const KeyCode typing[] = {'a', 'b', ' ', 'c', key::Tab, key::Enter, 'd', 'e'};
     seed = seed * 1103515245 + 12345;
     if ((seed >> 12) & 1) {
-      machine.keys.key(typing[(seed >> 16) % std::size(typing)]);
+      host.keys.key(typing[(seed >> 16) % std::size(typing)]);
     } else {
-      machine.keys.key(pool[(seed >> 16) % std::size(pool)]);
+      host.keys.key(pool[(seed >> 16) % std::size(pool)]);
     }
   };
   EXPECT_THROW(editor_loop(program, program.console, editor, program.files, {}),
-               platform::ScriptEnd);
+               testing::ScriptEnd);
   EXPECT_EQ(keys_left, -1) << "an invariant failed part-way";
   EXPECT_GT(editor.text.text_length, 0);
 }

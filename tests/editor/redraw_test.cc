@@ -31,7 +31,7 @@ TEST_F(Redraw, EmptyTextShowsTheFrameMenuAndOneCursorCell) {
     EXPECT_TRUE(shows(r, 79, ColourRole::ScreenFrame)) << r;
   }
   // Menu line: 19 cells, 47 spaces, the title.
-  EXPECT_EQ(machine.screen.text(1, 1, 78),
+  EXPECT_EQ(host.screen.text(1, 1, 78),
             " Run Load Save Quit" + std::string(47, ' ') + "BASIC Brimo ");
   for (int c : {2, 6, 11, 16}) EXPECT_TRUE(shows(1, c, ColourRole::DialogKey)) << c;
   for (int c : {1, 3, 5, 7, 12, 17, 19, 20, 66})
@@ -47,10 +47,10 @@ TEST_F(Redraw, EmptyTextShowsTheFrameMenuAndOneCursorCell) {
 }
 
 TEST_F(Redraw, MonochromeDrawsALineFrame) {
-  platform::ScriptedMachine mono(80, 25, 7);
+  testing::ScriptedHost mono(80, 25, 7);
   Program p(mono);
   p.console.screen.init_video();
-  EXPECT_THROW(editor_loop(p, p.console, p.editor, p.files, {}), platform::ScriptEnd);
+  EXPECT_THROW(editor_loop(p, p.console, p.editor, p.files, {}), testing::ScriptEnd);
   EXPECT_EQ(mono.screen.at(0, 0).ch, 0xDA);
   EXPECT_EQ(mono.screen.at(2, 0).ch, 0xC3);
   EXPECT_EQ(mono.screen.at(2, 79).ch, 0xB4);
@@ -63,17 +63,17 @@ TEST_F(Redraw, MonochromeDrawsALineFrame) {
 TEST_F(Redraw, CursorOnASeparatorMarksTheLineEndCell) {
   given("abc\nde", 3);
   run();
-  EXPECT_EQ(machine.screen.text(3, 2, 4), "abc ");
+  EXPECT_EQ(host.screen.text(3, 2, 4), "abc ");
   EXPECT_TRUE(shows(3, 4, ColourRole::EditText));
   EXPECT_TRUE(shows(3, 5, ColourRole::EditCursor));
-  EXPECT_EQ(machine.screen.text(4, 2, 3), "de ");
+  EXPECT_EQ(host.screen.text(4, 2, 3), "de ");
   EXPECT_TRUE(shows(4, 4, ColourRole::EditText));  // the end of the text is not the cursor
 }
 
 TEST_F(Redraw, TabCellsAndTheCursorOnATab) {
   given("abcdef\tg", 6);
   run();
-  EXPECT_EQ(machine.screen.text(3, 2, 9), "abcdef  g");
+  EXPECT_EQ(host.screen.text(3, 2, 9), "abcdef  g");
   EXPECT_TRUE(shows(3, 8, ColourRole::EditCursor));  // column 6
   EXPECT_TRUE(shows(3, 9, ColourRole::EditText));    // column 7
   EXPECT_TRUE(shows(3, 10, ColourRole::EditText));
@@ -118,7 +118,7 @@ TEST_F(Redraw, ALineOfExactlyTheWindowWidthShowsTheRightArrow) {
   std::string wide(76, 'w');
   given(wide + "\n\nshort", 0);
   run();
-  EXPECT_EQ(machine.screen.text(3, 2, 76), wide);
+  EXPECT_EQ(host.screen.text(3, 2, 76), wide);
   EXPECT_EQ(cell(3, 78), (Cell{26, colour(ColourRole::EditArrow)}));
   EXPECT_EQ(cell(3, 1), (Cell{' ', colour(ColourRole::EditText)}));
   EXPECT_TRUE(shows(4, 78, ColourRole::EditText));
@@ -127,10 +127,10 @@ TEST_F(Redraw, ALineOfExactlyTheWindowWidthShowsTheRightArrow) {
   keys().key(key::End);
   run();
   EXPECT_EQ(state().left_column, 1);
-  EXPECT_EQ(machine.screen.text(3, 2, 76), std::string(75, 'w') + " ");
+  EXPECT_EQ(host.screen.text(3, 2, 76), std::string(75, 'w') + " ");
   EXPECT_TRUE(shows(3, 77, ColourRole::EditCursor));
   for (int r : {3, 4, 5}) EXPECT_EQ(cell(r, 1), (Cell{27, colour(ColourRole::EditArrow)})) << r;
-  EXPECT_EQ(machine.screen.text(5, 2, 5), "hort ");
+  EXPECT_EQ(host.screen.text(5, 2, 5), "hort ");
   EXPECT_EQ(cell(6, 1), (Cell{' ', colour(ColourRole::EditText)}));  // below the text: blank
 }
 
@@ -145,14 +145,14 @@ TEST_F(Redraw, ALongLineScrollsHorizontallyAndMarksBothEdges) {
   EXPECT_EQ(cell(3, 77).ch, uint8_t(line[150]));
   EXPECT_EQ(cell(3, 1).ch, 27);
   EXPECT_EQ(cell(3, 78).ch, 26);
-  EXPECT_EQ(machine.screen.text(4, 2, 4), "    ");  // "next" lies left of the window
+  EXPECT_EQ(host.screen.text(4, 2, 4), "    ");  // "next" lies left of the window
   EXPECT_EQ(cell(4, 1).ch, 27);
   EXPECT_EQ(cell(4, 78).ch, ' ');
 
   keys().key(key::Home);
   run();
   EXPECT_EQ(state().left_column, 0);
-  EXPECT_EQ(machine.screen.text(4, 2, 4), "next");
+  EXPECT_EQ(host.screen.text(4, 2, 4), "next");
 }
 
 TEST_F(Redraw, EndOfALineWiderThan65535ColumnsShowsTheCursor) {
@@ -178,7 +178,7 @@ TEST_F(Redraw, EndOfALineWiderThan65535ColumnsShowsTheCursor) {
   run();
   EXPECT_EQ(state().left_column, 0u);
   EXPECT_TRUE(shows(3, 2, ColourRole::EditCursor));
-  EXPECT_EQ(machine.screen.text(4, 2, 4), "next");
+  EXPECT_EQ(host.screen.text(4, 2, 4), "next");
 }
 
 TEST_F(Redraw, ASelectionReachingPastTheRightEdge) {
@@ -189,7 +189,7 @@ TEST_F(Redraw, ASelectionReachingPastTheRightEdge) {
   run();
   for (int c = 2; c <= 77; ++c) EXPECT_TRUE(shows(3, c, ColourRole::EditSelection)) << c;
   EXPECT_EQ(cell(3, 78), (Cell{26, colour(ColourRole::EditArrow)}));
-  EXPECT_EQ(machine.screen.text(4, 2, 3), "ab ");
+  EXPECT_EQ(host.screen.text(4, 2, 3), "ab ");
   EXPECT_TRUE(shows(4, 2, ColourRole::EditText));
   EXPECT_TRUE(shows(4, 4, ColourRole::EditText));
 }
@@ -201,8 +201,8 @@ TEST_F(Redraw, CursorBelowTheLastRowScrollsByOneLine) {
   keys().key(key::PgDn).key(key::Down);
   run();
   EXPECT_EQ(state().top_line, editor().text.next_line_start(0));
-  EXPECT_EQ(machine.screen.text(3, 2, 3), "l1 ");
-  EXPECT_EQ(machine.screen.text(23, 2, 3), "l21");
+  EXPECT_EQ(host.screen.text(3, 2, 3), "l1 ");
+  EXPECT_EQ(host.screen.text(23, 2, 3), "l21");
   EXPECT_TRUE(shows(23, 2, ColourRole::EditCursor));
 
   // Back above the first row: the cursor's line becomes the first row.
@@ -210,7 +210,7 @@ TEST_F(Redraw, CursorBelowTheLastRowScrollsByOneLine) {
   for (int i = 0; i < 17; ++i) keys().key(key::Up);
   run();
   EXPECT_EQ(state().top_line, 0);
-  EXPECT_EQ(machine.screen.text(3, 2, 3), "l0 ");
+  EXPECT_EQ(host.screen.text(3, 2, 3), "l0 ");
 }
 
 TEST_F(Redraw, ALongJumpDownFindsTheTopLineInOneWalk) {
@@ -223,9 +223,9 @@ TEST_F(Redraw, ALongJumpDownFindsTheTopLineInOneWalk) {
   state().cursor = editor().text.text_length;  // as a command might leave it, far below
   keys().key(key::Left).key(key::Right);
   run();
-  EXPECT_EQ(machine.screen.text(23, 2, 3), "end");
-  EXPECT_EQ(machine.screen.text(22, 2, 4), "999 ");
-  EXPECT_EQ(machine.screen.text(3, 2, 4), "980 ");
+  EXPECT_EQ(host.screen.text(23, 2, 3), "end");
+  EXPECT_EQ(host.screen.text(22, 2, 4), "999 ");
+  EXPECT_EQ(host.screen.text(3, 2, 4), "980 ");
 }
 
 TEST_F(Redraw, ABurstOfKeysTypedAheadCostsOneRedraw) {
@@ -233,7 +233,7 @@ TEST_F(Redraw, ABurstOfKeysTypedAheadCostsOneRedraw) {
   // it still shows the text as the first redraw drew it.
   struct Probe {
     static void look(Program& program) {
-      auto& screen = static_cast<platform::ScriptedMachine&>(program.machine).screen;
+      auto& screen = static_cast<testing::ScriptedHost&>(program.host).screen;
       // Record what row 3 shows into the clipboard, where the test reads it.
       for (int c = 0; c < 4; ++c) program.editor.clip.storage[c] = screen.at(3, 2 + c).ch;
       program.editor.clip.clip_length = 4;
@@ -248,17 +248,17 @@ TEST_F(Redraw, ABurstOfKeysTypedAheadCostsOneRedraw) {
   // The screen caught up when the keys were used up: the last lines typed,
   // the cursor after them.
   EXPECT_EQ(editor().text.text_length, 999);
-  EXPECT_EQ(machine.screen.text(23, 2, 4), std::string(typed.substr(960, 4)));
+  EXPECT_EQ(host.screen.text(23, 2, 4), std::string(typed.substr(960, 4)));
   EXPECT_TRUE(shows(23, 2 + 39, ColourRole::EditCursor));
-  EXPECT_EQ(machine.keys.waits, 1);
+  EXPECT_EQ(host.keys.waits, 1);
 }
 
 TEST_F(Redraw, ASmallerScreenGetsASmallerWindow) {
-  platform::ScriptedMachine small(40, 10);
+  testing::ScriptedHost small(40, 10);
   Program p(small);
   p.console.screen.init_video();
   test::fill_text(p.editor.text, std::string(36, 'q') + "\n");
-  EXPECT_THROW(editor_loop(p, p.console, p.editor, p.files, {}), platform::ScriptEnd);
+  EXPECT_THROW(editor_loop(p, p.console, p.editor, p.files, {}), testing::ScriptEnd);
   EXPECT_EQ(p.editor.state.window_width, 36);
   EXPECT_EQ(p.editor.state.window_height, 6);
   EXPECT_EQ(small.screen.text(1, 1, 38),

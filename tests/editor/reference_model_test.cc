@@ -112,8 +112,8 @@ void model_scroll(const TextBuffer& t, EditorState& s) {
 }
 
 TEST(ReferenceModel, RedrawViewAndLineScansMatchThePlainWalk) {
-  platform::ScriptedMachine machine(24, 9);
-  Program program(machine);
+  testing::ScriptedHost host(24, 9);
+  Program program(host);
   program.console.screen.init_video();
   Editor& editor = program.editor;
   editor.state.window_width = 20;
@@ -174,7 +174,7 @@ TEST(ReferenceModel, RedrawViewAndLineScansMatchThePlainWalk) {
     std::vector<Cell> want = model_rows(editor, screen);
     for (uint16_t r = 0; r < s.window_height; ++r)
       for (uint16_t c = 0; c < s.window_width + 2; ++c)
-        ASSERT_EQ(machine.screen.at(r + 3, c + 1), want[r * (s.window_width + 2) + c])
+        ASSERT_EQ(host.screen.at(r + 3, c + 1), want[r * (s.window_width + 2) + c])
             << "round " << round << " row " << r << " cell " << c;
   }
 }

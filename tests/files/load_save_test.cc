@@ -11,7 +11,7 @@
 #include "files/load_file.hh"
 #include "files/save_file.hh"
 #include "files/show_file_error.hh"
-#include "program_fixture.hh"
+#include "fixtures/program_fixture.hh"
 
 namespace brimo::testing {
 namespace {
@@ -81,13 +81,13 @@ class FileDialog : public ProgramTest {
       shown = screen_text(kCaptionRow, kBoxCol, 32);
       EXPECT_TRUE(all_in(kCaptionRow, kBoxCol + int(shown.find('E')), 8, ColourRole::ErrorText));
       EXPECT_EQ(screen_text(kHintRow, kBoxCol, 11), "Hit any key");
-      machine.keys.key(' ');
+      host.keys.key(' ');
     });
     run();
     at_waits.clear();
     return shown;
   }
-  void type_name(std::string_view keys) { machine.keys.type(keys).key(key::Enter); }
+  void type_name(std::string_view keys) { host.keys.type(keys).key(key::Enter); }
 
   void put_cursor_and_view(uint16_t cursor, uint16_t top, uint16_t left) {
     editor().state.cursor = cursor;
@@ -142,7 +142,7 @@ TEST_F(FileDialog, StartupLoadShowsNameAndGoesStraightOn) {
   files().load_at_start = true;
   set_file_name("START.BAS");
   EXPECT_EQ(run_command(key::AltL), "");
-  EXPECT_EQ(machine.keys.waits, 0);
+  EXPECT_EQ(host.keys.waits, 0);
   EXPECT_FALSE(files().load_at_start);
   EXPECT_EQ(text_string(), std::string("A\0B", 3));
   EXPECT_EQ(screen_text(kFieldRow, kBoxCol, 9), std::string("START.BAS"));
@@ -154,7 +154,7 @@ TEST_F(FileDialog, EscLeavesNameTextAndFilesAlone) {
   dir.write("OTHER.BAS", "other");
   set_file_name("KEEP.BAS");
   set_text("text");
-  machine.keys.type("other").key(key::Esc);
+  host.keys.type("other").key(key::Esc);
   EXPECT_EQ(run_dialog(), "");
   EXPECT_EQ(file_name(), "KEEP.BAS");
   EXPECT_EQ(text_string(), "text");
@@ -198,9 +198,9 @@ TEST_P(LoadFaults, ShowTheMessageAndKeepTheText) {
   text().modified = false;
   set_file_name("KEEP.BAS");
   put_cursor_and_view(5, 5, 2);
-  machine.keys.type(f.typed);
-  if (f.drop_extension) machine.keys.key(key::shifted(key::Del));
-  machine.keys.key(key::Enter);
+  host.keys.type(f.typed);
+  if (f.drop_extension) host.keys.key(key::shifted(key::Del));
+  host.keys.key(key::Enter);
   EXPECT_EQ(run_dialog(), error_line(f.spaces, f.message));
   EXPECT_EQ(text_string(), std::string("keep\0me", 7));
   EXPECT_FALSE(text().modified);
@@ -221,7 +221,7 @@ TEST_F(FileDialog, RefusedLoadLeavesTheNameSoNoSaveWritesOverTheFile) {
   EXPECT_EQ(run_command(key::AltL), error_line(0, "Internal buffer overflow"));
   EXPECT_EQ(file_name(), "SMALL.BAS");
   // Alt-S, Enter writes the current file, not the one that was refused.
-  machine.keys.key(key::Enter);
+  host.keys.key(key::Enter);
   EXPECT_EQ(run_command(key::AltS), "");
   EXPECT_EQ(screen_text(kFieldRow, kBoxCol, 10), "SMALL.BAS" + std::string(1, '\0'));
   EXPECT_EQ(dir.read("SMALL.BAS"), "10 END");
@@ -230,7 +230,7 @@ TEST_F(FileDialog, RefusedLoadLeavesTheNameSoNoSaveWritesOverTheFile) {
   set_text("20 END");
   type_name("big");
   EXPECT_EQ(run_command(key::AltL), error_line(0, "Internal buffer overflow"));
-  machine.keys.type("y").key(key::Enter);
+  host.keys.type("y").key(key::Enter);
   EXPECT_THROW(run_command(key::AltQ), ProgramExit);
   EXPECT_EQ(dir.read("SMALL.BAS"), "20 END");
   EXPECT_EQ(dir.read("BIG.BAS"), big);
@@ -246,7 +246,7 @@ TEST_F(FileDialog, RefusedStartupLoadLeavesNoName) {
   EXPECT_EQ(file_name(), "");
   // Alt-S offers no name; Enter on the empty field writes nothing.
   set_text("small");
-  machine.keys.key(key::Enter);
+  host.keys.key(key::Enter);
   EXPECT_EQ(run_command(key::AltS), error_line(5, "Path not found"));
   EXPECT_EQ(dir.read("BIG.BAS"), big);
   EXPECT_EQ(dir.names(), std::vector<std::string>{"BIG.BAS"});
@@ -285,17 +285,17 @@ class WatchedFiles : public platform::DosFiles {
 
 TEST_F(FileDialog, WorkingShowsBeforeEveryLoadAndSave) {
   std::vector<std::string> seen;
-  machine.file_services = std::make_unique<WatchedFiles>(std::move(machine.file_services), [&] {
-    seen.push_back(machine.screen.shown_text(1, 2, 18) + "|" +
-                   machine.screen.shown_text(kFieldRow, kBoxCol, 8) + "|" +
-                   machine.screen.shown_text(kHintRow, kBoxCol, 32));
+  host.file_services = std::make_unique<WatchedFiles>(std::move(host.file_services), [&] {
+    seen.push_back(host.screen.shown_text(1, 2, 18) + "|" +
+                   host.screen.shown_text(kFieldRow, kBoxCol, 8) + "|" +
+                   host.screen.shown_text(kHintRow, kBoxCol, 32));
   });
   dir.write("PROG.BAS", "10 END\r\n");
   // The startup load, from the command line on: the editor's screen and the
   // box are shown while the file is read.
-  machine.keys.type("x").key(key::AltS).key(key::Enter);
-  machine.keys.type("y").key(key::AltL).type("prog").key(key::Enter);
-  machine.keys.type("z").key(key::AltQ).type("y").key(key::Enter);
+  host.keys.type("x").key(key::AltS).key(key::Enter);
+  host.keys.type("y").key(key::AltL).type("prog").key(key::Enter);
+  host.keys.type("z").key(key::AltQ).type("y").key(key::Enter);
   EXPECT_EQ(run_program(*program, "prog\r"), 0);
   const std::string working = "Working...                  ";
   EXPECT_EQ(seen, (std::vector<std::string>{
@@ -374,7 +374,7 @@ TEST_F(FileDialog, SaveWritesCrLfAndKeepsEditForm) {
   EXPECT_EQ(screen_text(kHintRow, kBoxCol + 28, 4), "Save");
   EXPECT_EQ(dir.names(), std::vector<std::string>{"NEW.BAS"});
   // The next Alt-L is a load again.
-  machine.keys.key(key::Esc);
+  host.keys.key(key::Esc);
   EXPECT_EQ(run_command(key::AltL), "");
   EXPECT_EQ(screen_text(kHintRow, kBoxCol + 28, 4), "Load");
 }
@@ -421,7 +421,7 @@ TEST_F(FileDialog, SaveSizeLimitLeavesFileUntouched) {
   std::string over = fits;
   over[200] = 0;  // one more separator: 65,536 bytes
   set_text(over);
-  machine.keys.key(key::Enter);
+  host.keys.key(key::Enter);
   EXPECT_EQ(run_dialog(FileTask::Save), error_line(0, "Internal buffer overflow"));
   EXPECT_EQ(text_string(), over);
   EXPECT_EQ(dir.read("LIMIT.BAS").size(), 65535u);
@@ -439,7 +439,7 @@ TEST_F(FileDialog, SaveOverflowOfALoadedTextMarksItModified) {
   ASSERT_FALSE(text().modified);
   const std::string loaded = text_string();
 
-  machine.keys.key(key::Enter);
+  host.keys.key(key::Enter);
   EXPECT_EQ(run_dialog(FileTask::Save), error_line(0, "Internal buffer overflow"));
   EXPECT_EQ(text_string(), loaded);
   EXPECT_EQ(dir.read("CR.BAS"), bytes);
@@ -465,9 +465,9 @@ TEST_F(FileDialog, SaveFaults) {
   };
   for (const auto& c : cases) {
     set_text(std::string("A\0B", 3));
-    machine.keys.type(c.typed);
-    if (c.drop_extension) machine.keys.key(key::shifted(key::Del));
-    machine.keys.key(key::Enter);
+    host.keys.type(c.typed);
+    if (c.drop_extension) host.keys.key(key::shifted(key::Del));
+    host.keys.key(key::Enter);
     EXPECT_EQ(run_dialog(FileTask::Save), c.line) << c.typed;
     EXPECT_EQ(text_string(), std::string("A\0B", 3));
     EXPECT_TRUE(text().modified);
@@ -485,7 +485,7 @@ TEST_F(FileDialog, FailedWriteLeavesOldFileIntact) {
     signal(SIGXFSZ, SIG_IGN);
     rlimit limit{10, 10};
     setrlimit(RLIMIT_FSIZE, &limit);
-    machine.keys.key(key::Enter);
+    host.keys.key(key::Enter);
     std::string shown = run_dialog(FileTask::Save);
     if (shown != error_line(7, "Disk full")) return 1;
     return text().modified && text().text_length == 1000 ? 0 : 2;
@@ -502,18 +502,18 @@ TEST_F(FileDialog, NoHandlesWhenOpenFileLimitReached) {
   int code = in_child([&] {
     // A load and a save while handles are free first: the sanitizers' type
     // checks need a file descriptor the first time they meet a call.
-    machine.keys.key(key::Enter);
+    host.keys.key(key::Enter);
     if (run_dialog() != "" || text_string() != "saved") return 5;
-    machine.keys.key(key::Enter);
+    host.keys.key(key::Enter);
     if (run_dialog(FileTask::Save) != "") return 6;
     set_text("text");
     int free_fd = lowest_free_fd();
     rlimit limit{rlim_t(free_fd), rlim_t(free_fd)};
     if (setrlimit(RLIMIT_NOFILE, &limit) != 0) return 3;
-    machine.keys.key(key::Enter);
+    host.keys.key(key::Enter);
     if (run_dialog() != error_line(2, "No handles available")) return 1;
     if (text_string() != "text") return 2;
-    machine.keys.key(key::Enter);
+    host.keys.key(key::Enter);
     if (run_dialog(FileTask::Save) != error_line(2, "No handles available")) return 4;
     return 0;
   });

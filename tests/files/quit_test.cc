@@ -4,7 +4,7 @@
 #include "app/file_commands.hh"
 #include "console/dispatch_table.hh"
 #include "console/program_exit.hh"
-#include "program_fixture.hh"
+#include "fixtures/program_fixture.hh"
 
 namespace brimo::testing {
 namespace {
@@ -31,10 +31,10 @@ class Quit : public ProgramTest {
   // After a quit that stayed, the file commands are as before: Alt-L loads,
   // and a save that succeeds leaves the program running.
   void expect_plain_file_commands() {
-    machine.keys.key(key::Esc);
+    host.keys.key(key::Esc);
     load_command(*program);
     EXPECT_EQ(screen_text(15, 52, 4), "Load");
-    machine.keys.type("other").key(key::Enter);
+    host.keys.type("other").key(key::Enter);
     EXPECT_NO_THROW(save_command(*program));
     EXPECT_EQ(screen_text(15, 52, 4), "Save");
     EXPECT_EQ(dir.read("OTHER.BAS"), "10 END");
@@ -44,7 +44,7 @@ class Quit : public ProgramTest {
 TEST_F(Quit, WithoutChangesEndsAtOnce) {
   text().modified = false;
   EXPECT_EQ(run_quit(), Outcome::Ended);
-  EXPECT_EQ(machine.keys.polls, 0);
+  EXPECT_EQ(host.keys.polls, 0);
   EXPECT_EQ(screen_text(12, 30, 4), "....");  // no prompt was drawn
 }
 
@@ -85,9 +85,9 @@ const Answer kAnswers[] = {
 class QuitAnswers : public Quit, public ::testing::WithParamInterface<Answer> {};
 
 TEST_P(QuitAnswers, Answer) {
-  for (uint16_t code : GetParam().keys) machine.keys.key(code);
+  for (uint16_t code : GetParam().keys) host.keys.key(code);
   EXPECT_EQ(run_quit(), GetParam().outcome);
-  EXPECT_EQ(machine.keys.pending(), 0u);
+  EXPECT_EQ(host.keys.pending(), 0u);
   if (GetParam().outcome == Outcome::SavedAndEnded) {
     EXPECT_EQ(dir.read("PROG.BAS"), "10 END");
     EXPECT_FALSE(text().modified);
@@ -104,12 +104,12 @@ INSTANTIATE_TEST_SUITE_P(Table, QuitAnswers, ::testing::ValuesIn(kAnswers),
 
 TEST_F(Quit, FailedSaveStaysInEditor) {
   mkdir(dir.at("PROG.BAS").c_str(), 0755);
-  machine.keys.key('Y').key(key::Enter);
+  host.keys.key('Y').key(key::Enter);
   std::string shown;
   at_waits.push_back([&] {
     shown = screen_text(11, 24, 32);
     EXPECT_EQ(screen_text(15, 52, 4), "Save");
-    machine.keys.key(' ');
+    host.keys.key(' ');
   });
   try {
     quit_program_command(*program);

@@ -1,7 +1,7 @@
 // Whole sessions through the editor loop: the startup load, Alt-S, Alt-L,
 // Alt-F with Alt-V and Alt-N, and Alt-Q with changes.
 #include "app/command_line.hh"
-#include "program_fixture.hh"
+#include "fixtures/program_fixture.hh"
 
 namespace brimo::testing {
 namespace {
@@ -13,7 +13,7 @@ class Session : public ProgramTest {
   bool run(std::string_view tail, std::string_view directory = {}) {
     try {
       EXPECT_EQ(run_program(*program, tail, directory), 0);
-    } catch (const platform::ScriptEnd&) {
+    } catch (const testing::ScriptEnd&) {
       return false;
     }
     return true;
@@ -23,7 +23,7 @@ class Session : public ProgramTest {
 TEST_F(Session, EditSaveLoadAndQuitWithSave) {
   dir.write("prog.bas", "10 END\r\n");
   // clang-format off
-  machine.keys.type("REM ")
+  host.keys.type("REM ")
       .key(key::AltS).key(key::Enter)                 // saved over prog.bas
       .type("A")                                      // a change...
       .key(key::AltL).key(key::Enter)                 // ...dropped by loading the file again
@@ -38,7 +38,7 @@ TEST_F(Session, EditSaveLoadAndQuitWithSave) {
 
 TEST_F(Session, QuitWithoutChangesAsksNothing) {
   dir.write("PROG.BAS", "10 END");
-  machine.keys.key(key::AltQ);
+  host.keys.key(key::AltQ);
   // A prompt would wait for one more key than the script holds.
   ASSERT_TRUE(run("PROG\r"));
   EXPECT_EQ(text_string(), "10 END");
@@ -47,9 +47,9 @@ TEST_F(Session, QuitWithoutChangesAsksNothing) {
 TEST_F(Session, StartupLoadOfMissingFileKeepsEmptyText) {
   at_waits.push_back([&] {
     EXPECT_EQ(screen_text(11, 24, 32), "     ERROR \x04 File not found     ");
-    machine.keys.key(' ');
+    host.keys.key(' ');
   });
-  machine.keys.key(key::AltQ);  // typed ahead: the error's key wait drops it
+  host.keys.key(key::AltQ);  // typed ahead: the error's key wait drops it
   EXPECT_FALSE(run("NEW\r"));
   EXPECT_TRUE(at_waits.empty());
   EXPECT_EQ(file_name(), "NEW.BAS");
@@ -63,7 +63,7 @@ TEST_F(Session, LongPathWorksInTheFilesDirectory) {
   dir.write("BLINK.BAS", "not this one");
   const char* argv[] = {"brimo", "Projects/robot/../robot/./blink.bas", "/m"};
   const CommandLine line = make_command_line(3, argv);
-  machine.keys.type("' ").key(key::AltS).key(key::Enter).key(key::AltQ);
+  host.keys.type("' ").key(key::AltS).key(key::Enter).key(key::AltQ);
   ASSERT_TRUE(run(line.tail, line.directory));
   EXPECT_EQ(file_name(), "BLINK.BAS");
   EXPECT_TRUE(console().screen.mono_requested);
@@ -73,21 +73,20 @@ TEST_F(Session, LongPathWorksInTheFilesDirectory) {
 
 TEST(StartupDirectory, MissingOneEndsBeforeTheScreenIsTaken) {
   TempDir dir;
-  platform::ScriptedMachine machine;
-  machine.file_services = std::make_unique<platform::PosixDosFiles>(dir.path);
-  Program program(machine);
+  testing::ScriptedHost host;
+  host.file_services = std::make_unique<disk::PosixDosFiles>(dir.path);
+  Program program(host);
   const std::string missing = dir.path + "/no/such/place/";
   EXPECT_EQ(run_program(program, "blink.bas\r", missing), 0);
-  EXPECT_TRUE(
-      machine.screen.console_output.ends_with("\r\nPath not found: " + missing + "\r\n\r\n"))
-      << machine.screen.console_output;
-  EXPECT_EQ(machine.screen.full_screen_entries, 0);
+  EXPECT_TRUE(host.screen.console_output.ends_with("\r\nPath not found: " + missing + "\r\n\r\n"))
+      << host.screen.console_output;
+  EXPECT_EQ(host.screen.full_screen_entries, 0);
 }
 
 TEST_F(Session, FindReplaceMatchByMatch) {
   dir.write("PROG.BAS", "10 GOTO 10\r\n20 GOTO 10\r\n");
   // clang-format off
-  machine.keys.key(key::AltF).type("GOTO").key(key::Enter).type("GOSUB").key(key::Enter)
+  host.keys.key(key::AltF).type("GOTO").key(key::Enter).type("GOSUB").key(key::Enter)
       .key(key::AltV)                                 // the first match replaced
       .key(key::AltN).key(key::AltV)                  // the next one
       .key(key::AltN).key(key::AltV)                  // no more: nothing selected, pasted at the cursor
@@ -101,7 +100,7 @@ TEST_F(Session, FindReplaceMatchByMatch) {
 TEST_F(Session, EmptyReplacementDeletesAndLineBreakSplits) {
   dir.write("PROG.BAS", "10 A:B:C\r\n");
   // clang-format off
-  machine.keys.key(key::AltF).type(":").key(key::Enter).key(key::CtrlBackspace).key(key::Enter)
+  host.keys.key(key::AltF).type(":").key(key::Enter).key(key::CtrlBackspace).key(key::Enter)
       .key(key::AltV)                                 // the first match deleted
       .key(key::AltF).key(key::Enter).type("-").key(key::CtrlEnter).key(key::Enter)
       .key(key::AltV)                                 // the next one replaced by "-" and a line break

@@ -7,22 +7,22 @@
 #include <vector>
 
 #include "link/link_timing.hh"
-#include "platform/null_devices.hh"
-#include "platform/simulated_bus.hh"
-#include "simulator/line_script.hh"
+#include "ports/simulated_bus.hh"
 #include "simulator/wire_module.hh"
+#include "testing/line_script.hh"
+#include "testing/null_devices.hh"
 
 namespace brimo {
 namespace {
 
-using platform::SimulatedBus;
-using sim::LineScript;
+using ports::SimulatedBus;
+using testing::LineScript;
 constexpr uint64_t kBitNs = 208'333;
 constexpr uint64_t kPcBitNs = link_timing::ticks_to_ns(link_timing::kBitTicks);        // 208,266
 constexpr uint64_t kTimeoutNs = link_timing::ticks_to_ns(link_timing::kTimeoutTicks);  // 13.731 ms
 
 // Every write of the PC's data register, with its time.
-class LineRecorder : public platform::PortDevice {
+class LineRecorder : public ports::PortDevice {
  public:
   struct Write {
     uint64_t at_ns;
@@ -146,7 +146,7 @@ struct RecordCase {
   RecordResult::Kind kind;
 };
 
-class ReceiveRecordCases : public testing::TestWithParam<RecordCase> {};
+class ReceiveRecordCases : public ::testing::TestWithParam<RecordCase> {};
 
 TEST_P(ReceiveRecordCases, SyncRunAndMarkerRules) {
   const RecordCase& c = GetParam();
@@ -175,7 +175,7 @@ constexpr int kRecordBytes = -1;
 
 INSTANTIATE_TEST_SUITE_P(
     Link, ReceiveRecordCases,
-    testing::Values(
+    ::testing::Values(
         RecordCase{"17 sync", {{0xF0, 17}, {0x5A, 1}, {0x40, kRecordBytes}}, kRec, kGot},
         RecordCase{"16 sync", {{0xF0, 16}, {0x5A, 1}, {0x40, kRecordBytes}}, kRec, kFail},
         RecordCase{"other byte restarts the run",
@@ -205,7 +205,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {{0xF0, 17}, {0x5A, 1}, {0x40, kRecordBytes}},
                    kHs,
                    kFail}),
-    [](const testing::TestParamInfo<RecordCase>& info) {
+    [](const ::testing::TestParamInfo<RecordCase>& info) {
       std::string name;
       for (const char* p = info.param.name; *p; ++p) name += std::isalnum(*p) ? *p : '_';
       return name;
@@ -333,7 +333,7 @@ TEST(FindLinkPort, NoModuleFailsAfterTheScanLimit) {
 
 TEST(FindLinkPort, ABusWhoseTimerDoesNotCountStillEnds) {
   // Every read gives 0xFF: the timer reads 0xFFFF for ever.
-  platform::NoBus bus;
+  testing::NoBus bus;
   Link link(bus);
   EXPECT_FALSE(link.find_link_port());
   EXPECT_FALSE(link.receive_byte(0x378));

@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "tests/simulator/image_builder.hh"
+#include "fixtures/image_builder.hh"
 
 namespace brimo::sim {
 namespace {
@@ -35,7 +35,7 @@ void PrintTo(const DumpCase& c, std::ostream* os) {
   *os << c.name;
 }
 
-class DumpLines : public testing::TestWithParam<DumpCase> {};
+class DumpLines : public ::testing::TestWithParam<DumpCase> {};
 
 TEST_P(DumpLines, ShowTheSourceForm) {
   ImageBuilder p;
@@ -45,7 +45,7 @@ TEST_P(DumpLines, ShowTheSourceForm) {
 
 INSTANTIATE_TEST_SUITE_P(
     Instructions, DumpLines,
-    testing::Values(
+    ::testing::Values(
         DumpCase{"High", [](ImageBuilder& p) { p.op(I::High).k(5); }, "        HIGH 5"},
         DumpCase{"LowOfAVariable", [](ImageBuilder& p) { p.op(I::Low).v(var::b(0)); },
                  "        LOW B0"},
@@ -178,7 +178,7 @@ INSTANTIATE_TEST_SUITE_P(
                    p.op(I::Next).k(1).var(var::b(0)).bits(1, 1).k(9).k(1).addr(40);
                  },
                  "        ' NEXT B0  (loop at L40, no FOR)"}),
-    [](const testing::TestParamInfo<DumpCase>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<DumpCase>& info) { return info.param.name; });
 
 TEST(Dump, ForPairsWithItsNext) {
   for (bool up : {true, false}) {

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "simulator/program_machine.hh"
-#include "tests/simulator/image_builder.hh"
+#include "fixtures/image_builder.hh"
+#include "simulator/interpreter.hh"
 
 namespace brimo::sim {
 namespace {
@@ -31,7 +31,7 @@ void increment(ImageBuilder& p, uint8_t dest) {
 struct Module {
   Eeprom eeprom;
   Surroundings s = quiet();
-  ProgramMachine m{s};
+  Interpreter m{s};
   explicit Module(const image::Bytes& image) : eeprom(eeprom_from_image(image)) {
     m.start(eeprom, 0);
   }
@@ -57,10 +57,10 @@ TEST(Gosub, FifthPushDropsTheOldestAndReturnOnEmptyIsAFault) {
     r.m.step(100);
     EXPECT_EQ(r.m.read_variable(var::w(2)), depth - 1) << depth;
     if (depth == 4) {
-      EXPECT_EQ(r.m.state(), MachineState::Ended);
+      EXPECT_EQ(r.m.state(), ProcessorState::Ended);
       EXPECT_EQ(r.m.read_variable(var::b(1)), 99);
     } else {
-      EXPECT_EQ(r.m.state(), MachineState::Faulted);
+      EXPECT_EQ(r.m.state(), ProcessorState::Faulted);
       EXPECT_STREQ(r.m.fault().reason, "RETURN without GOSUB");
       EXPECT_EQ(r.m.read_variable(var::b(1)), 0);
     }
@@ -72,7 +72,7 @@ TEST(Gosub, ReturnWithoutGosubNamesItsAddress) {
   p.op(I::High).k(1).op(I::Return);
   Module r(p.finish());
   r.m.step(5);
-  EXPECT_EQ(r.m.state(), MachineState::Faulted);
+  EXPECT_EQ(r.m.state(), ProcessorState::Faulted);
   EXPECT_EQ(r.m.fault().address, 19 + 9);
 }
 
@@ -88,7 +88,7 @@ void PrintTo(const ButtonCase& c, std::ostream* os) {
   *os << c.name;
 }
 
-class ButtonPolls : public testing::TestWithParam<ButtonCase> {};
+class ButtonPolls : public ::testing::TestWithParam<ButtonCase> {};
 
 TEST_P(ButtonPolls, DebounceAndRepeat) {
   const ButtonCase& c = GetParam();
@@ -113,10 +113,10 @@ TEST_P(ButtonPolls, DebounceAndRepeat) {
 
 INSTANTIATE_TEST_SUITE_P(
     Button, ButtonPolls,
-    testing::Values(ButtonCase{"AutoRepeat", 3, 2, "0111111101", "0100101001"},
-                    ButtonCase{"NoRepeatWithDelay0", 0, 2, "011110110", "010000100"},
-                    ButtonCase{"ReleaseResets", 5, 1, "1101", "1001"}),
-    [](const testing::TestParamInfo<ButtonCase>& info) { return info.param.name; });
+    ::testing::Values(ButtonCase{"AutoRepeat", 3, 2, "0111111101", "0100101001"},
+                      ButtonCase{"NoRepeatWithDelay0", 0, 2, "011110110", "010000100"},
+                      ButtonCase{"ReleaseResets", 5, 1, "1101", "1001"}),
+    [](const ::testing::TestParamInfo<ButtonCase>& info) { return info.param.name; });
 
 TEST(Serial, SeroutSendsBytesAndDecimalText) {
   ImageBuilder p;
@@ -160,7 +160,7 @@ TEST(Serial, SerinMatchesQualifiersThenReadsVariables) {
   EXPECT_EQ(r.m.read_variable(var::b(2)), 'Z');
   EXPECT_EQ(r.m.read_variable(var::b(3)), 7);
   // The second SERIN waits for input that never comes.
-  EXPECT_EQ(r.m.state(), MachineState::WaitingSerial);
+  EXPECT_EQ(r.m.state(), ProcessorState::WaitingSerial);
   EXPECT_EQ(r.m.read_variable(var::b(5)), 0);
   uint64_t now = 0;
   EXPECT_FALSE(r.m.run(now, 5'000'000'000ull));
@@ -195,9 +195,9 @@ TEST(Debug, RecordCarriesPinsKeyMeasurementAndRam) {
   want[30] = 0x34;
   want[31] = 0x12;
   EXPECT_EQ(*rec, want);
-  EXPECT_EQ(r.m.state(), MachineState::Running);
+  EXPECT_EQ(r.m.state(), ProcessorState::Running);
   r.m.step(100);
-  EXPECT_EQ(r.m.state(), MachineState::Ended);
+  EXPECT_EQ(r.m.state(), ProcessorState::Ended);
 }
 
 // The Pot tool's built-in program reads its pin from EEPROM address 0 and
@@ -224,7 +224,7 @@ TEST(PotToolProgram, SendsARecordAfterEveryMeasurement) {
   }
   EXPECT_LT(measurements[0], measurements[1]);
   EXPECT_LT(measurements[1], measurements[2]);
-  EXPECT_EQ(r.m.state(), MachineState::Running);
+  EXPECT_EQ(r.m.state(), ProcessorState::Running);
 }
 
 TEST(VirtualTime, RunStopsAtTheLimitAndResumes) {
@@ -247,7 +247,7 @@ TEST(VirtualTime, RunStopsAtTheLimitAndResumes) {
   EXPECT_EQ(now, 100'500'000u + 104'000'000 + 250'000 + 100'500'000);
   r.m.stop();
   EXPECT_FALSE(r.m.run(now, 2'000'000'000));
-  EXPECT_EQ(r.m.state(), MachineState::Idle);
+  EXPECT_EQ(r.m.state(), ProcessorState::Idle);
 }
 
 }  // namespace
@@ -256,7 +256,7 @@ TEST(VirtualTime, RunStopsAtTheLimitAndResumes) {
 namespace brimo::sim {
 namespace {
 
-// Arbitrary bytes as a program: the machine keeps to its EEPROM and RAM and
+// Arbitrary bytes as a program: the processor keeps to its EEPROM and RAM and
 // ends each run in a state that says why it stopped.
 TEST(ArbitraryImages, RunUntilTheyStopOrFault) {
   uint32_t seed = 12345;
@@ -270,10 +270,10 @@ TEST(ArbitraryImages, RunUntilTheyStopOrFault) {
     for (uint8_t& b : image) b = next();
     Eeprom eeprom = eeprom_from_image(image);
     Surroundings s = quiet();
-    ProgramMachine m(s);
+    Interpreter m(s);
     m.start(eeprom, 0);
-    for (int k = 0; k < 20 && m.state() == MachineState::Running; ++k) m.step(500);
-    if (m.state() == MachineState::Faulted) {
+    for (int k = 0; k < 20 && m.state() == ProcessorState::Running; ++k) m.step(500);
+    if (m.state() == ProcessorState::Faulted) {
       ++faulted;
       EXPECT_LT(m.fault().address, image::kImageBits);
     }

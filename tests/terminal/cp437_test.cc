@@ -1,12 +1,12 @@
 // The PC character set as the terminal shows it, checked against the code
 // page written out as it prints: one row of 32 glyphs per line.
-#include "platform/cp437.hh"
+#include "terminal/cp437.hh"
 
 #include <gtest/gtest.h>
 
 #include <string_view>
 
-namespace brimo::platform {
+namespace brimo::terminal {
 namespace {
 
 // Byte 0 shows blank; 0xFF is the no-break space.
@@ -65,4 +65,4 @@ TEST(Cp437, AsciiStandInsArePrintable) {
 }
 
 }  // namespace
-}  // namespace brimo::platform
+}  // namespace brimo::terminal

@@ -5,9 +5,9 @@
 
 #include <string>
 
-#include "platform/terminal_default_colours.hh"
+#include "terminal/terminal_default_colours.hh"
 
-namespace brimo::platform {
+namespace brimo::terminal {
 namespace {
 
 constexpr uint32_t kCyan = 0x00AFAF, kBlue = 0x0000AF;
@@ -155,4 +155,4 @@ TEST(DefaultColourProbe, ReportedColourForms) {
 }
 
 }  // namespace
-}  // namespace brimo::platform
+}  // namespace brimo::terminal

@@ -15,11 +15,11 @@
 #include <string>
 #include <thread>
 
-#include "platform/terminal_colours.hh"
-#include "platform/terminal_default_colours.hh"
-#include "platform/terminal_screen.hh"
+#include "terminal/terminal_colours.hh"
+#include "terminal/terminal_default_colours.hh"
+#include "terminal/terminal_screen.hh"
 
-namespace brimo::platform {
+namespace brimo::terminal {
 
 class HeadlessTerminal {
  public:
@@ -55,7 +55,7 @@ class HeadlessTerminal {
 
   // Shows the grid and plays what went out into the emulator; returns the
   // number of bytes written for it.
-  size_t show(const Cell* grid, int columns, int rows) {
+  size_t show(const platform::Cell* grid, int columns, int rows) {
     renderer.show(grid, columns, rows);
     return play();
   }
@@ -177,4 +177,4 @@ class HeadlessTerminal {
   VTermScreen* vts_ = nullptr;
 };
 
-}  // namespace brimo::platform
+}  // namespace brimo::terminal

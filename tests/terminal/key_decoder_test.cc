@@ -1,6 +1,6 @@
 // Terminal byte sequences, as xterm and tmux send them, to the PC key codes
 // the program binds.
-#include "platform/key_decoder.hh"
+#include "terminal/key_decoder.hh"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 
 #include "console/key_code.hh"
 
-namespace brimo::platform {
+namespace brimo::terminal {
 namespace {
 
 struct Case {
@@ -220,4 +220,4 @@ TEST(KeyDecoder, TerminalReportsAreSkipped) {
 }
 
 }  // namespace
-}  // namespace brimo::platform
+}  // namespace brimo::terminal

@@ -13,11 +13,11 @@
 #include <thread>
 
 #include "console/key_code.hh"
-#include "platform/signals.hh"
-#include "platform/terminal.hh"
-#include "platform/terminal_signals.hh"
+#include "terminal/signals.hh"
+#include "terminal/terminal.hh"
+#include "terminal/terminal_signals.hh"
 
-namespace brimo::platform {
+namespace brimo::terminal {
 namespace {
 
 struct PipeTerminal {
@@ -39,7 +39,7 @@ struct PipeTerminal {
   void send(const char* bytes) { (void)!::write(fds[1], bytes, strlen(bytes)); }
   KeyCode next() {
     while (!terminal->key_waiting()) terminal->wait_for_key();
-    RawKey raw = terminal->read_key();
+    platform::RawKey raw = terminal->read_key();
     bool shift = raw.ch == 0 || raw.ch == 8 ? terminal->shift_held() : false;
     return make_key_code(raw.ch, raw.scan, shift);
   }
@@ -81,7 +81,7 @@ TEST(TerminalKeyboard, ClosedTerminalEndsLikeAHangup) {
   try {
     t.terminal->wait_for_key();
     FAIL() << "the wait returned";
-  } catch (const SignalExit& end) {
+  } catch (const platform::SignalExit& end) {
     EXPECT_EQ(end.signal, SIGHUP);
   }
 }
@@ -97,16 +97,16 @@ TEST(TerminalKeyboardDeathTest, EndingSignalIsThrownFromTheNextWait) {
         raise(SIGTERM);
         try {
           t.terminal->wait_for_key();
-        } catch (const SignalExit& end) {
+        } catch (const platform::SignalExit& end) {
           try {
             check_pending_signal();
-          } catch (const SignalExit& again) {
+          } catch (const platform::SignalExit& again) {
             _exit(end.signal == SIGTERM && again.signal == SIGTERM ? 0 : 1);
           }
         }
         _exit(2);
       },
-      testing::ExitedWithCode(0), "");
+      ::testing::ExitedWithCode(0), "");
 }
 
 TEST(TerminalKeyboardDeathTest, SignalWakesABlockedWait) {
@@ -122,13 +122,13 @@ TEST(TerminalKeyboardDeathTest, SignalWakesABlockedWait) {
         });
         try {
           t.terminal->wait_for_key();
-        } catch (const SignalExit& end) {
+        } catch (const platform::SignalExit& end) {
           killer.join();
           _exit(end.signal == SIGHUP ? 0 : 1);
         }
         _exit(2);
       },
-      testing::ExitedWithCode(0), "");
+      ::testing::ExitedWithCode(0), "");
 }
 
 TEST(TerminalKeyboardDeathTest, UnterminatedStringDoesNotStallTheKeyboard) {
@@ -153,7 +153,7 @@ TEST(TerminalKeyboardDeathTest, UnterminatedStringDoesNotStallTheKeyboard) {
         }
         _exit(1);
       },
-      testing::ExitedWithCode(0), "");
+      ::testing::ExitedWithCode(0), "");
 }
 
 // A terminal that answers the question about default colours as tmux does
@@ -282,7 +282,7 @@ TEST(TerminalDisplay, UpdateShowsTheCellsWithoutAKeyWait) {
     ASSERT_TRUE(terminal.full_screen());
     const std::string text = "Working...";
     for (size_t i = 0; i < text.size(); ++i)
-      terminal.cells()[5 * 80 + 10 + i] = Cell{uint8_t(text[i]), 0x70};
+      terminal.cells()[5 * 80 + 10 + i] = platform::Cell{uint8_t(text[i]), 0x70};
     EXPECT_EQ(seen_now().find(text), std::string::npos);
     terminal.update();
     EXPECT_NE(seen_now().find(text), std::string::npos);
@@ -303,4 +303,4 @@ TEST(TerminalDisplay, NotATerminalIsAProblem) {
 }
 
 }  // namespace
-}  // namespace brimo::platform
+}  // namespace brimo::terminal

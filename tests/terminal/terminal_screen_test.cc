@@ -1,6 +1,6 @@
 // What a terminal shows of the cell grid: the renderer's output played back
 // through libvterm, checked cell by cell.
-#include "platform/terminal_screen.hh"
+#include "terminal/terminal_screen.hh"
 
 #include <gtest/gtest.h>
 
@@ -8,24 +8,25 @@
 #include <vector>
 
 #include "headless_terminal.hh"
-#include "platform/cp437.hh"
-#include "platform/terminal_colours.hh"
+#include "terminal/cp437.hh"
+#include "terminal/terminal_colours.hh"
 
-namespace brimo::platform {
+namespace brimo::terminal {
 namespace {
 
 constexpr int kCols = 80, kRows = 25;
 
 struct Grid {
-  std::vector<Cell> cells = std::vector<Cell>(kCols * kRows, Cell{0x20, 0x07});
-  Cell& at(int r, int c) { return cells[size_t(r) * kCols + size_t(c)]; }
-  const Cell* data() const { return cells.data(); }
+  std::vector<platform::Cell> cells =
+      std::vector<platform::Cell>(kCols * kRows, platform::Cell{0x20, 0x07});
+  platform::Cell& at(int r, int c) { return cells[size_t(r) * kCols + size_t(c)]; }
+  const platform::Cell* data() const { return cells.data(); }
 };
 
 // Every byte once, in rows of 64 from row 2 on, column 8 on.
 Grid all_bytes(uint8_t attr) {
   Grid g;
-  for (int b = 0; b < 256; ++b) g.at(2 + b / 64, 8 + b % 64) = Cell{uint8_t(b), attr};
+  for (int b = 0; b < 256; ++b) g.at(2 + b / 64, 8 + b % 64) = platform::Cell{uint8_t(b), attr};
   return g;
 }
 
@@ -37,7 +38,7 @@ TEST(TerminalScreen, EveryByteShowsItsGlyphAndNoControlLeaks) {
   HeadlessTerminal term("xterm-256color", kCols, kRows);
   ASSERT_TRUE(term.started());
   Grid g = all_bytes(0x1E);
-  g.at(24, 79) = Cell{0x0D, 0x1E};  // the last cell too: no scroll, no line end
+  g.at(24, 79) = platform::Cell{0x0D, 0x1E};  // the last cell too: no scroll, no line end
   term.show(g.data(), kCols, kRows);
   for (int b = 0; b < 256; ++b) {
     int r = 2 + b / 64, c = 8 + b % 64;
@@ -63,7 +64,7 @@ TEST(TerminalScreen, EveryByteShowsItsGlyphAndNoControlLeaks) {
 TEST(TerminalScreen, VgaPaletteOn256Colours) {
   HeadlessTerminal term("xterm-256color", kCols, kRows);
   Grid g;
-  for (int a = 0; a < 256; ++a) g.at(a / 64, a % 64) = Cell{'X', uint8_t(a)};
+  for (int a = 0; a < 256; ++a) g.at(a / 64, a % 64) = platform::Cell{'X', uint8_t(a)};
   term.show(g.data(), kCols, kRows);
   for (int a = 0; a < 256; ++a) {
     VTermScreenCell c = term.cell(a / 64, a % 64);
@@ -87,7 +88,7 @@ TEST(TerminalScreen, ExactVgaColoursOnDirectColour) {
   if (!term.started()) GTEST_SKIP() << "no xterm-direct2 description";
   ASSERT_EQ(term.renderer.depth(), ColourDepth::Direct);
   Grid g;
-  for (int a = 0; a < 256; ++a) g.at(a / 64, a % 64) = Cell{'X', uint8_t(a)};
+  for (int a = 0; a < 256; ++a) g.at(a / 64, a % 64) = platform::Cell{'X', uint8_t(a)};
   term.show(g.data(), kCols, kRows);
   auto rgb = [](const VTermColor& c) {
     return uint32_t(c.rgb.red) << 16 | uint32_t(c.rgb.green) << 8 | c.rgb.blue;
@@ -113,7 +114,7 @@ TEST(TerminalScreen, AnsiNumbersOnSixteenColours) {
   if (!term.started()) GTEST_SKIP() << "no xterm-16color description";
   ASSERT_EQ(term.renderer.depth(), ColourDepth::Sixteen);
   Grid g;
-  for (int a = 0; a < 256; ++a) g.at(a / 64, a % 64) = Cell{'X', uint8_t(a)};
+  for (int a = 0; a < 256; ++a) g.at(a / 64, a % 64) = platform::Cell{'X', uint8_t(a)};
   term.show(g.data(), kCols, kRows);
   // PC blue (1) is ANSI 4, PC red (4) is ANSI 1, PC brown (6) ANSI 3.
   EXPECT_EQ(pc_to_ansi(1), 4);
@@ -132,13 +133,13 @@ TEST(TerminalScreen, NearestOfEightWithBoldForBright) {
   HeadlessTerminal term("xterm", kCols, kRows);
   ASSERT_EQ(term.renderer.depth(), ColourDepth::Eight);
   Grid g;
-  g.at(0, 0) = Cell{'a', 0x13};  // cyan on blue
-  g.at(0, 1) = Cell{'b', 0x1B};  // light cyan on blue: cyan, bold
-  g.at(0, 2) = Cell{'c', 0x7E};  // yellow on light grey: brown, bold
-  g.at(0, 3) = Cell{'d', 0xB9};  // light blue on light cyan: blue on cyan
-  g.at(0, 4) = Cell{'e', 0x7F};  // white on light grey would vanish: black
-  g.at(0, 5) = Cell{'f', 0x78};  // dark grey on light grey: black, bold, unlike e
-  g.at(0, 6) = Cell{'g', 0x4C};  // light red on red: white
+  g.at(0, 0) = platform::Cell{'a', 0x13};  // cyan on blue
+  g.at(0, 1) = platform::Cell{'b', 0x1B};  // light cyan on blue: cyan, bold
+  g.at(0, 2) = platform::Cell{'c', 0x7E};  // yellow on light grey: brown, bold
+  g.at(0, 3) = platform::Cell{'d', 0xB9};  // light blue on light cyan: blue on cyan
+  g.at(0, 4) = platform::Cell{'e', 0x7F};  // white on light grey would vanish: black
+  g.at(0, 5) = platform::Cell{'f', 0x78};  // dark grey on light grey: black, bold, unlike e
+  g.at(0, 6) = platform::Cell{'g', 0x4C};  // light red on red: white
   term.show(g.data(), kCols, kRows);
   struct Want {
     int fg, bg;
@@ -157,9 +158,9 @@ TEST(TerminalScreen, MonochromeSetAsNormalBoldReverse) {
   HeadlessTerminal term("xterm-mono", kCols, kRows);
   ASSERT_EQ(term.renderer.depth(), ColourDepth::Mono);
   Grid g;
-  g.at(0, 0) = Cell{'n', 0x07};
-  g.at(0, 1) = Cell{'b', 0x0F};
-  g.at(0, 2) = Cell{'r', 0x70};
+  g.at(0, 0) = platform::Cell{'n', 0x07};
+  g.at(0, 1) = platform::Cell{'b', 0x0F};
+  g.at(0, 2) = platform::Cell{'r', 0x70};
   term.show(g.data(), kCols, kRows);
   VTermScreenCell n = term.cell(0, 0), b = term.cell(0, 1), r = term.cell(0, 2);
   EXPECT_FALSE(is_bold(n));
@@ -179,7 +180,7 @@ TEST(TerminalScreen, OnlyChangedCellsGoOut) {
   // Nothing changed: nothing is sent.
   EXPECT_EQ(term.show(g.data(), kCols, kRows), 0u);
   // One cell changed: a few bytes, and the whole screen still matches.
-  g.at(20, 40) = Cell{'Z', 0x31};
+  g.at(20, 40) = platform::Cell{'Z', 0x31};
   size_t one = term.show(g.data(), kCols, kRows);
   EXPECT_GT(one, 0u);
   EXPECT_LT(one, 64u) << term.last_output();
@@ -193,7 +194,7 @@ TEST(TerminalScreen, LineDrawingAndAsciiWithoutUtf8) {
   Grid g;
   const uint8_t bytes[] = {0xDA, 0xC4, 0xBF, 0xB3, 0xC0, 0xD9, 0xC3, 0xB4, 0xB1,
                            0x1A, 0x1B, 0x19, 0x04, 0x82, 0x01, 0xE1, 'A',  0xDC};
-  for (size_t i = 0; i < sizeof bytes; ++i) g.at(1, int(i)) = Cell{bytes[i], 0x07};
+  for (size_t i = 0; i < sizeof bytes; ++i) g.at(1, int(i)) = platform::Cell{bytes[i], 0x07};
   term.show(g.data(), kCols, kRows);
   // libvterm shows the line-drawing set as the box characters it stands for;
   // xterm's set has no arrows, so ncurses puts in its ASCII ones.
@@ -208,7 +209,7 @@ TEST(TerminalScreen, ResizeKeepsTheGridCutOrPadded) {
   HeadlessTerminal term("xterm-256color", kCols, kRows);
   Grid g;
   for (int r = 0; r < kRows; ++r)
-    for (int c = 0; c < kCols; ++c) g.at(r, c) = Cell{uint8_t('a' + (r + c) % 26), 0x1F};
+    for (int c = 0; c < kCols; ++c) g.at(r, c) = platform::Cell{uint8_t('a' + (r + c) % 26), 0x1F};
   term.show(g.data(), kCols, kRows);
   // Smaller: the top-left part shows.
   term.renderer.resize(70, 20);
@@ -246,7 +247,7 @@ TEST(TerminalScreen, DefaultColoursShowEveryCellAsBefore) {
     // All 256 attributes, without UTF-8 too, where pair 0 and 255 pairs
     // must hold every combination.
     Grid g;
-    for (int a = 0; a < 256; ++a) g.at(a / 64, a % 64) = Cell{'X', uint8_t(a)};
+    for (int a = 0; a < 256; ++a) g.at(a / 64, a % 64) = platform::Cell{'X', uint8_t(a)};
     term.show(g.data(), kCols, kRows);
     for (int a = 0; a < 256; ++a) {
       int r = a / 64, c = a % 64;
@@ -258,7 +259,7 @@ TEST(TerminalScreen, DefaultColoursShowEveryCellAsBefore) {
     // change: typing into it sends no SGR for the new character.
     VTermScreenCell edit = term.cell(0, 0x13);
     EXPECT_TRUE(VTERM_COLOR_IS_DEFAULT_FG(&edit.fg) && VTERM_COLOR_IS_DEFAULT_BG(&edit.bg));
-    for (int c = 0; c < kCols; ++c) g.at(10, c) = Cell{'e', 0x13};
+    for (int c = 0; c < kCols; ++c) g.at(10, c) = platform::Cell{'e', 0x13};
     term.show(g.data(), kCols, kRows);
     g.at(10, 40).ch = 'Z';
     term.show(g.data(), kCols, kRows);
@@ -293,7 +294,7 @@ TEST(TerminalScreen, TerminalWithoutDefaultColoursKeepsItsOwn) {
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1000));
   EXPECT_TRUE(term.default_colours_initial());
   Grid g;
-  g.at(0, 0) = Cell{'a', 0x13};
+  g.at(0, 0) = platform::Cell{'a', 0x13};
   term.show(g.data(), kCols, kRows);
   VTermScreenCell c = term.cell(0, 0);
   ASSERT_TRUE(VTERM_COLOR_IS_INDEXED(&c.fg));
@@ -313,4 +314,4 @@ TEST(TerminalScreen, TerminalWithoutDefaultColoursKeepsItsOwn) {
 }
 
 }  // namespace
-}  // namespace brimo::platform
+}  // namespace brimo::terminal

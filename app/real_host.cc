@@ -1,0 +1,54 @@
+#include "app/real_host.hh"
+
+#include "disk/posix_dos_files.hh"
+#include "simulator/interpreter.hh"
+#include "simulator/simulated_module_bus.hh"
+#include "terminal/terminal_signals.hh"
+
+namespace brimo {
+
+namespace {
+
+terminal::TerminalConfig real_terminal() {
+  terminal::TerminalConfig config;
+  config.codeset = terminal::adopt_locale();
+  terminal::install_signal_handlers();
+  return config;
+}
+
+}  // namespace
+
+ModuleLink choose_module_link(std::unique_ptr<ports::PpdevAccess> access) {
+  ModuleLink result;
+  if (access) {
+    auto real = std::make_unique<ports::PpdevBus>(std::move(access));
+    if (real->open_ports() > 0) {
+      result.notice = real->notice();
+      result.bus = std::move(real);
+      return result;
+    }
+  }
+  auto simulated =
+      sim::make_simulated_module_bus(ports::Pacing::Paced, std::make_unique<sim::Interpreter>());
+  result.simulated = simulated.get();
+  result.notice = sim::simulated_link_notice();
+  result.bus = std::move(simulated);
+  return result;
+}
+
+RealHost::RealHost() : terminal(real_terminal()) {}
+
+std::unique_ptr<RealHost> make_real_host() {
+  auto host = std::make_unique<RealHost>();
+  // The one place where the files and the module link are chosen.
+  host->file_services = std::make_unique<disk::PosixDosFiles>();
+  host->link = choose_module_link(ports::make_system_ppdev_access());
+  if (host->link.simulated) {
+    // The link's busy loops run without key waits: keep the screen current.
+    terminal::Terminal* shown = &host->terminal;
+    host->link.simulated->set_idle_hook([shown] { shown->refresh_if_due(); });
+  }
+  return host;
+}
+
+}  // namespace brimo

@@ -1,0 +1,31 @@
+#pragma once
+// The host: everything the program runs on, as one object that main builds and hands to
+// the program: the display, the keyboard, the system, the file services and
+// the I/O bus with the module link.
+#include <memory>
+#include <string>
+
+#include "platform/bus.hh"
+#include "platform/display.hh"
+#include "platform/dos_files.hh"
+#include "platform/keyboard.hh"
+#include "platform/system.hh"
+
+namespace brimo::platform {
+
+class Host {
+ public:
+  virtual ~Host() = default;
+  virtual Display& display() = 0;
+  virtual Keyboard& keyboard() = 0;
+  virtual System& system() = 0;
+  virtual DosFiles& files() = 0;
+  virtual Bus& bus() = 0;
+  // The banner's line about the module link in use.
+  virtual std::string link_notice() = 0;
+  // Why the program cannot take over the screen (not a terminal, too small),
+  // or empty when it can.
+  virtual std::string full_screen_problem() { return {}; }
+};
+
+}  // namespace brimo::platform

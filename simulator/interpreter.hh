@@ -1,0 +1,100 @@
+#pragma once
+// The simulated module's processor: runs the program stored in its EEPROM
+// instruction by instruction in virtual time, with 16 bytes of RAM (byte 0 the
+// pins, byte 1 their directions, bytes 2 to 15 B0 to B13), eight pins, a
+// four-entry GOSUB stack and the surroundings its pins are wired to.
+#include <array>
+#include <cstdint>
+#include <optional>
+
+#include "simulator/image_decoder.hh"
+#include "simulator/processor.hh"
+#include "simulator/surroundings.hh"
+
+namespace brimo::sim {
+
+inline constexpr uint64_t kNsPerMs = 1'000'000;
+// Every instruction takes this long on top of its own time.
+inline constexpr uint64_t kBaseInstructionNs = 250'000;
+inline constexpr int kGosubStackDepth = 4;
+// PULSIN gives up after 65535 units of 10 µs.
+inline constexpr uint64_t kPulseUnitNs = 10'000;
+inline constexpr uint64_t kPulsinLimitNs = 65535 * kPulseUnitNs;
+
+enum class ProcessorState : uint8_t {
+  Idle,  // no program started, or stopped by a new connection
+  Running,
+  WaitingSerial,  // a SERIN has read all the serial input there is
+  Ended,          // END
+  Faulted,
+};
+
+struct ProcessorFault {
+  uint16_t address = 0;  // bit address of the instruction that failed
+  const char* reason = "";
+};
+
+class Interpreter final : public Processor {
+ public:
+  // A module wired to surroundings that someone else keeps and sets.
+  explicit Interpreter(Surroundings& surroundings) : surroundings_(surroundings) {}
+  // A module with surroundings of its own: every pot sweeping, inputs low.
+  Interpreter() : surroundings_(own_surroundings_) {}
+  Interpreter(const Interpreter&) = delete;
+  Interpreter& operator=(const Interpreter&) = delete;
+
+  Surroundings& surroundings() { return surroundings_; }
+
+  void start(std::array<uint8_t, 256>& eeprom, uint64_t now_ns) override;
+  std::optional<RecordBytes> run(uint64_t& now_ns, uint64_t until_ns) override;
+  void stop() override;
+
+  // Runs up to `count` instructions, ignoring time, and stops early at a
+  // DEBUG (its record is returned) or when the program stops.
+  std::optional<RecordBytes> step(uint64_t count);
+
+  ProcessorState state() const { return state_; }
+  const ProcessorFault& fault() const { return fault_; }
+  uint16_t pc() const { return pc_; }
+  // The RAM as the program reads it, byte 0 showing the pins' levels.
+  std::array<uint8_t, 16> ram() const;
+  uint8_t pins() const;
+  uint16_t measurement() const { return measurement_; }
+  uint64_t instructions() const { return instructions_; }
+  uint64_t busy_until() const { return ready_at_; }
+  uint16_t read_variable(uint8_t code) const;
+
+ private:
+  // Executes the instruction at pc_ at time ready_at_; returns true when it
+  // sent a record into `record`.
+  bool execute(RecordBytes& record);
+  void write_variable(uint8_t code, uint16_t value);
+  uint16_t value_of(const Operand& o) const {
+    return o.is_variable() ? read_variable(uint8_t(o.value)) : o.value;
+  }
+  void set_fault(uint16_t address, const char* reason);
+  void set_direction(int pin, bool output);
+  void set_latch(int pin, bool level);
+  bool serial_in(uint8_t& byte, uint64_t byte_ns);
+  RecordBytes make_record(uint16_t key) const;
+
+  Surroundings own_surroundings_;
+  Surroundings& surroundings_;
+  std::array<uint8_t, 256>* eeprom_ = nullptr;
+  std::array<uint8_t, 16> ram_{};  // byte 0 here is the output latch
+  uint8_t latch_ = 0;
+  std::array<uint8_t, kGosubStackDepth> gosub_stack_{};
+  int gosub_depth_ = 0;
+  uint16_t measurement_ = 0;
+  uint16_t pc_ = image::kProgramStartBit;
+  uint64_t ready_at_ = 0;  // when the next instruction begins
+  uint64_t instructions_ = 0;
+  ProcessorState state_ = ProcessorState::Idle;
+  ProcessorFault fault_;
+  DecodedInstruction current_;
+};
+
+// The next state of the 16-bit maximal-length shift register RANDOM steps.
+uint16_t random_step(uint16_t v);
+
+}  // namespace brimo::sim

@@ -1,0 +1,119 @@
+// Signal handlers can reach nothing but file-scope state, so this file keeps
+// the little that they record: the pending end, the pending resize, the wake
+// pipe and what a crash needs to give the terminal back.
+#include "terminal/signals.hh"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <csignal>
+#include <cstring>
+
+#include "platform/keyboard.hh"
+#include "terminal/terminal_signals.hh"
+
+namespace brimo::terminal {
+
+namespace {
+
+volatile sig_atomic_t pending_end = 0;
+volatile sig_atomic_t pending_resize = 0;
+int wake_pipe[2] = {-1, -1};
+
+struct CrashRestore {
+  volatile sig_atomic_t armed = 0;
+  int fd = -1;
+  char bytes[256] = {};
+  size_t length = 0;
+  termios modes{};
+};
+CrashRestore crash_restore;
+
+void wake() {
+  if (wake_pipe[1] >= 0) {
+    char b = 1;
+    (void)!::write(wake_pipe[1], &b, 1);
+  }
+}
+
+void on_end(int sig) {
+  if (pending_end == 0) pending_end = sig;
+  wake();
+}
+
+void on_resize(int) {
+  pending_resize = 1;
+  wake();
+}
+
+void on_crash(int sig) {
+  if (crash_restore.armed) {
+    crash_restore.armed = 0;
+    (void)!::write(crash_restore.fd, crash_restore.bytes, crash_restore.length);
+    tcsetattr(crash_restore.fd, TCSANOW, &crash_restore.modes);
+  }
+  // The handler was reset on entry: the signal now does what it always does.
+  raise(sig);
+}
+
+void handle(int sig, void (*handler)(int), int flags) {
+  struct sigaction sa {};
+  sa.sa_handler = handler;
+  sigemptyset(&sa.sa_mask);
+  sa.sa_flags = flags;
+  sigaction(sig, &sa, nullptr);
+}
+
+}  // namespace
+
+void check_pending_signal() {
+  if (pending_end != 0) throw platform::SignalExit{int(pending_end)};
+}
+
+void install_signal_handlers() {
+  if (wake_pipe[0] < 0 && pipe(wake_pipe) == 0) {
+    for (int fd : wake_pipe) {
+      fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+      fcntl(fd, F_SETFD, FD_CLOEXEC);
+    }
+  }
+  // No SA_RESTART: a wait that a signal interrupts comes back to look.
+  for (int sig : {SIGHUP, SIGTERM, SIGINT}) handle(sig, on_end, 0);
+  handle(SIGWINCH, on_resize, 0);
+  for (int sig : {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL})
+    handle(sig, on_crash, int(SA_RESETHAND | SA_NODEFER));
+}
+
+int signal_wake_fd() {
+  return wake_pipe[0];
+}
+
+void drain_signal_wake() {
+  char buf[64];
+  if (wake_pipe[0] >= 0) {
+    while (::read(wake_pipe[0], buf, sizeof buf) > 0) {
+    }
+  }
+}
+
+bool take_resize() {
+  if (pending_resize == 0) return false;
+  pending_resize = 0;
+  return true;
+}
+
+void arm_terminal_restore(int fd, std::string_view bytes, const termios& modes) {
+  crash_restore.armed = 0;
+  crash_restore.fd = fd;
+  crash_restore.length = std::min(bytes.size(), sizeof crash_restore.bytes);
+  std::memcpy(crash_restore.bytes, bytes.data(), crash_restore.length);
+  crash_restore.modes = modes;
+  crash_restore.armed = 1;
+}
+
+void disarm_terminal_restore() {
+  crash_restore.armed = 0;
+}
+
+}  // namespace brimo::terminal

@@ -1,0 +1,90 @@
+#pragma once
+// The real display, keyboard and system of brimo: a terminal. The cell grid
+// keeps the size the terminal had at the start; ncurses shows it (changes
+// only) before every key wait and, during long work, within 30 ms of a change
+// through refresh_if_due. Keys come through the key decoder.
+#include <chrono>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/display.hh"
+#include "platform/keyboard.hh"
+#include "platform/system.hh"
+#include "terminal/key_decoder.hh"
+#include "terminal/terminal_locale.hh"
+#include "terminal/terminal_screen.hh"
+
+namespace brimo::terminal {
+
+struct TerminalConfig {
+  int in_fd = 0;
+  int out_fd = 1;
+  // The terminal type; null takes $TERM.
+  const char* term = nullptr;
+  // The locale's character set name (adopt_locale()).
+  std::string codeset = "UTF-8";
+};
+
+class Terminal : public platform::Display, public platform::Keyboard, public platform::System {
+ public:
+  explicit Terminal(TerminalConfig config);
+  ~Terminal() override;
+
+  // Display.
+  void console_write(uint8_t ch) override;
+  uint8_t video_mode() override;
+  void set_border(uint8_t) override {}
+  void set_bright_background(bool bright) override { screen_.set_bright_background(bright); }
+  void set_cursor_shape(uint8_t start, uint8_t end) override;
+  uint8_t columns() override { return columns_; }
+  uint8_t last_row() override { return uint8_t(rows_ - 1); }
+  platform::Cell* cells() override { return grid_.data(); }
+  void update() override { refresh(); }
+  void enter_full_screen() override;
+  void leave_full_screen() override;
+
+  // Keyboard.
+  bool key_waiting() override;
+  void wait_for_key() override;
+  platform::RawKey read_key() override;
+  bool shift_held() override { return last_shift_; }
+
+  // System.
+  platform::DosVersion dos_version() override { return {6, 22}; }
+  uint16_t code_page() override { return charset_.code_page; }
+
+  // Why full-screen mode cannot start, or empty.
+  std::string full_screen_problem() const;
+  // Shows the changed cells when the last look is 20 ms old; cheap enough to
+  // call from busy loops as often as they like.
+  void refresh_if_due();
+  // Shows the changed cells now.
+  void refresh();
+  bool full_screen() const { return full_screen_; }
+
+ private:
+  using Clock = std::chrono::steady_clock;
+  void follow_resize();
+  bool take_key();
+  // Reads what the terminal sent within the timeout (-1: wait as long as it
+  // takes); a closed terminal ends the program like a hangup.
+  void read_input(int timeout_ms);
+
+  TerminalConfig config_;
+  TerminalCharset charset_;
+  uint8_t columns_ = 80;
+  uint8_t rows_ = 25;
+  int real_columns_ = 80;
+  int real_rows_ = 25;
+  std::vector<platform::Cell> grid_;
+  TerminalScreen screen_;
+  KeyDecoder decoder_;
+  bool full_screen_ = false;
+  std::optional<DecodedKey> pending_;
+  bool last_shift_ = false;
+  std::optional<Clock::time_point> partial_since_;
+  Clock::time_point last_look_{};
+};
+
+}  // namespace brimo::terminal

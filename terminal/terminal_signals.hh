@@ -1,0 +1,27 @@
+#pragma once
+// The terminal's side of signal handling. Handlers only record: SIGHUP,
+// SIGTERM and SIGINT become a pending end (check_pending_signal throws it),
+// SIGWINCH a pending resize; both also wake a key wait through a pipe. A
+// crash (SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL) gives the terminal back
+// with bytes prepared in advance, then takes its normal course.
+#include <termios.h>
+
+#include <string_view>
+
+namespace brimo::terminal {
+
+void install_signal_handlers();
+
+// The descriptor that becomes readable when a signal arrives (-1 before
+// install_signal_handlers); drain_signal_wake empties it.
+int signal_wake_fd();
+void drain_signal_wake();
+
+// Whether the terminal changed size since the last call.
+bool take_resize();
+
+// What a crash sends to the terminal and the modes it puts back.
+void arm_terminal_restore(int fd, std::string_view bytes, const termios& modes);
+void disarm_terminal_restore();
+
+}  // namespace brimo::terminal

@@ -1,0 +1,75 @@
+#include "testing/scripted.hh"
+
+#include "testing/null_devices.hh"
+
+namespace brimo::testing {
+
+ScriptedDisplay::ScriptedDisplay(uint8_t columns, uint8_t rows, uint8_t mode)
+    : mode(mode),
+      grid(size_t(columns) * rows, platform::Cell{'.', 0x07}),
+      columns_(columns),
+      last_row_(uint8_t(rows - 1)) {}
+
+std::string ScriptedDisplay::text(int row, int col, int count) const {
+  std::string out;
+  for (int i = 0; i < count; ++i) out.push_back(char(at(row, col + i).ch));
+  return out;
+}
+
+std::string ScriptedDisplay::shown_text(int row, int col, int count) const {
+  std::string out;
+  for (int i = 0; i < count; ++i) {
+    const size_t at = size_t(row) * columns_ + size_t(col + i);
+    out.push_back(at < shown.size() ? char(shown[at].ch) : ' ');
+  }
+  return out;
+}
+
+ScriptedKeyboard& ScriptedKeyboard::key(uint16_t code) {
+  Key k;
+  uint8_t low = code & 0xFF;
+  switch (code >> 8) {
+    case 0:
+      k.raw = {low, 0};
+      break;
+    case 1:
+    case 2:
+      k.shift = (code >> 8) == 2;
+      // Backspace delivers the character 8; every other extended key only its scan code.
+      k.raw = low == 0x08 ? platform::RawKey{0x08, 0x0E} : platform::RawKey{0, low};
+      break;
+  }
+  keys_.push_back(k);
+  return *this;
+}
+
+ScriptedKeyboard& ScriptedKeyboard::type(std::string_view text) {
+  for (char c : text) keys_.push_back(Key{platform::RawKey{uint8_t(c), 0}, false});
+  return *this;
+}
+
+bool ScriptedKeyboard::key_waiting() {
+  ++polls;
+  return !keys_.empty();
+}
+
+void ScriptedKeyboard::wait_for_key() {
+  ++waits;
+  if (on_wait) on_wait();
+  if (keys_.empty()) throw ScriptEnd{};
+}
+
+platform::RawKey ScriptedKeyboard::read_key() {
+  if (keys_.empty()) throw ScriptEnd{};
+  Key k = keys_.front();
+  keys_.pop_front();
+  last_shift_ = k.shift;
+  return k.raw;
+}
+
+ScriptedHost::ScriptedHost(uint8_t columns, uint8_t rows, uint8_t mode)
+    : screen(columns, rows, mode),
+      file_services(std::make_unique<NoFiles>()),
+      io_bus(std::make_unique<NoBus>()) {}
+
+}  // namespace brimo::testing

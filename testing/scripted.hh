@@ -1,0 +1,119 @@
+#pragma once
+// A scripted host for tests: in-memory display cells with recorded console
+// output, a queue of keys, and a chosen DOS version and code page. File
+// services and the bus are plugged in by the test (real files in a temporary
+// directory, the simulated bus); without them every file is missing and every
+// printer-port slot empty.
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/host.hh"
+
+namespace brimo::testing {
+
+class ScriptedDisplay : public platform::Display {
+ public:
+  ScriptedDisplay(uint8_t columns = 80, uint8_t rows = 25, uint8_t mode = 3);
+
+  void console_write(uint8_t ch) override { console_output.push_back(char(ch)); }
+  uint8_t video_mode() override { return mode; }
+  void set_border(uint8_t colour) override { border = colour; }
+  void set_bright_background(bool bright) override { bright_background = bright; }
+  void set_cursor_shape(uint8_t start, uint8_t end) override {
+    cursor_start = start;
+    cursor_end = end;
+  }
+  uint8_t columns() override { return columns_; }
+  uint8_t last_row() override { return last_row_; }
+  platform::Cell* cells() override { return grid.data(); }
+  // What the user sees is the grid as it was at the last update.
+  void update() override { shown = grid; }
+  void enter_full_screen() override { ++full_screen_entries; }
+  void leave_full_screen() override { ++full_screen_exits; }
+
+  // Test access.
+  const platform::Cell& at(int row, int col) const { return grid[row * columns_ + col]; }
+  std::string text(int row, int col, int count) const;  // the characters of a run of cells
+  std::string row_text(int row) const { return text(row, 0, columns_); }
+  // The characters of a run of cells as the last update showed them.
+  std::string shown_text(int row, int col, int count) const;
+  // Makes the platform report 0 as the last row's number (some BIOSes do).
+  void report_no_last_row() { last_row_ = 0; }
+
+  uint8_t mode;
+  std::string console_output;
+  int border = -1;
+  int bright_background = -1;
+  int cursor_start = -1, cursor_end = -1;
+  int full_screen_entries = 0, full_screen_exits = 0;
+  std::vector<platform::Cell> grid;
+  std::vector<platform::Cell> shown;
+
+ private:
+  uint8_t columns_;
+  uint8_t last_row_;
+};
+
+// Thrown by ScriptedKeyboard when the program waits for a key after the
+// script has run out: it ends a scenario test at its last key.
+struct ScriptEnd {};
+
+class ScriptedKeyboard : public platform::Keyboard {
+ public:
+  struct Key {
+    platform::RawKey raw;
+    bool shift = false;
+  };
+
+  // Queues one key by its KeyCode (0x00cc, 0x01ss, 0x02ss; Backspace 0x0108).
+  ScriptedKeyboard& key(uint16_t code);
+  // Queues each byte of the text as a typed character.
+  ScriptedKeyboard& type(std::string_view text);
+
+  bool key_waiting() override;
+  void wait_for_key() override;
+  platform::RawKey read_key() override;
+  bool shift_held() override { return last_shift_; }
+
+  size_t pending() const { return keys_.size(); }
+  // Called each time the program blocks for a key, before the next key is
+  // taken (tests look at the screen there).
+  std::function<void()> on_wait;
+  int waits = 0;
+  int polls = 0;
+
+ private:
+  std::deque<Key> keys_;
+  bool last_shift_ = false;
+};
+
+class ScriptedSystem : public platform::System {
+ public:
+  platform::DosVersion dos_version() override { return version; }
+  uint16_t code_page() override { return page; }
+  platform::DosVersion version{6, 22};
+  uint16_t page = 437;
+};
+
+class ScriptedHost : public platform::Host {
+ public:
+  explicit ScriptedHost(uint8_t columns = 80, uint8_t rows = 25, uint8_t mode = 3);
+  platform::Display& display() override { return screen; }
+  platform::Keyboard& keyboard() override { return keys; }
+  platform::System& system() override { return sys; }
+  platform::DosFiles& files() override { return *file_services; }
+  platform::Bus& bus() override { return *io_bus; }
+  std::string link_notice() override { return "scripted test host"; }
+
+  ScriptedDisplay screen;
+  ScriptedKeyboard keys;
+  ScriptedSystem sys;
+  std::unique_ptr<platform::DosFiles> file_services;
+  std::unique_ptr<platform::Bus> io_bus;
+};
+
+}  // namespace brimo::testing
