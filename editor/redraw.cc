@@ -128,15 +128,23 @@ void draw_menu_line(Console& console) {
 }
 
 // The display column of a position as the redraw counts it, wider than 16
-// bits: 8,192 TABs reach column 65,536.
+// bits: 8,192 TABs reach column 65,536. The text's own column wraps at
+// 65,536, but across fewer than 8,192 characters a column grows by less than
+// that, so the wrapped columns of places that close together differ by the
+// exact width between them.
 uint32_t display_column(const TextBuffer& text, uint16_t p) {
-  const uint16_t start = text.line_start(p);
-  // Fewer characters than that cannot reach it, TABs or not.
-  if (p - start < 8192) return text.display_column(p);
+  constexpr uint16_t kExactSpan = 8191;
+  uint16_t from = text.line_start(p);
+  uint16_t from_column = 0;  // as the text counts it, wrapped
   uint32_t column = 0;
-  for (uint16_t q = start; q < p; ++q)
-    column = text.char_at(q) == '\t' ? (column | 7) + 1 : column + 1;
-  return column;
+  while (p - from > kExactSpan) {
+    const uint16_t to = uint16_t(from + kExactSpan);
+    const uint16_t to_column = text.display_column(to);
+    column += uint16_t(to_column - from_column);
+    from = to;
+    from_column = to_column;
+  }
+  return column + uint16_t(text.display_column(p) - from_column);
 }
 
 }  // namespace
