@@ -70,7 +70,7 @@ class History final : public TextObserver {
     uint16_t anchor = 0;
     bool selection_live = false;
     uint16_t top_line = 0;
-    uint16_t left_column = 0;
+    uint32_t left_column = 0;
   };
   // `removed` characters at `p` replaced by `inserted` ones; the characters
   // lie in the byte ring from `bytes` on, the removed ones first.

@@ -25,7 +25,7 @@ struct Seen {
   uint16_t anchor = 0;
   bool live = false;
   uint16_t top_line = 0;
-  uint16_t left_column = 0;
+  uint32_t left_column = 0;
   bool modified = false;
   std::string name;
 };
