@@ -447,15 +447,18 @@ Token Reader::ss3(size_t start, size_t at) const {
 // (Esc \, or 0x9C after an 8-bit start) or BEL, as terminals end their
 // answers with either; an Esc with anything else cancels it.
 Token Reader::string(size_t start, size_t at, bool eight_bit) const {
+  size_t end = n;  // where the bytes known to be inside the string end
   for (size_t i = at; i < n; ++i) {
     uint8_t c = b[i];
     if (c == 0x07 || (eight_bit && c == 0x9C)) return dropped(i + 1 - start);
     if (c == kEsc) {
-      if (i + 1 >= n) return force ? dropped(i - start) : partial();
-      return dropped(b[i + 1] == '\\' ? i + 2 - start : i - start);
+      if (i + 1 < n) return dropped(b[i + 1] == '\\' ? i + 2 - start : i - start);
+      if (force) return dropped(i - start);
+      end = i;  // Esc \ may still come
+      break;
     }
   }
-  if (n >= capacity) return Token{Token::SkipString, n - start};
+  if (n >= capacity) return Token{Token::SkipString, end - start};
   return unfinished(start);
 }
 
@@ -749,6 +752,12 @@ KeyDecoder::Result KeyDecoder::next(DecodedKey& out, bool force) {
     if (length_ == 0) return Result::Empty;
     Reader reader{bytes_, length_, charset_, force, kCapacity};
     Token t = reader.read(0, true);
+    // No sequence that may still go on fills the buffer; should one, the
+    // bytes are taken as they are rather than stall the keyboard.
+    if (t.kind == Token::Partial && room() == 0) {
+      reader.force = true;
+      t = reader.read(0, true);
+    }
     switch (t.kind) {
       case Token::Partial:
         return Result::Partial;

@@ -282,6 +282,21 @@ TEST(KeyDecoder, MalformedSequencesAreDroppedWhole) {
   }
 }
 
+TEST(KeyDecoder, AStringThatFillsTheBufferIsSkippedToItsEnd) {
+  // The buffer full, its last byte the Esc of the string's end: the decoder
+  // makes room and still knows the Esc \\ that follows for the end.
+  KeyDecoder decoder(InputCharset::Utf8);
+  std::string head = "\x1bP1$r" + std::string(KeyDecoder::kCapacity - 6, '-') + "\x1b";
+  decoder.push(reinterpret_cast<const uint8_t*>(head.data()), head.size());
+  DecodedKey key;
+  EXPECT_EQ(decoder.next(key), KeyDecoder::Result::Partial);
+  EXPECT_GT(decoder.room(), 0u);
+  decoder.push(reinterpret_cast<const uint8_t*>("\\x"), 2);
+  ASSERT_EQ(decoder.next(key), KeyDecoder::Result::Key);
+  EXPECT_EQ(key.raw.ch, 'x');
+  EXPECT_EQ(decoder.next(key), KeyDecoder::Result::Empty);
+}
+
 TEST(KeyDecoder, AnInterruptedSequenceGivesWayToTheNextKey) {
   // A control byte or an Esc inside a sequence ends it; what follows is read.
   EXPECT_EQ(decode("\x1b[1;\r"), (std::vector<KeyCode>{key::Enter}));
