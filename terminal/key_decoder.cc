@@ -129,7 +129,7 @@ struct Csi {
     for (auto& p : param)
       for (long& v : p) v = -1;
   }
-  // Parameter i's first number; missing as fallback.
+  // Parameter i's number (its sub-parameter sub), or fallback when missing.
   long get(int i, long fallback = -1, int sub = 0) const {
     if (i >= count || sub >= subs[i] || param[i][sub] < 0) return fallback;
     return param[i][sub];
