@@ -10,7 +10,8 @@
 #include <span>
 
 #include "compiler/compile_result.hh"
-#include "compiler/image_format.hh"
+#include "image/image_format.hh"
+#include "image/variable_code.hh"
 #include "link/link_layer.hh"
 
 namespace brimo {
