@@ -53,7 +53,7 @@ class DebugText {
  private:
   uint8_t rows_;
   uint16_t position_ = 0;
-  std::array<uint8_t, (kMaxRows + 1) * kColumns> chars_;
+  std::array<uint8_t, size_t(kMaxRows + 1) * kColumns> chars_;
 };
 
 // A module variable's value and class, as a record carries it: RAM byte k is

@@ -181,7 +181,7 @@ std::optional<DecodedKey> character_key(long cp, int mods, InputCharset charset)
     if (letter) {
       // Shift stays with the key: Ctrl-H delivers 8, which reads as
       // Backspace, with Shift as Shift-Backspace.
-      int k = (cp | 0x20) - 'a';
+      int k = int((cp | 0x20) - 'a');
       return key(uint8_t(k + 1), kLetterScan[k], shift || (cp >= 'A' && cp <= 'Z'));
     }
     switch (cp) {
@@ -231,7 +231,7 @@ std::optional<DecodedKey> character_key(long cp, int mods, InputCharset charset)
     return key(ch, scan);
   }
   if (charset != InputCharset::Utf8) {
-    if (cp < long(kByteCarrier + 0x80) || cp > long(kByteCarrier + 0xFF)) return std::nullopt;
+    if (cp < long(kByteCarrier) + 0x80 || cp > long(kByteCarrier) + 0xFF) return std::nullopt;
     cp -= kByteCarrier;
   }
   switch (charset) {
