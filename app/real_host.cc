@@ -3,6 +3,7 @@
 #include "disk/posix_dos_files.hh"
 #include "simulator/interpreter.hh"
 #include "simulator/simulated_module_bus.hh"
+#include "terminal/signals.hh"
 #include "terminal/terminal_signals.hh"
 
 namespace brimo {
@@ -41,7 +42,10 @@ RealHost::RealHost() : terminal(real_terminal()) {}
 std::unique_ptr<RealHost> make_real_host() {
   auto host = std::make_unique<RealHost>();
   // The one place where the files and the module link are chosen.
-  host->file_services = std::make_unique<disk::PosixDosFiles>();
+  auto files = std::make_unique<disk::PosixDosFiles>();
+  // A file operation that a signal interrupts acts on it as a key wait does.
+  files->set_interrupt_check(terminal::check_pending_signal);
+  host->file_services = std::move(files);
   host->link = choose_module_link(ports::make_system_ppdev_access());
   if (host->link.simulated) {
     // The link's busy loops run without key waits: keep the screen current.
