@@ -265,14 +265,10 @@ TEST_F(FileSafetyTest, NamesBeyondAsciiAreUtf8OnTheDisk) {
   EXPECT_EQ(dir.read("grün/äpfel.bas"), "pears");
   EXPECT_EQ(std::filesystem::directory_iterator(dir.at("grün"))->path().filename(), "äpfel.bas");
   // A new name is written in UTF-8 (Ü is C3 9C), not as the byte 0x9A.
-  EXPECT_EQ(save(files,
-                 "\x9A"
-                 "BER.BAS",
-                 "new"),
-            0);
-  EXPECT_EQ(dir.read("\xC3\x9C"
-                     "BER.BAS"),
-            "new");
+  const std::string uber = std::string("\x9A") + "BER.BAS",
+                    uber_on_disk = "\xC3\x9C" + uber.substr(1);
+  EXPECT_EQ(save(files, uber.c_str(), "new"), 0);
+  EXPECT_EQ(dir.read(uber_on_disk), "new");
   EXPECT_EQ(files.host_path("GR\x9AN\\\x8EPFEL.BAS"), dir.path + "/grün/äpfel.bas");
   EXPECT_EQ(files.host_path("NODIR\\X.BAS"), "");
   EXPECT_EQ(dir.read("日本.bas"), "not a code page name");
