@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "codepage/cp437.hh"
+
 namespace brimo {
 
 using namespace std::literals;
@@ -10,7 +12,12 @@ std::string make_command_tail(int argc, const char* const* argv) {
   std::string tail;
   for (int i = 1; i < argc; ++i) {
     if (i > 1) tail += ' ';
-    std::string_view argument = argv[i];
+    // Arguments come in UTF-8, as the terminal and the disk hold names; the
+    // program takes its names in code page 437 (a character without a byte
+    // there becomes "?", a name no file has).
+    std::string in_code_page;
+    codepage::cp437_from_utf8(argv[i], in_code_page);
+    std::string_view argument = in_code_page;
     // An argument that begins with "/" and holds no other "/" is an option
     // ("/M", "/h"). In any other argument "/" separates directories, as it
     // does in every path given to a program here: it goes into the tail as

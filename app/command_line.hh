@@ -10,7 +10,8 @@
 namespace brimo {
 
 // The command tail: the arguments joined by single spaces, cut at 127
-// characters, ended by CR. A "/" inside a path argument becomes "\".
+// characters, ended by CR. A "/" inside a path argument becomes "\". The
+// arguments' UTF-8 becomes code page 437.
 std::string make_command_tail(int argc, const char* const* argv);
 
 // Fills file_name, load_at_start and mono_requested; false on a command-line error.
