@@ -1,5 +1,10 @@
 #include "app/real_host.hh"
 
+#include <unistd.h>
+
+#include <climits>
+#include <cstdlib>
+
 #include "disk/posix_dos_files.hh"
 #include "simulator/interpreter.hh"
 #include "simulator/simulated_module_bus.hh"
@@ -38,6 +43,17 @@ ModuleLink choose_module_link(std::unique_ptr<ports::PpdevAccess> access) {
 }
 
 RealHost::RealHost() : terminal(real_terminal()) {}
+
+std::vector<std::string> RealHost::emergency_directories() {
+  std::vector<std::string> directories;
+  char here[PATH_MAX];
+  if (::getcwd(here, sizeof here)) directories.push_back(here);
+  const char* home = std::getenv("HOME");
+  if (home && *home) directories.push_back(home);
+  const char* tmpdir = std::getenv("TMPDIR");
+  directories.push_back(tmpdir && *tmpdir ? tmpdir : "/tmp");
+  return directories;
+}
 
 std::unique_ptr<RealHost> make_real_host() {
   auto host = std::make_unique<RealHost>();

@@ -1,12 +1,13 @@
 // Signal handlers can reach nothing but file-scope state, so this file keeps
 // the little that they record: the pending end, the pending resize, the wake
-// pipe and what a crash needs to give the terminal back.
+// pipe, and what a crash runs to keep the text and to give the terminal back.
 #include "terminal/signals.hh"
 
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <csignal>
 #include <cstring>
 
@@ -29,6 +30,7 @@ struct CrashRestore {
   termios modes{};
 };
 CrashRestore crash_restore;
+std::atomic<CrashAction> crash_action{nullptr};
 
 void wake() {
   if (wake_pipe[1] >= 0) {
@@ -47,22 +49,40 @@ void on_resize(int) {
   wake();
 }
 
-void on_crash(int sig) {
-  if (crash_restore.armed) {
-    crash_restore.armed = 0;
-    (void)!::write(crash_restore.fd, crash_restore.bytes, crash_restore.length);
-    tcsetattr(crash_restore.fd, TCSANOW, &crash_restore.modes);
-  }
-  // The handler was reset on entry: the signal now does what it always does.
-  raise(sig);
-}
-
 void handle(int sig, void (*handler)(int), int flags) {
   struct sigaction sa {};
   sa.sa_handler = handler;
   sigemptyset(&sa.sa_mask);
   sa.sa_flags = flags;
   sigaction(sig, &sa, nullptr);
+}
+
+constexpr int kCrashSignals[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
+
+void on_crash(int sig) {
+  // The user's work first: the terminal may not take the bytes below.
+  static char message[2048];
+  size_t length = 0;
+  if (CrashAction action = crash_action.exchange(nullptr)) {
+    // Should the action itself fault, the terminal is still given back.
+    for (int s : kCrashSignals) handle(s, on_crash, int(SA_RESETHAND | SA_NODEFER));
+    length = std::min(action(sig, message, sizeof message - 2), sizeof message - 2);
+    if (length > 0) {
+      message[length++] = '\r';
+      message[length++] = '\n';
+    }
+  }
+  int fd = STDERR_FILENO;
+  if (crash_restore.armed) {
+    crash_restore.armed = 0;
+    fd = crash_restore.fd;
+    (void)!::write(crash_restore.fd, crash_restore.bytes, crash_restore.length);
+    tcsetattr(crash_restore.fd, TCSANOW, &crash_restore.modes);
+  }
+  if (length > 0) (void)!::write(fd, message, length);
+  // The signal now does what it always does.
+  handle(sig, SIG_DFL, 0);
+  raise(sig);
 }
 
 }  // namespace
@@ -81,8 +101,7 @@ void install_signal_handlers() {
   // No SA_RESTART: a wait that a signal interrupts comes back to look.
   for (int sig : {SIGHUP, SIGTERM, SIGINT}) handle(sig, on_end, 0);
   handle(SIGWINCH, on_resize, 0);
-  for (int sig : {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL})
-    handle(sig, on_crash, int(SA_RESETHAND | SA_NODEFER));
+  for (int sig : kCrashSignals) handle(sig, on_crash, int(SA_RESETHAND | SA_NODEFER));
 }
 
 int signal_wake_fd() {
@@ -110,6 +129,10 @@ void arm_terminal_restore(int fd, std::string_view bytes, const termios& modes) 
   std::memcpy(crash_restore.bytes, bytes.data(), crash_restore.length);
   crash_restore.modes = modes;
   crash_restore.armed = 1;
+}
+
+void set_crash_action(CrashAction action) {
+  crash_action = action;
 }
 
 void disarm_terminal_restore() {
