@@ -27,7 +27,7 @@ start_pane 80 25
 mkfifo "$work/held.bas" "$work/quiet.bas"
 (exec 3<>"$work/held.bas"; sleep 600) &
 holder=$!
-trap 'kill $holder 2>/dev/null; cleanup' EXIT
+trap 'kill $holder 2>/dev/null || true; cleanup' EXIT
 start_brimo quiet
 expect_error "Access denied"
 keys x
