@@ -50,8 +50,8 @@ class Line {
   size_t length_ = 0;
 };
 
-// Why a place took no copy, in words (strerror may not be called from a
-// signal handler).
+// Why a place took no copy, in words, or null for an error without them
+// (strerror may not be called from a signal handler).
 const char* reason(int err) {
   switch (err) {
     case EACCES:
@@ -71,8 +71,10 @@ const char* reason(int err) {
       return "every name taken";
     case ENAMETOOLONG:
       return "name too long";
-    default:
+    case EIO:
       return "input/output error";
+    default:
+      return nullptr;
   }
 }
 
@@ -229,7 +231,12 @@ bool EmergencyCopy::write(const TextBuffer& text, const char* what, char* messag
     attempt_path(places.directories[size_t(d)].data(), places.name.data(), 0, path, sizeof path);
     line.add_path(path);
     line.add(" (");
-    line.add(reason(failures[d]));
+    if (const char* words = reason(failures[d])) {
+      line.add(words);
+    } else {
+      line.add("error ");
+      line.add_number(unsigned(failures[d]));
+    }
     line.put(')');
   }
   return false;

@@ -103,7 +103,7 @@ TEST_F(FileSafetyTest, FifosDevicesAndSocketsAreRefusedAtOnce) {
   std::strncpy(address.sun_path, dir.at("sock.bas").c_str(), sizeof address.sun_path - 1);
   ASSERT_EQ(bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
 
-  for (const char* name : {"QUIET.BAS", "HELD.BAS", "SOCK.BAS", "\\DEV\\NULL", "C:\\DEV\\TTY"}) {
+  for (const char* name : {"QUIET.BAS", "HELD.BAS", "SOCK.BAS", "\\DEV\\NULL", "C:\\DEV\\ZERO"}) {
     EXPECT_EQ(files.open_read(name).error, dos_error::AccessDenied) << name;
     EXPECT_EQ(files.create(name).error, dos_error::AccessDenied) << name;
   }
