@@ -2,9 +2,8 @@
 // The terminal's side of signal handling. Handlers only record: SIGHUP,
 // SIGTERM and SIGINT become a pending end (check_pending_signal throws it),
 // SIGWINCH a pending resize; both also wake a key wait through a pipe. A
-// crash (SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL) runs the crash action
-// (the emergency copy of the text), gives the terminal back with bytes
-// prepared in advance, then takes its normal course.
+// crash (SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL) gives the terminal back
+// with bytes prepared in advance, then takes its normal course.
 #include <termios.h>
 
 #include <cstddef>
@@ -22,8 +21,9 @@ void drain_signal_wake();
 // Whether the terminal changed size since the last call.
 bool take_resize();
 
-// What a crash runs first, before the terminal is given back: it keeps the
-// user's work, using async-signal-safe calls only, and may leave a line
+// What a crash runs first, before the terminal is given back (the emergency
+// copy of the text): it keeps the user's work, using async-signal-safe calls
+// only, and may leave a line
 // (at most capacity bytes, without a line end) that is shown once the
 // terminal is back; it returns the line's length. Null: nothing to run.
 using CrashAction = size_t (*)(int signal, char* message, size_t capacity);
