@@ -21,16 +21,16 @@ void drain_signal_wake();
 // Whether the terminal changed size since the last call.
 bool take_resize();
 
-// What a crash runs first, before the terminal is given back (the emergency
-// copy of the text): it keeps the user's work, using async-signal-safe calls
-// only, and may leave a line
-// (at most capacity bytes, without a line end) that is shown once the
-// terminal is back; it returns the line's length. Null: nothing to run.
-using CrashAction = size_t (*)(int signal, char* message, size_t capacity);
-void set_crash_action(CrashAction action);
-
 // What a crash sends to the terminal and the modes it puts back.
 void arm_terminal_restore(int fd, std::string_view bytes, const termios& modes);
 void disarm_terminal_restore();
+
+// What a crash runs first, before the terminal is given back (the emergency
+// copy of the text): it keeps the user's work, using async-signal-safe calls
+// only, and may leave a line of at most capacity bytes, without a line end,
+// to show once the terminal is back; it returns the line's length. Null:
+// nothing to run.
+using CrashAction = size_t (*)(int signal, char* message, size_t capacity);
+void set_crash_action(CrashAction action);
 
 }  // namespace brimo::terminal
