@@ -32,6 +32,16 @@ struct CrashRestore {
 CrashRestore crash_restore;
 std::atomic<CrashAction> crash_action{nullptr};
 
+// The crash handler for one signal, as install_signal_handlers sets it, or
+// the signal's own action.
+void crash_handler(int sig, void (*handler)(int)) {
+  struct sigaction sa {};
+  sa.sa_handler = handler;
+  sigemptyset(&sa.sa_mask);
+  sa.sa_flags = handler == SIG_DFL ? 0 : int(SA_RESETHAND | SA_NODEFER);
+  sigaction(sig, &sa, nullptr);
+}
+
 void wake() {
   if (wake_pipe[1] >= 0) {
     char b = 1;
@@ -49,23 +59,13 @@ void on_resize(int) {
   wake();
 }
 
-void handle(int sig, void (*handler)(int), int flags) {
-  struct sigaction sa {};
-  sa.sa_handler = handler;
-  sigemptyset(&sa.sa_mask);
-  sa.sa_flags = flags;
-  sigaction(sig, &sa, nullptr);
-}
-
-constexpr int kCrashSignals[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
-
 void on_crash(int sig) {
   // The user's work first: the terminal may not take the bytes below.
   static char message[2048];
   size_t length = 0;
   if (CrashAction action = crash_action.exchange(nullptr)) {
     // Should the action itself fault, the terminal is still given back.
-    for (int s : kCrashSignals) handle(s, on_crash, int(SA_RESETHAND | SA_NODEFER));
+    crash_handler(sig, on_crash);
     length = std::min(action(sig, message, sizeof message - 2), sizeof message - 2);
     if (length > 0) {
       message[length++] = '\r';
@@ -81,8 +81,16 @@ void on_crash(int sig) {
   }
   if (length > 0) (void)!::write(fd, message, length);
   // The signal now does what it always does.
-  handle(sig, SIG_DFL, 0);
+  crash_handler(sig, SIG_DFL);
   raise(sig);
+}
+
+void handle(int sig, void (*handler)(int), int flags) {
+  struct sigaction sa {};
+  sa.sa_handler = handler;
+  sigemptyset(&sa.sa_mask);
+  sa.sa_flags = flags;
+  sigaction(sig, &sa, nullptr);
 }
 
 }  // namespace
@@ -101,7 +109,8 @@ void install_signal_handlers() {
   // No SA_RESTART: a wait that a signal interrupts comes back to look.
   for (int sig : {SIGHUP, SIGTERM, SIGINT}) handle(sig, on_end, 0);
   handle(SIGWINCH, on_resize, 0);
-  for (int sig : kCrashSignals) handle(sig, on_crash, int(SA_RESETHAND | SA_NODEFER));
+  for (int sig : {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL})
+    handle(sig, on_crash, int(SA_RESETHAND | SA_NODEFER));
 }
 
 int signal_wake_fd() {
