@@ -566,7 +566,7 @@ platform::DosResult PosixDosFiles::change_directory(const char* name) {
     root = true;
   }
   if (n == prefix) {
-    if (root) base_ = "/";
+    if (root) base_.assign(1, '/');
     return {};
   }
   Resolved where = resolve(trimmed.data(), false, path_);
