@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "brimo_version.hh"
+#include "codepage/cp437.hh"
 #include "files/show_file_error.hh"
 
 namespace brimo {
@@ -30,7 +32,12 @@ CommandLine make_command_line(int argc, const char* const* argv) {
   CommandLine line;
   for (int i = 1; i < argc; ++i) {
     if (i > 1) line.tail += ' ';
-    const std::string_view argument = argv[i];
+    // Arguments come in UTF-8, as the terminal and the disk hold names; the
+    // program takes its names in code page 437 (a character without a byte
+    // there becomes "?", a name no file has).
+    std::string in_code_page;
+    codepage::cp437_from_utf8(argv[i], in_code_page);
+    const std::string_view argument = in_code_page;
     if (argument.starts_with('/') && argument.find('/', 1) == std::string_view::npos) {
       line.tail += argument;
       continue;
@@ -92,10 +99,10 @@ bool parse_command_line(std::string_view tail, const CaseTables& cases, FileStat
 }
 
 void print_banner(Console& console, std::string_view link_notice) {
-  console.print_inline(
-      "`===== BASIC Brimo v1.2  [/h for help]`"
-      "===== brimo workbench, copyright (c) 2026 the brimo developers`"
-      "===== Module link: ~"sv);
+  console.print_inline("`===== BASIC Brimo v" BRIMO_VERSION
+                       "  [/h for help]`"
+                       "===== brimo workbench, copyright (c) 2026 the brimo developers`"
+                       "===== Module link: ~"sv);
   for (char c : link_notice) {
     uint8_t b = uint8_t(c);
     // The notice is shown as it is; bytes with a meaning inside texts are left out.

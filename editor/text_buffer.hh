@@ -4,10 +4,12 @@
 // CR LF, and the two conversions translate between the forms.
 #include <cstdint>
 #include <memory>
+#include <span>
+
+#include "console/text_view.hh"
 
 namespace brimo {
 
-inline constexpr uint8_t kSeparator = 0;
 inline constexpr uint16_t kMaxText = 65535;
 
 class TextBuffer;
@@ -33,6 +35,12 @@ class TextBuffer {
 
   uint16_t text_length() const { return text_length_; }
   uint8_t char_at(uint16_t p) const { return storage_[offset_of(p)]; }
+  // The text read-only, for the compiler.
+  TextView view() const {
+    return {std::span<const uint8_t>(storage_.get(), gap_start_),
+            std::span<const uint8_t>(storage_.get() + gap_end_, text_length_ - gap_start_)};
+  }
+  operator TextView() const { return view(); }
 
   // The changes. None checks its arguments: the text stays within 65,535
   // characters and the positions within it, as the callers make sure.
