@@ -40,6 +40,11 @@ struct CompileState {
   bool after_string_char = false;
   bool debug_mode = false;
   bool end_of_text = false;
+  // Reading for assist mode's colours: a character or a name that the lexer
+  // refuses comes back as a token that says so (`refused`), instead of
+  // ending the compile.
+  bool tolerant = false;
+  bool refused = false;
   // The last token read or peeked: its span and kind.
   uint16_t token_start = 0;
   uint16_t token_end = 0;

@@ -69,6 +69,19 @@ Token read_number(Compiler& c, Token token, uint8_t radix) {
   return finish(s, token);
 }
 
+// A name too long to be one, read to its end as one refused token.
+Token refused_name(Compiler& c, Token token, uint8_t length) {
+  CompileState& s = c.state;
+  while (c.cases->is_word_char(read_char(s, c.text)).is_word) {
+  }
+  put_back(s);
+  set_name_length(s, length);
+  s.refused = true;
+  token.type = TokenType::UndefinedName;
+  token.end = uint16_t(s.position - 1);
+  return finish(s, token);
+}
+
 Token read_name(Compiler& c, Token token, uint8_t first) {
   CompileState& s = c.state;
   s.name[0] = first;
@@ -80,6 +93,7 @@ Token read_name(Compiler& c, Token token, uint8_t first) {
       break;
     }
     if (length == kMaxNameLength) {
+      if (s.tolerant) return refused_name(c, token, length);
       set_name_length(s, length);
       token.end = uint16_t(token.start + kMaxNameLength - 1);
       finish(s, token);
@@ -113,6 +127,11 @@ Token read_operator(Compiler& c, Token token, uint8_t first) {
   }
   set_name_length(s, 1);
   if (!look_up(c, token)) {
+    if (s.tolerant) {
+      s.refused = true;
+      token.type = TokenType::UndefinedName;
+      return finish(s, token);
+    }
     finish(s, token);
     compile_error(s, CompileMessage::UnrecognizedCharacter);
   }
@@ -125,6 +144,7 @@ Token next_token(Compiler& c) {
   CompileState& s = c.state;
   const TextView& text = c.text;
   set_name_length(s, 0);
+  s.refused = false;
   Token token;
   for (;;) {
     token.start = token.end = s.position;

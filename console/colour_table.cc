@@ -16,4 +16,33 @@ const ColourTable kMonochromeSet = {{
     0xDA, 0xBF, 0xC3, 0xB4, 0xC0, 0xD9, 0xB3, 0xC4, 0x2D,  // frame characters
 }};
 
+// Plain text stays in the edit text's own colour (cyan on blue); the error
+// token is the one cell run with a background of its own.
+const SyntaxColours kSyntaxColourSet = {{
+    0x13,  // Plain: cyan on blue, as EditText
+    0x1F,  // Keyword: white
+    0x1B,  // Variable: light cyan
+    0x1D,  // Constant: light magenta
+    0x1E,  // Label: yellow
+    0x1A,  // SymbolName: light green
+    0x1C,  // String: light red
+    0x17,  // Comment: light grey
+    0x4F,  // Error: white on red
+}};
+
+// The monochrome adapter's readings: 0x0F bold, 0x09 bold and underlined,
+// 0x01 underlined, 0x78 reverse and bold. On a colour display (/M) 0x09 and
+// 0x01 show as light blue and blue on black.
+const SyntaxColours kSyntaxMonochromeSet = {{
+    0x07,  // Plain
+    0x0F,  // Keyword: bold
+    0x07,  // Variable
+    0x07,  // Constant
+    0x09,  // Label: bold, underlined
+    0x01,  // SymbolName: underlined
+    0x07,  // String
+    0x07,  // Comment
+    0x78,  // Error: reverse, bold
+}};
+
 }  // namespace brimo
