@@ -31,9 +31,13 @@ void CompilerAssist::compile(const TextBuffer& text, AssistNote& note) {
     note = AssistNote{
         AssistNote::Kind::EepromUse, {}, 0, use.program_bytes, use.data_bytes, use.free_bytes};
   } catch (const CompileError& e) {
+    const CompileState& state = compiler_->state;
     error_ = true;
     error_start_ = e.token_start;
     error_end_ = e.token_end;
+    first_pass_error_ = !state.second_pass();
+    error_read_through_ = state.furthest_read;
+    error_read_to_end_ = state.read_to_end;
     note = AssistNote{AssistNote::Kind::Error, e.message, line_of(text, e.token_start), 0, 0, 0};
   }
 }
@@ -48,9 +52,12 @@ void CompilerAssist::mark_error(const TextBuffer& text, SyntaxRole* roles) const
 void CompilerAssist::describe(TextBuffer& text, uint16_t top_line, uint16_t rows, Assist& assist) {
   if (!compiled_ || text.revision() != compiled_revision_) {
     // The string states at line starts before the first change still hold.
-    known_through_ = std::min(known_through_, text.change_mark());
+    const uint16_t changed_from = text.change_mark();
+    known_through_ = std::min(known_through_, changed_from);
     text.clear_change_mark();
-    compile(text, assist.note);
+    const bool same_error = compiled_ && error_ && first_pass_error_ && !error_read_to_end_ &&
+                            changed_from >= error_read_through_;
+    if (!same_error) compile(text, assist.note);
     compiled_ = true;
     compiled_revision_ = text.revision();
     marked_ = false;

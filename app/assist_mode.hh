@@ -32,6 +32,11 @@ class CompilerAssist final : public AssistSource {
   bool error_ = false;
   uint16_t error_start_ = 0;
   uint16_t error_end_ = 0;
+  // An error of the first pass, and what that compile looked at: a change
+  // beyond it leaves the error as it is, with no need to compile again.
+  bool first_pass_error_ = false;
+  uint16_t error_read_through_ = 0;
+  bool error_read_to_end_ = false;
   // Whether a string is open at a line start, for every line start up to
   // known_through_: a line's roles depend on nothing else before it, so the
   // lines in view are marked from the nearest of these.

@@ -1,5 +1,7 @@
 // One pass of the editor loop, the redraw included, on a maximal text: each
 // iteration hands the loop one key and runs it until it waits for the next.
+// The second argument turns assist mode on: every change is then compiled
+// and the lines in view are coloured.
 #include "editor/editor_loop.hh"
 
 #include <benchmark/benchmark.h>
@@ -28,10 +30,11 @@ void fill(TextBuffer& text, Shape shape) {
 }
 
 struct Bench {
-  explicit Bench(Shape shape) : program(host) {
+  explicit Bench(Shape shape, bool assist = false) : program(host) {
     program.console.screen.init_video();
     fill(program.editor.text, shape);
     program.editor.state.cursor = program.editor.text.text_length();
+    program.editor.assist.on = assist;
   }
   testing::ScriptedHost host;
   Program program;
@@ -41,7 +44,7 @@ struct Bench {
 // them per iteration).
 void run_loop(benchmark::State& state, Shape shape, std::vector<KeyCode> cycle,
               int keys_per_iteration = 1) {
-  Bench bench(shape);
+  Bench bench(shape, state.range(1) != 0);
   size_t next = 0;
   bench.host.keys.on_wait = [&] {
     if (!state.KeepRunning()) return;  // nothing queued: the loop ends
@@ -82,7 +85,7 @@ void BM_Burst1000(benchmark::State& state) {
 
 // The redraw alone, for comparison with the burst.
 void BM_RedrawOnly(benchmark::State& state) {
-  Bench bench(shape_of(state));
+  Bench bench(shape_of(state), state.range(1) != 0);
   Editor& editor = bench.program.editor;
   editor.state.window_width = 76;
   editor.state.window_height = 21;
@@ -91,12 +94,18 @@ void BM_RedrawOnly(benchmark::State& state) {
 }
 
 // Argument 0: lines of 32 characters; 1: one line of 65,534 characters.
-BENCHMARK(BM_Typing)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_PgDn)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_CtrlPgDn)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_UpDown)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Burst1000)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_RedrawOnly)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+// Argument 1: assist mode off (0) or on (1).
+void both_shapes(benchmark::internal::Benchmark* b) {
+  for (int assist : {0, 1})
+    for (int shape : {0, 1}) b->Args({shape, assist});
+  b->Unit(benchmark::kMicrosecond);
+}
+BENCHMARK(BM_Typing)->Apply(both_shapes);
+BENCHMARK(BM_PgDn)->Apply(both_shapes);
+BENCHMARK(BM_CtrlPgDn)->Apply(both_shapes);
+BENCHMARK(BM_UpDown)->Apply(both_shapes);
+BENCHMARK(BM_Burst1000)->Apply(both_shapes);
+BENCHMARK(BM_RedrawOnly)->Apply(both_shapes);
 
 }  // namespace
 }  // namespace brimo

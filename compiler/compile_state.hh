@@ -45,6 +45,12 @@ struct CompileState {
   // ending the compile.
   bool tolerant = false;
   bool refused = false;
+  // How much of the text the compile has looked at, peeks included: every
+  // position below furthest_read, and the text's end when read_to_end. A
+  // compile that stopped at an error in the first pass would stop there
+  // again over a text changed only beyond what it looked at.
+  uint16_t furthest_read = 0;
+  bool read_to_end = false;
   // The last token read or peeked: its span and kind.
   uint16_t token_start = 0;
   uint16_t token_end = 0;
