@@ -25,6 +25,7 @@ CompilerAssist::CompilerAssist(const CaseTables& cases)
     : cases_(cases), compiler_(std::make_unique<Compiler>()), in_string_(new bool[65536]()) {}
 
 void CompilerAssist::compile(const TextBuffer& text, AssistNote& note) {
+  ++compiles_;
   try {
     const EepromUse use = eeprom_use(compile_program(text, cases_, *compiler_));
     error_ = false;

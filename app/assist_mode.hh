@@ -17,6 +17,8 @@ class CompilerAssist final : public AssistSource {
  public:
   explicit CompilerAssist(const CaseTables& cases);
   void describe(TextBuffer& text, uint16_t top_line, uint16_t rows, Assist& assist) override;
+  // How many compiles it has run.
+  uint32_t compiles() const { return compiles_; }
 
  private:
   void compile(const TextBuffer& text, AssistNote& note);
@@ -27,6 +29,7 @@ class CompilerAssist final : public AssistSource {
   // The text revision that the last compile read.
   bool compiled_ = false;
   uint32_t compiled_revision_ = 0;
+  uint32_t compiles_ = 0;
   // The first error's span; empty (end = start - 1) for the comma between
   // two string characters.
   bool error_ = false;

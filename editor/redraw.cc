@@ -191,6 +191,13 @@ void write_note(Screen& screen, const AssistNote& note, int room) {
       out.add_number(int(note.line), text);
       out.add(": ", text);
       out.add(note.message, screen.syntax.attr(SyntaxRole::Error));
+      if (out.cut()) {
+        // The message matters more than the word.
+        out.clear();
+        out.add_number(int(note.line), text);
+        out.add(": ", text);
+        out.add(note.message, screen.syntax.attr(SyntaxRole::Error));
+      }
       break;
     case AssistNote::Kind::EepromUse:
       out.add("EEPROM: program ", text);
