@@ -31,15 +31,17 @@ const SyntaxColours kSyntaxColourSet = {{
 }};
 
 // The monochrome adapter's readings: 0x0F bold, 0x09 bold and underlined,
-// 0x01 underlined, 0x78 reverse and bold. On a colour display (/M) 0x09 and
-// 0x01 show as light blue and blue on black.
+// 0x78 reverse and bold. On a colour display (/M) 0x09 shows as light blue
+// and 0x78 as dark grey on light grey; plain underline (0x01) would be blue
+// on black there, too dark to read, so the program's own names, labels and
+// SYMBOL names, share 0x09.
 const SyntaxColours kSyntaxMonochromeSet = {{
     0x07,  // Plain
     0x0F,  // Keyword: bold
     0x07,  // Variable
     0x07,  // Constant
     0x09,  // Label: bold, underlined
-    0x01,  // SymbolName: underlined
+    0x09,  // SymbolName: bold, underlined
     0x07,  // String
     0x07,  // Comment
     0x78,  // Error: reverse, bold
