@@ -38,6 +38,10 @@ class Display {
   // Display memory: columns() x rows cells, row after row. The program writes
   // them directly; the implementation shows them.
   virtual Cell* cells() = 0;
+  // During long work without key waits (the module link): shows what
+  // changed in the cells when the last showing is old enough. Cheap enough
+  // to call as often as one likes.
+  virtual void refresh_if_due() {}
 
   // Full-screen mode begins or ends (the terminal's alternate screen).
   virtual void enter_full_screen() {}

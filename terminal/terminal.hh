@@ -57,7 +57,7 @@ class Terminal : public platform::Display, public platform::Keyboard, public pla
   std::string full_screen_problem() const;
   // Shows the changed cells when the last look is 20 ms old; cheap enough to
   // call from busy loops as often as they like.
-  void refresh_if_due();
+  void refresh_if_due() override;
   // Shows the changed cells now.
   void refresh();
   bool full_screen() const { return full_screen_; }

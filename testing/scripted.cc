@@ -16,6 +16,13 @@ std::string ScriptedDisplay::text(int row, int col, int count) const {
   return out;
 }
 
+std::string ScriptedDisplay::shown_text(int row, int col, int count) const {
+  if (shown.empty()) return std::string(size_t(count), ' ');
+  std::string out;
+  for (int i = 0; i < count; ++i) out.push_back(char(shown[size_t(row * columns_ + col + i)].ch));
+  return out;
+}
+
 ScriptedKeyboard& ScriptedKeyboard::key(uint16_t code) {
   Key k;
   uint8_t low = code & 0xFF;
@@ -61,6 +68,6 @@ platform::RawKey ScriptedKeyboard::read_key() {
 ScriptedHost::ScriptedHost(uint8_t columns, uint8_t rows, uint8_t mode)
     : screen(columns, rows, mode),
       file_services(std::make_unique<NoFiles>()),
-      io_bus(std::make_unique<NoBus>()) {}
+      link_ports(std::make_unique<NoPorts>()) {}
 
 }  // namespace brimo::testing

@@ -1,9 +1,9 @@
 #pragma once
 // A scripted host for tests: in-memory display cells with recorded console
 // output, a queue of keys, and a chosen DOS version and code page. File
-// services and the bus are plugged in by the test (real files in a temporary
-// directory, the simulated bus); without them every file is missing and every
-// printer-port slot empty.
+// services and the printer ports are plugged in by the test (real files in a
+// temporary directory, the simulated ports); without them every file is
+// missing and every printer-port slot empty.
 #include <deque>
 #include <functional>
 #include <memory>
@@ -30,6 +30,11 @@ class ScriptedDisplay : public platform::Display {
   uint8_t columns() override { return columns_; }
   uint8_t last_row() override { return last_row_; }
   platform::Cell* cells() override { return grid.data(); }
+  // Every call shows the cells: `shown` is what they held then.
+  void refresh_if_due() override {
+    shown = grid;
+    ++refreshes;
+  }
   void enter_full_screen() override { ++full_screen_entries; }
   void leave_full_screen() override { ++full_screen_exits; }
 
@@ -37,6 +42,9 @@ class ScriptedDisplay : public platform::Display {
   const platform::Cell& at(int row, int col) const { return grid[row * columns_ + col]; }
   std::string text(int row, int col, int count) const;  // the characters of a run of cells
   std::string row_text(int row) const { return text(row, 0, columns_); }
+  // The characters of a run of cells as the last refresh_if_due showed them
+  // (spaces before the first).
+  std::string shown_text(int row, int col, int count) const;
   // Makes the platform report 0 as the last row's number (some BIOSes do).
   void report_no_last_row() { last_row_ = 0; }
 
@@ -47,6 +55,8 @@ class ScriptedDisplay : public platform::Display {
   int cursor_start = -1, cursor_end = -1;
   int full_screen_entries = 0, full_screen_exits = 0;
   std::vector<platform::Cell> grid;
+  std::vector<platform::Cell> shown;
+  int refreshes = 0;
 
  private:
   uint8_t columns_;
@@ -101,14 +111,14 @@ class ScriptedHost : public platform::Host {
   platform::Keyboard& keyboard() override { return keys; }
   platform::System& system() override { return sys; }
   platform::DosFiles& files() override { return *file_services; }
-  platform::Bus& bus() override { return *io_bus; }
+  platform::PrinterPorts& printer_ports() override { return *link_ports; }
   std::string link_notice() override { return "scripted test host"; }
 
   ScriptedDisplay screen;
   ScriptedKeyboard keys;
   ScriptedSystem sys;
   std::unique_ptr<platform::DosFiles> file_services;
-  std::unique_ptr<platform::Bus> io_bus;
+  std::unique_ptr<platform::PrinterPorts> link_ports;
 };
 
 }  // namespace brimo::testing

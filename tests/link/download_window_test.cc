@@ -1,7 +1,7 @@
-// Download, verify and run on the unpaced simulated bus with the wire-level
+// The download window over the unpaced simulated ports with the wire-level
 // module: the window, the progress bar, the three errors, the final prompt,
 // the hand-over to the DEBUG display, and what reaches the module.
-#include "link/download.hh"
+#include "link/download_window.hh"
 
 #include <gtest/gtest.h>
 
@@ -30,7 +30,7 @@ class DownloadTest : public ::testing::Test {
     // what the screen and the interrupt flag show at that moment.
     rig->host.keys.on_wait = [this] {
       ++prompts;
-      interrupts_at_prompt = rig->sim().interrupts_enabled();
+      outside_transfer_at_prompt = !rig->sim().in_transfer();
       rig->host.keys.key('x');
     };
   }
@@ -55,15 +55,17 @@ class DownloadTest : public ::testing::Test {
     for (int c = 29; c < 32; ++c)
       EXPECT_EQ(rig->box_cell(2, c).attr, rig->colour(ColourRole::TitleText));
     EXPECT_EQ(prompts, 1);
-    EXPECT_TRUE(interrupts_at_prompt);
-    EXPECT_TRUE(rig->sim().interrupts_enabled());
+    EXPECT_TRUE(outside_transfer_at_prompt);
+    EXPECT_TRUE(!rig->sim().in_transfer());
     EXPECT_EQ(rig->host.keys.pending(), 0u);  // the prompt's key was consumed
   }
-  void expect_no_transfer_with_interrupts() { EXPECT_EQ(rig->bus->accesses_with_interrupts, 0u); }
+  void expect_no_access_outside_transfers() {
+    EXPECT_EQ(rig->watch->accesses_outside_transfer, 0u);
+  }
 
   std::unique_ptr<RunRig> rig;
   int prompts = 0;
-  bool interrupts_at_prompt = false;
+  bool outside_transfer_at_prompt = false;
 };
 
 TEST_F(DownloadTest, NoModuleReportsHardwareNotFoundAfterFiveSeconds) {
@@ -71,7 +73,7 @@ TEST_F(DownloadTest, NoModuleReportsHardwareNotFoundAfterFiveSeconds) {
   config.faults.absent = true;
   make(config);
   EXPECT_FALSE(run(DownloadMode::Run, image_of_every_value(24)));
-  const uint64_t ns = rig->sim().now_ns();
+  const uint64_t ns = rig->sim().time().now_ns();
   EXPECT_GT(ns, 4'900'000'000u);
   EXPECT_LT(ns, 5'300'000'000u);
   // The window: 32 x 3 in the middle of 80 x 25.
@@ -79,7 +81,7 @@ TEST_F(DownloadTest, NoModuleReportsHardwareNotFoundAfterFiveSeconds) {
   EXPECT_EQ(rig->console().box.origin_row, 12);
   expect_error_line(3, "Hardware not found   ");
   expect_prompt("Run");
-  expect_no_transfer_with_interrupts();
+  expect_no_access_outside_transfers();
 }
 
 TEST_F(DownloadTest, VersionBytesOutsideElevenToFourteenAreRefused) {
@@ -93,7 +95,7 @@ TEST_F(DownloadTest, VersionBytesOutsideElevenToFourteenAreRefused) {
     expect_error_line(0, "Firmware not version 1.1");
     expect_prompt("Run");
     EXPECT_EQ(rig->module->chars_received(), 0u);  // nothing sent after the handshake
-    expect_no_transfer_with_interrupts();
+    expect_no_access_outside_transfers();
   }
 }
 
@@ -113,7 +115,7 @@ TEST_F(DownloadTest, AcceptedVersionsDownloadAndStartTheProgram) {
       EXPECT_EQ(rig->module_program->started_with()[a], result.image[255 - a]) << a;
     EXPECT_EQ(rig->module->chars_received(), 1u + 256u + 1u);  // 0xAA, the image, 0xFF
     expect_prompt("Run");
-    expect_no_transfer_with_interrupts();
+    expect_no_access_outside_transfers();
   }
 }
 
@@ -131,7 +133,7 @@ TEST_F(DownloadTest, WrongAnswerAtAddress17StopsAfterThreeCells) {
   // The bar as it stands once the module has taken address 17.
   Cells bar_at_failure;
   const CompileResult result = image_of_every_value(24);
-  rig->bus->on_access = [&] {
+  rig->watch->on_access = [&] {
     if (bar_at_failure.empty() && rig->module->chars_received() == 1 + 18)
       bar_at_failure = row0(*rig);
   };
@@ -149,7 +151,7 @@ TEST_F(DownloadTest, WrongAnswerAtAddress17StopsAfterThreeCells) {
   EXPECT_EQ(rig->module->chars_received(), 1u + 18u);
   EXPECT_EQ(rig->module->stage(), sim::WireModule::Stage::Downloading);
   EXPECT_EQ(rig->module_program->starts(), 0);
-  expect_no_transfer_with_interrupts();
+  expect_no_access_outside_transfers();
 }
 
 TEST_F(DownloadTest, LostAnswerIsHardwareNotFound) {
@@ -157,7 +159,7 @@ TEST_F(DownloadTest, LostAnswerIsHardwareNotFound) {
   config.faults.no_answer_at = 40;
   make(config);
   Cells bar_at_failure;
-  rig->bus->on_access = [&] {
+  rig->watch->on_access = [&] {
     if (bar_at_failure.empty() && rig->module->chars_received() == 1 + 41)
       bar_at_failure = row0(*rig);
   };
@@ -171,7 +173,7 @@ TEST_F(DownloadTest, LostAnswerIsHardwareNotFound) {
   expect_prompt("Run");
   EXPECT_EQ(rig->module->chars_received(), 1u + 41u);
   EXPECT_EQ(rig->module_program->starts(), 0);
-  expect_no_transfer_with_interrupts();
+  expect_no_access_outside_transfers();
 }
 
 TEST_F(DownloadTest, ProgressColoursFollowProgramBits) {
@@ -207,7 +209,7 @@ TEST_F(DownloadTest, WindowWhileConnectingAndDownloading) {
     for (int c = 0; c < 32; ++c) cells.push_back(rig->box_cell(2, c));
     return cells;
   };
-  rig->bus->on_access = [&] {
+  rig->watch->on_access = [&] {
     if (stage_connecting.empty()) {
       stage_connecting = rig->box_text(2, 0, 14);
       title = rig->box_text(2, 29, 3);
@@ -247,8 +249,8 @@ TEST_F(DownloadTest, PotModeSucceedsWithThePortAndNoPrompt) {
   EXPECT_EQ(prompts, 0);
   EXPECT_EQ(rig->box_text(2, 0, 14), "Downloading...");
   EXPECT_EQ(rig->module->stage(), sim::WireModule::Stage::Running);
-  EXPECT_TRUE(rig->sim().interrupts_enabled());
-  expect_no_transfer_with_interrupts();
+  EXPECT_TRUE(!rig->sim().in_transfer());
+  expect_no_access_outside_transfers();
 }
 
 TEST_F(DownloadTest, PotModeFailureReturnsNothingAfterThePrompt) {
@@ -274,12 +276,12 @@ TEST_F(DownloadTest, RunWithDebugOpensTheDebugWindowAtOnce) {
   // hint row at screen row 21.
   int polls = 0;
   std::vector<std::string> first_rows;
-  bool window_at_first_poll = false, idle_indicator = true, interrupts_at_poll = true;
+  bool window_at_first_poll = false, idle_indicator = true, outside_transfer_at_poll = true;
   bool done = false;
   rig->host.polled.on_poll = [&] {
     if (done) return;
     ++polls;
-    interrupts_at_poll = interrupts_at_poll && rig->sim().interrupts_enabled();
+    outside_transfer_at_poll = outside_transfer_at_poll && !rig->sim().in_transfer();
     const platform::Cell& ind = rig->cell(21, 24 + 15);
     idle_indicator =
         idle_indicator && ind.ch == 0x04 && ind.attr == rig->colour(ColourRole::DebugIdle);
@@ -296,7 +298,7 @@ TEST_F(DownloadTest, RunWithDebugOpensTheDebugWindowAtOnce) {
   EXPECT_FALSE(run(DownloadMode::Run, result));
   EXPECT_TRUE(window_at_first_poll);
   EXPECT_TRUE(idle_indicator);
-  EXPECT_TRUE(interrupts_at_poll);
+  EXPECT_TRUE(outside_transfer_at_poll);
   EXPECT_EQ(prompts, 0);  // no "Hit any key"
   EXPECT_EQ(rig->host.keys.pending(), 0u);
   EXPECT_EQ(rig->module_program->records_sent(), 4);
@@ -310,8 +312,8 @@ TEST_F(DownloadTest, RunWithDebugOpensTheDebugWindowAtOnce) {
   EXPECT_EQ(rig->cell(21, 24).attr, rig->colour(ColourRole::DialogKey));
   EXPECT_EQ(rig->cell(21, 27).attr, rig->colour(ColourRole::DialogText));
   EXPECT_EQ(rig->cell(21, 47).attr, rig->colour(ColourRole::TitleText));
-  EXPECT_TRUE(rig->sim().interrupts_enabled());
-  expect_no_transfer_with_interrupts();
+  EXPECT_TRUE(!rig->sim().in_transfer());
+  expect_no_access_outside_transfers();
 }
 
 }  // namespace
