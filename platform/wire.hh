@@ -11,9 +11,11 @@ inline constexpr uint32_t kLinkTicksPerSecond = 2'386'364;
 
 // What Wire::clock reads `ns` nanoseconds after the clock's start.
 constexpr uint16_t link_clock_at(uint64_t ns) {
-  constexpr uint64_t kNsPerSecond = 1'000'000'000;
-  const uint64_t ticks = ns / kNsPerSecond * kLinkTicksPerSecond +
-                         ns % kNsPerSecond * kLinkTicksPerSecond / kNsPerSecond;
+  // Ticks per nanosecond, 2,386,364 / 10^9, in lowest terms; split so that
+  // no product overflows whatever the time.
+  constexpr uint64_t kNum = 596'591;
+  constexpr uint64_t kDen = 250'000'000;
+  const uint64_t ticks = ns / kDen * kNum + ns % kDen * kNum / kDen;
   return static_cast<uint16_t>(0 - ticks);
 }
 

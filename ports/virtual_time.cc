@@ -6,10 +6,8 @@ namespace brimo::ports {
 
 namespace {
 
-// Pacing looks at the wall clock once per this many accesses (about 64 us of
-// virtual time), sleeps when virtual time is this far ahead, and forgets a lag
-// longer than kMaxLag.
-constexpr uint64_t kPaceEvery = 64;
+// Pacing sleeps when virtual time is this far ahead, and forgets a lag longer
+// than kMaxLag.
 constexpr auto kMaxLead = std::chrono::milliseconds(1);
 constexpr auto kMaxLag = std::chrono::milliseconds(50);
 constexpr auto kIdleEvery = std::chrono::milliseconds(5);
@@ -30,12 +28,6 @@ VirtualTime::VirtualTime(Pacing pacing, uint64_t access_ns, std::unique_ptr<Wall
   wall_anchor_ = wall_->now();
   last_wall_ = wall_anchor_;
   last_idle_ = wall_anchor_;
-}
-
-void VirtualTime::step() {
-  now_ns_ += access_ns_;
-  ++accesses_;
-  if (pacing_ == Pacing::Paced && accesses_ % kPaceEvery == 0) pace();
 }
 
 void VirtualTime::pace() {

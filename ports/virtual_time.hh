@@ -23,6 +23,9 @@ class WallClock {
 class VirtualTime {
  public:
   static constexpr uint64_t kDefaultAccessNs = 1000;
+  // Pacing looks at the wall clock once per this many accesses (about 64 us
+  // of virtual time).
+  static constexpr uint64_t kPaceEvery = 64;
 
   explicit VirtualTime(Pacing pacing = Pacing::Unpaced, uint64_t access_ns = kDefaultAccessNs,
                        std::unique_ptr<WallClock> wall = nullptr);
@@ -30,7 +33,11 @@ class VirtualTime {
   uint64_t now_ns() const { return now_ns_; }
   // One port access: `access_ns` pass. Paced, the wall clock is looked at
   // every few accesses (pace).
-  void step();
+  void step() {
+    now_ns_ += access_ns_;
+    ++accesses_;
+    if (pacing_ == Pacing::Paced && accesses_ % kPaceEvery == 0) pace();
+  }
   // Lets virtual time pass without an access.
   void advance(uint64_t ns) { now_ns_ += ns; }
   uint64_t accesses() const { return accesses_; }

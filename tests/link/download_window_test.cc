@@ -27,7 +27,7 @@ class DownloadTest : public ::testing::Test {
   void make(sim::WireModuleConfig config = {}, std::vector<testing::ScriptedStep> steps = {}) {
     rig = std::make_unique<RunRig>(config, std::move(steps));
     // The final prompt waits for a new key: answer it there, after noting
-    // what the screen and the interrupt flag show at that moment.
+    // what the screen shows and whether a transfer runs at that moment.
     rig->host.keys.on_wait = [this] {
       ++prompts;
       outside_transfer_at_prompt = !rig->sim().in_transfer();
