@@ -16,14 +16,16 @@ FileContext file_context(Program& program) {
 }  // namespace
 
 void load_command(Program& program) {
+  // The first load is the command line's, of the name it gave.
+  const FileTask task = program.files.load_at_start ? FileTask::StartupLoad : FileTask::Load;
+  program.files.load_at_start = false;
   FileContext context = file_context(program);
-  file_dialog(context);
+  file_dialog(context, task);
 }
 
 void save_command(Program& program) {
-  program.files.save_requested = true;
   FileContext context = file_context(program);
-  file_dialog(context);
+  file_dialog(context, FileTask::Save);
 }
 
 void quit_program_command(Program& program) {

@@ -30,12 +30,20 @@ GlobalKeys global_keys() {
   return GlobalKeys(kGlobalKeys, std::size(kGlobalKeys) - 1);
 }
 
-int run_program(Program& program, std::string_view command_tail) {
+int run_program(Program& program, std::string_view command_tail, std::string_view directory) {
   Console& console = program.console;
   print_banner(console, program.host.link_notice());
   if (!parse_command_line(command_tail, console.cases, program.files, console.screen)) {
     print_usage(console);
     return 0;
+  }
+  if (!directory.empty()) {
+    const std::string name(directory);
+    platform::DosResult entered = program.host.files().change_directory(name.c_str());
+    if (!entered.ok()) {
+      print_directory_error(console, entered.error, directory);
+      return 0;
+    }
   }
   if (std::string problem = program.host.full_screen_problem(); !problem.empty()) {
     for (char c : problem + "\r\n") console.put_char(uint8_t(c));

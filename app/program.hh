@@ -31,7 +31,8 @@ struct Program {
 GlobalKeys global_keys();
 
 // Startup as main runs it, from the command tail to the end of the program;
-// returns the exit code (always 0).
-int run_program(Program& program, std::string_view command_tail);
+// returns the exit code (always 0). A directory, when given, is entered once
+// the command line has been read, before anything is loaded.
+int run_program(Program& program, std::string_view command_tail, std::string_view directory = {});
 
 }  // namespace brimo

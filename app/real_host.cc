@@ -22,7 +22,7 @@ terminal::TerminalConfig real_terminal() {
 std::function<void()> link_idle(platform::Display& display) {
   return [&display] {
     terminal::check_pending_signal();
-    display.refresh_if_due();
+    display.update_if_due();
   };
 }
 

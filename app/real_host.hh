@@ -19,8 +19,8 @@ struct ModuleLink {
   ports::SimulatedPorts* simulated = nullptr;  // the simulated ports, when they are the ones chosen
 };
 
-// What the link does while it waits, on either kind of port: shows the
-// display's changes when due, and ends the program (SignalExit) when a
+// What the link does while it waits, on either kind of port: brings the
+// display up to date when due, and ends the program (SignalExit) when a
 // signal has asked for that.
 std::function<void()> link_idle(platform::Display& display);
 

@@ -34,6 +34,8 @@ class Screen {
   void put_cells(uint8_t row, uint8_t col, const Cell* cells, uint16_t n);
   void save_screen();
   void restore_screen();
+  // Shows the cells now, before work that waits for no key.
+  void update() { display_.update(); }
 
   void set_colour(ColourRole role) { attr = colours.attr(role); }
   uint8_t colour(ColourRole role) const { return colours.attr(role); }

@@ -337,4 +337,32 @@ platform::DosResult PosixDosFiles::discard(uint16_t handle) {
   return {};
 }
 
+platform::DosResult PosixDosFiles::change_directory(const char* name) {
+  // Separators at the end name the same directory; a name of nothing but a
+  // drive prefix and separators is the root.
+  Path trimmed{};
+  size_t n = std::strlen(name);
+  if (n + 1 > trimmed.size()) return {platform::dos_error::PathNotFound};
+  std::memcpy(trimmed.data(), name, n + 1);
+  const size_t prefix = n >= 2 && trimmed[1] == ':' ? 2 : 0;
+  bool root = false;
+  while (n > prefix && is_separator(trimmed[n - 1])) {
+    trimmed[--n] = 0;
+    root = true;
+  }
+  if (n == prefix) {
+    if (root) base_ = "/";
+    return {};
+  }
+  Resolved where = resolve(trimmed.data(), false, path_);
+  if (where.error == platform::dos_error::AccessDenied) return {platform::dos_error::AccessDenied};
+  if (where.error || !where.exists) return {platform::dos_error::PathNotFound};
+  struct stat st {};
+  if (::stat(path_.data(), &st) != 0 || !S_ISDIR(st.st_mode))
+    return {platform::dos_error::PathNotFound};
+  if (::access(path_.data(), X_OK) != 0) return {platform::dos_error::AccessDenied};
+  base_ = path_.data();
+  return {};
+}
+
 }  // namespace brimo::disk

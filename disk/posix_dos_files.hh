@@ -38,6 +38,9 @@ class PosixDosFiles : public platform::DosFiles {
   platform::DosResult write(uint16_t handle, const uint8_t* buffer, uint16_t count) override;
   platform::DosResult close(uint16_t handle) override;
   platform::DosResult discard(uint16_t handle) override;
+  // Relative names start from the directory afterwards, as if brimo had been
+  // started there.
+  platform::DosResult change_directory(const char* name) override;
 
   // As many files as DOS gives a program beyond its five standard handles.
   static constexpr int kHandles = 8;

@@ -38,10 +38,15 @@ class Display {
   // Display memory: columns() x rows cells, row after row. The program writes
   // them directly; the implementation shows them.
   virtual Cell* cells() = 0;
-  // During long work without key waits (the module link): shows what
-  // changed in the cells when the last showing is old enough. Cheap enough
-  // to call as often as one likes.
-  virtual void refresh_if_due() {}
+
+  // Brings what the user sees up to date with the cells, for work that may
+  // take a while before the next key wait (a display that shows the cells as
+  // they are written has nothing to do).
+  virtual void update() {}
+  // The same during long work without key waits (the module link's), when
+  // the last update is old enough; cheap enough to call as often as one
+  // likes.
+  virtual void update_if_due() {}
 
   // Full-screen mode begins or ends (the terminal's alternate screen).
   virtual void enter_full_screen() {}

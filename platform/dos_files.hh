@@ -42,6 +42,9 @@ class DosFiles {
   virtual DosResult close(uint16_t handle) = 0;
   // Closes a created file without putting it in place: the old file stays.
   virtual DosResult discard(uint16_t handle) { return close(handle); }
+  // Makes the named directory the one that relative names start from; on
+  // failure the old one stays.
+  virtual DosResult change_directory(const char* name) = 0;
 };
 
 }  // namespace brimo::platform

@@ -40,6 +40,8 @@ class Terminal : public platform::Display, public platform::Keyboard, public pla
   uint8_t columns() override { return columns_; }
   uint8_t last_row() override { return uint8_t(rows_ - 1); }
   platform::Cell* cells() override { return grid_.data(); }
+  void update() override { refresh(); }
+  void update_if_due() override { refresh_if_due(); }
   void enter_full_screen() override;
   void leave_full_screen() override;
 
@@ -57,7 +59,7 @@ class Terminal : public platform::Display, public platform::Keyboard, public pla
   std::string full_screen_problem() const;
   // Shows the changed cells when the last look is 20 ms old; cheap enough to
   // call from busy loops as often as they like.
-  void refresh_if_due() override;
+  void refresh_if_due();
   // Shows the changed cells now.
   void refresh();
   bool full_screen() const { return full_screen_; }

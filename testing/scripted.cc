@@ -17,9 +17,11 @@ std::string ScriptedDisplay::text(int row, int col, int count) const {
 }
 
 std::string ScriptedDisplay::shown_text(int row, int col, int count) const {
-  if (shown.empty()) return std::string(size_t(count), ' ');
   std::string out;
-  for (int i = 0; i < count; ++i) out.push_back(char(shown[size_t(row * columns_ + col + i)].ch));
+  for (int i = 0; i < count; ++i) {
+    const size_t at = size_t(row) * columns_ + size_t(col + i);
+    out.push_back(at < shown.size() ? char(shown[at].ch) : ' ');
+  }
   return out;
 }
 

@@ -30,11 +30,10 @@ class ScriptedDisplay : public platform::Display {
   uint8_t columns() override { return columns_; }
   uint8_t last_row() override { return last_row_; }
   platform::Cell* cells() override { return grid.data(); }
-  // Every call shows the cells: `shown` is what they held then.
-  void refresh_if_due() override {
-    shown = grid;
-    ++refreshes;
-  }
+  // What the user sees is the grid as it was at the last update.
+  void update() override { shown = grid; }
+  // Always due: every call shows the cells.
+  void update_if_due() override { update(); }
   void enter_full_screen() override { ++full_screen_entries; }
   void leave_full_screen() override { ++full_screen_exits; }
 
@@ -42,8 +41,7 @@ class ScriptedDisplay : public platform::Display {
   const platform::Cell& at(int row, int col) const { return grid[row * columns_ + col]; }
   std::string text(int row, int col, int count) const;  // the characters of a run of cells
   std::string row_text(int row) const { return text(row, 0, columns_); }
-  // The characters of a run of cells as the last refresh_if_due showed them
-  // (spaces before the first).
+  // The characters of a run of cells as the last update showed them.
   std::string shown_text(int row, int col, int count) const;
   // Makes the platform report 0 as the last row's number (some BIOSes do).
   void report_no_last_row() { last_row_ = 0; }
@@ -56,7 +54,6 @@ class ScriptedDisplay : public platform::Display {
   int full_screen_entries = 0, full_screen_exits = 0;
   std::vector<platform::Cell> grid;
   std::vector<platform::Cell> shown;
-  int refreshes = 0;
 
  private:
   uint8_t columns_;

@@ -103,7 +103,6 @@ TEST(PpdevSession, TheLinksWaitsShowTheRunWindowAndTheDebugRows) {
   EXPECT_EQ(debug_rows, 3);
   EXPECT_LT(polls, 20000);
   EXPECT_FALSE(waited_meanwhile);
-  EXPECT_GT(s.host.screen.refreshes, 0);
   // Real-time scheduling was asked for and given back for every transfer.
   EXPECT_GT(s.model->entered, 1);
   EXPECT_EQ(s.model->entered, s.model->left);

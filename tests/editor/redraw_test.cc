@@ -155,6 +155,32 @@ TEST_F(Redraw, ALongLineScrollsHorizontallyAndMarksBothEdges) {
   EXPECT_EQ(host.screen.text(4, 2, 4), "next");
 }
 
+TEST_F(Redraw, EndOfALineWiderThan65535ColumnsShowsTheCursor) {
+  // 8,200 TABs end at column 65,600; the "x" is there and the line-end cell
+  // at 65,601.
+  given(std::string(8200, '\t') + "x\nnext", 0);
+  keys().key(key::End);
+  run();
+  EXPECT_EQ(state().left_column, 65601u - 76 + 1);
+  EXPECT_EQ(cell(3, 76).ch, 'x');
+  EXPECT_TRUE(shows(3, 77, ColourRole::EditCursor));
+  EXPECT_EQ(cell(3, 1).ch, 27);
+  EXPECT_EQ(cell(4, 1).ch, 27);
+
+  // One back is the "x", a TAB further back its first cell.
+  keys().key(key::Left).key(key::Left);
+  run();
+  EXPECT_EQ(state().left_column, 65601u - 76 + 1);
+  EXPECT_TRUE(shows(3, 76 - 8, ColourRole::EditCursor));
+  EXPECT_TRUE(shows(3, 76 - 7, ColourRole::EditText));
+
+  keys().key(key::Home);
+  run();
+  EXPECT_EQ(state().left_column, 0u);
+  EXPECT_TRUE(shows(3, 2, ColourRole::EditCursor));
+  EXPECT_EQ(host.screen.text(4, 2, 4), "next");
+}
+
 TEST_F(Redraw, ASelectionReachingPastTheRightEdge) {
   // As a find or a compile error leaves it: cursor at the start, anchor far right.
   given(std::string(200, 'x') + "\nab", 0);

@@ -1,5 +1,6 @@
 // Whole sessions through the editor loop: the startup load, Alt-S, Alt-L,
 // Alt-F with Alt-V and Alt-N, and Alt-Q with changes.
+#include "app/command_line.hh"
 #include "fixtures/program_fixture.hh"
 
 namespace brimo::testing {
@@ -9,9 +10,9 @@ class Session : public ProgramTest {
  protected:
   // Runs the program from its command tail to its end; false when the script
   // ran out before the program ended.
-  bool run(std::string_view tail) {
+  bool run(std::string_view tail, std::string_view directory = {}) {
     try {
-      EXPECT_EQ(run_program(*program, tail), 0);
+      EXPECT_EQ(run_program(*program, tail, directory), 0);
     } catch (const testing::ScriptEnd&) {
       return false;
     }
@@ -53,6 +54,33 @@ TEST_F(Session, StartupLoadOfMissingFileKeepsEmptyText) {
   EXPECT_TRUE(at_waits.empty());
   EXPECT_EQ(file_name(), "NEW.BAS");
   EXPECT_EQ(text().text_length, 0);
+}
+
+TEST_F(Session, LongPathWorksInTheFilesDirectory) {
+  mkdir(dir.at("Projects").c_str(), 0755);
+  mkdir(dir.at("Projects/robot").c_str(), 0755);
+  dir.write("Projects/robot/blink.bas", "HIGH 0\r\n");
+  dir.write("BLINK.BAS", "not this one");
+  const char* argv[] = {"brimo", "Projects/robot/../robot/./blink.bas", "/m"};
+  const CommandLine line = make_command_line(3, argv);
+  host.keys.type("' ").key(key::AltS).key(key::Enter).key(key::AltQ);
+  ASSERT_TRUE(run(line.tail, line.directory));
+  EXPECT_EQ(file_name(), "BLINK.BAS");
+  EXPECT_TRUE(console().screen.mono_requested);
+  EXPECT_EQ(dir.read("Projects/robot/blink.bas"), "' HIGH 0\r\n");
+  EXPECT_EQ(dir.read("BLINK.BAS"), "not this one");
+}
+
+TEST(StartupDirectory, MissingOneEndsBeforeTheScreenIsTaken) {
+  TempDir dir;
+  testing::ScriptedHost host;
+  host.file_services = std::make_unique<disk::PosixDosFiles>(dir.path);
+  Program program(host);
+  const std::string missing = dir.path + "/no/such/place/";
+  EXPECT_EQ(run_program(program, "blink.bas\r", missing), 0);
+  EXPECT_TRUE(host.screen.console_output.ends_with("\r\nPath not found: " + missing + "\r\n\r\n"))
+      << host.screen.console_output;
+  EXPECT_EQ(host.screen.full_screen_entries, 0);
 }
 
 TEST_F(Session, FindReplaceMatchByMatch) {

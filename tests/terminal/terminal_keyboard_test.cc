@@ -249,6 +249,51 @@ TEST(TerminalDisplay, ConsoleOutputShowsEveryByteAsAGlyph) {
   EXPECT_EQ(std::string(buf, size_t(n)), "A\u2022\u2190\r\n\u2500");
 }
 
+// Work that waits for no key (a file read) shows what is on the cells first.
+TEST(TerminalDisplay, UpdateShowsTheCellsWithoutAKeyWait) {
+  std::setlocale(LC_CTYPE, "C.UTF-8");
+  int master = -1, slave = -1;
+  winsize ws{};
+  ws.ws_col = 80;
+  ws.ws_row = 25;
+  ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, &ws), 0);
+  std::mutex mutex;
+  std::string seen;
+  std::thread far_side([&] {
+    char buf[4096];
+    for (;;) {
+      ssize_t n = ::read(master, buf, sizeof buf);
+      if (n <= 0) return;
+      std::lock_guard lock(mutex);
+      seen.append(buf, size_t(n));
+    }
+  });
+  auto seen_now = [&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    std::lock_guard lock(mutex);
+    return seen;
+  };
+  {
+    TerminalConfig config;
+    config.in_fd = config.out_fd = slave;
+    config.term = "xterm-256color";
+    Terminal terminal(config);
+    terminal.enter_full_screen();
+    ASSERT_TRUE(terminal.full_screen());
+    const std::string text = "Working...";
+    for (size_t i = 0; i < text.size(); ++i)
+      terminal.cells()[5 * 80 + 10 + i] = platform::Cell{uint8_t(text[i]), 0x70};
+    EXPECT_EQ(seen_now().find(text), std::string::npos);
+    terminal.update();
+    EXPECT_NE(seen_now().find(text), std::string::npos);
+    terminal.leave_full_screen();
+  }
+  close(slave);
+  far_side.join();
+  close(master);
+  std::setlocale(LC_CTYPE, "C");
+}
+
 TEST(TerminalDisplay, NotATerminalIsAProblem) {
   PipeTerminal t;
   EXPECT_NE(t.terminal->full_screen_problem().find("needs a terminal"), std::string::npos);
