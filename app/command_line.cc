@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "brimo_version.hh"
 #include "files/show_file_error.hh"
 
 namespace brimo {
@@ -92,10 +93,10 @@ bool parse_command_line(std::string_view tail, const CaseTables& cases, FileStat
 }
 
 void print_banner(Console& console, std::string_view link_notice) {
-  console.print_inline(
-      "`===== BASIC Brimo v1.2  [/h for help]`"
-      "===== brimo workbench, copyright (c) 2026 the brimo developers`"
-      "===== Module link: ~"sv);
+  console.print_inline("`===== BASIC Brimo v" BRIMO_VERSION
+                       "  [/h for help]`"
+                       "===== brimo workbench, copyright (c) 2026 the brimo developers`"
+                       "===== Module link: ~"sv);
   for (char c : link_notice) {
     uint8_t b = uint8_t(c);
     // The notice is shown as it is; bytes with a meaning inside texts are left out.

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "compiler/compile_program.hh"
+#include "editor/text_buffer.hh"
 
 namespace {
 

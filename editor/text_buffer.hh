@@ -4,10 +4,12 @@
 // CR LF, and the two conversions translate between the forms.
 #include <cstdint>
 #include <memory>
+#include <span>
+
+#include "console/text_view.hh"
 
 namespace brimo {
 
-inline constexpr uint8_t kSeparator = 0;
 inline constexpr uint16_t kMaxText = 65535;
 
 class TextBuffer {
@@ -24,6 +26,12 @@ class TextBuffer {
   uint8_t char_at(uint16_t p) const {
     return storage_[p < gap_start ? p : uint16_t(p - gap_start + gap_end)];
   }
+  // The text read-only, for the compiler.
+  TextView view() const {
+    return {std::span<const uint8_t>(storage_.get(), gap_start),
+            std::span<const uint8_t>(storage_.get() + gap_end, text_length - gap_start)};
+  }
+  operator TextView() const { return view(); }
   uint16_t insert_char(uint16_t p, uint8_t ch);
   void delete_char(uint16_t p);
   void close_gap();

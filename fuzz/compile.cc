@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "compiler/compile_program.hh"
+#include "editor/text_buffer.hh"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static auto text = std::make_unique<brimo::TextBuffer>();

@@ -57,6 +57,14 @@ void on_crash(int sig) {
   raise(sig);
 }
 
+// Every signal whose default action ends the program (the crash signals and
+// SIGKILL apart) asks it to end: the terminal is given back and the text
+// kept, whoever sends it.
+constexpr int kEndingSignals[] = {
+    SIGHUP,    SIGTERM, SIGINT,  SIGQUIT, SIGUSR1, SIGUSR2, SIGPIPE, SIGALRM,
+    SIGVTALRM, SIGPROF, SIGXCPU, SIGTRAP, SIGSYS,  SIGIO,   SIGPWR,  SIGSTKFLT,
+};
+
 void handle(int sig, void (*handler)(int), int flags) {
   struct sigaction sa {};
   sa.sa_handler = handler;
@@ -79,7 +87,11 @@ void install_signal_handlers() {
     }
   }
   // No SA_RESTART: a wait that a signal interrupts comes back to look.
-  for (int sig : {SIGHUP, SIGTERM, SIGINT}) handle(sig, on_end, 0);
+  for (int sig : kEndingSignals) handle(sig, on_end, 0);
+  for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) handle(sig, on_end, 0);
+  // A write past the file size limit fails as a write error, so a save that
+  // runs into it is reported and the text stays.
+  handle(SIGXFSZ, SIG_IGN, 0);
   handle(SIGWINCH, on_resize, 0);
   for (int sig : {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL})
     handle(sig, on_crash, int(SA_RESETHAND | SA_NODEFER));

@@ -63,7 +63,7 @@ size_t utf8_encode(char32_t cp, char* out) {
 Terminal::Terminal(TerminalConfig config)
     : config_(std::move(config)),
       charset_(terminal_charset(config_.codeset)),
-      decoder_(term_name(config_), charset_.input) {
+      decoder_(charset_.input) {
   winsize ws{};
   if (ioctl(config_.out_fd, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 && ws.ws_row > 0) {
     real_columns_ = ws.ws_col;

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdint>
 
 #include "terminal/cp437.hh"
 
@@ -24,7 +25,7 @@ constexpr const char* kKeyModesOff = "\x1b[<u\x1b[>4m";
 
 std::string terminfo_string(const char* name) {
   char* s = tigetstr(name);
-  if (s == nullptr || s == reinterpret_cast<char*>(-1)) return {};
+  if (s == nullptr || reinterpret_cast<std::intptr_t>(s) == -1) return {};
   return s;
 }
 

@@ -1,9 +1,12 @@
 #pragma once
-// The terminal's side of signal handling. Handlers only record: SIGHUP,
-// SIGTERM and SIGINT become a pending end (check_pending_signal throws it),
-// SIGWINCH a pending resize; both also wake a key wait through a pipe. A
-// crash (SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL) gives the terminal back
-// with bytes prepared in advance, then takes its normal course.
+// The terminal's side of signal handling. Handlers only record: every
+// signal that would end the program (SIGHUP, SIGTERM, SIGINT, SIGQUIT,
+// SIGPIPE, SIGALRM, SIGUSR1 and the rest) becomes a pending end
+// (check_pending_signal throws it), SIGWINCH a pending resize; both also wake
+// a key wait through a pipe. SIGXFSZ is ignored, so a write past the file
+// size limit fails as a write. A crash (SIGSEGV, SIGABRT, SIGBUS, SIGFPE,
+// SIGILL) gives the terminal back with bytes prepared in advance, then takes
+// its normal course.
 #include <termios.h>
 
 #include <string_view>

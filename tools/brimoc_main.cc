@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "brimo_version.hh"
 #include "tools/brimoc.hh"
 
 namespace {
@@ -30,7 +31,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (std::strcmp(argv[1], "--version") == 0) {
-    std::puts("brimoc (BASIC Brimo) 1.2");
+    std::puts("brimoc (BASIC Brimo) " BRIMO_VERSION);
     return 0;
   }
   Args rest(argv + 2, argv + argc);

@@ -49,10 +49,10 @@ TEST(TextBuffer, EditsMatchAPlainStringWhereverTheGapLies) {
     }
     ASSERT_EQ(text.text_length, model.size());
     if (step % 97 == 0) {
-      for (uint16_t p = 0; p < model.size(); ++p)
-        ASSERT_EQ(text.char_at(p), uint8_t(model[p])) << p;
+      const uint16_t length = uint16_t(model.size());
+      for (uint16_t p = 0; p < length; ++p) ASSERT_EQ(text.char_at(p), uint8_t(model[p])) << p;
       // Line scans and display columns against a naive walk of the model.
-      for (uint16_t p = 0; p <= model.size(); p += 3) {
+      for (uint16_t p = 0; p <= length; p += 3) {
         size_t start = 0;
         if (p > 0) {
           size_t sep = model.rfind('\0', p - 1);

@@ -6,11 +6,11 @@
 #include <optional>
 #include <vector>
 
+#include "image/variable_code.hh"
 #include "link/pin_choice.hh"
 #include "link/pot_program.hh"
 #include "link/pot_scale.hh"
 #include "simulator/image_decoder.hh"
-#include "simulator/image_dump.hh"
 #include "simulator/interpreter.hh"
 #include "simulator/surroundings.hh"
 
@@ -93,13 +93,13 @@ TEST(PotProgram, ReadsThePinThenMeasuresItOverAndOver) {
   // READ 0, B0
   EXPECT_FALSE(read.operands[0].is_variable());
   EXPECT_EQ(read.operands[0].value, 0);
-  EXPECT_EQ(sim::variable_name(read.variable), "B0");
+  EXPECT_EQ(image::decode_variable(read.variable).name.view(), "B0");
   // POT B0, 0, B1: the pin is B0, the scale 0, the result B1.
-  EXPECT_EQ(sim::variable_name(uint8_t(pot.operands[0].value)), "B0");
+  EXPECT_EQ(image::decode_variable(uint8_t(pot.operands[0].value)).name.view(), "B0");
   EXPECT_TRUE(pot.operands[0].is_variable());
   EXPECT_FALSE(pot.operands[1].is_variable());
   EXPECT_EQ(pot.operands[1].value, 0);
-  EXPECT_EQ(sim::variable_name(pot.variable), "B1");
+  EXPECT_EQ(image::decode_variable(pot.variable).name.view(), "B1");
   // DEBUG, then back to the POT.
   EXPECT_EQ(go_back.label, pot.address);
   // Nothing of what was in the image before is left: the module gets the

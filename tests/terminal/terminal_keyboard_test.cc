@@ -3,11 +3,14 @@
 // program, and the locale decides the code page.
 #include <gtest/gtest.h>
 #include <pty.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <clocale>
 #include <csignal>
+#include <cstring>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -88,23 +91,51 @@ TEST(TerminalKeyboard, ClosedTerminalEndsLikeAHangup) {
 
 TEST(TerminalKeyboardDeathTest, EndingSignalIsThrownFromTheNextWait) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
+  // Every signal whose default action ends the program.
+  const int signals[] = {SIGHUP,  SIGTERM, SIGINT,    SIGQUIT,   SIGUSR1,  SIGUSR2,
+                         SIGPIPE, SIGALRM, SIGVTALRM, SIGPROF,   SIGXCPU,  SIGTRAP,
+                         SIGSYS,  SIGIO,   SIGPWR,    SIGSTKFLT, SIGRTMIN, SIGRTMAX};
+  for (int sig : signals) {
+    EXPECT_EXIT(
+        {
+          install_signal_handlers();
+          alarm(5);  // a wait that nothing ends fails the test instead of hanging it
+          PipeTerminal t;
+          // The handler only records; nothing happens until the program looks.
+          raise(sig);
+          try {
+            t.terminal->wait_for_key();
+          } catch (const platform::SignalExit& end) {
+            try {
+              check_pending_signal();
+            } catch (const platform::SignalExit& again) {
+              _exit(end.signal == sig && again.signal == sig ? 0 : 1);
+            }
+          }
+          _exit(2);
+        },
+        ::testing::ExitedWithCode(0), "")
+        << strsignal(sig);
+  }
+}
+
+TEST(TerminalKeyboardDeathTest, WritePastTheFileSizeLimitFails) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(
       {
-        alarm(5);  // a wait that nothing ends fails the test instead of hanging it
         install_signal_handlers();
-        PipeTerminal t;
-        // The handler only records; nothing happens until the program looks.
-        raise(SIGTERM);
-        try {
-          t.terminal->wait_for_key();
-        } catch (const platform::SignalExit& end) {
-          try {
-            check_pending_signal();
-          } catch (const platform::SignalExit& again) {
-            _exit(end.signal == SIGTERM && again.signal == SIGTERM ? 0 : 1);
-          }
-        }
-        _exit(2);
+        char name[] = "/tmp/brimo-fsize-XXXXXX";
+        int fd = mkstemp(name);
+        unlink(name);
+        rlimit limit{};
+        getrlimit(RLIMIT_FSIZE, &limit);
+        limit.rlim_cur = 100;
+        setrlimit(RLIMIT_FSIZE, &limit);
+        char block[200] = {};
+        ssize_t first = ::write(fd, block, sizeof block);
+        ssize_t second = ::write(fd, block, sizeof block);
+        // The process lives on: the write stops at the limit, then fails.
+        _exit(first == 100 && second < 0 && errno == EFBIG ? 0 : 1);
       },
       ::testing::ExitedWithCode(0), "");
 }
