@@ -6,7 +6,7 @@
 // it begins.
 #include <cstdint>
 
-#include "compiler/image_format.hh"
+#include "image/image_format.hh"
 #include "link/link_layer.hh"
 
 namespace brimo {
