@@ -46,7 +46,7 @@ struct PpdevSession {
   // What the last refresh showed of a run of cells.
   std::string shown(int row, int col, int count) { return host.screen.shown_text(row, col, count); }
   uint8_t shown_attr(int row, int col) {
-    return host.screen.shown.empty() ? 0 : host.screen.shown[size_t(row * 80 + col)].attr;
+    return host.screen.shown.empty() ? 0 : host.screen.shown[size_t(row) * 80 + size_t(col)].attr;
   }
   uint8_t colour(ColourRole role) { return program->console.screen.colour(role); }
 
