@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "brimo_version.hh"
+#include "codepage/cp437.hh"
 #include "files/show_file_error.hh"
 
 namespace brimo {
@@ -31,7 +32,12 @@ CommandLine make_command_line(int argc, const char* const* argv) {
   CommandLine line;
   for (int i = 1; i < argc; ++i) {
     if (i > 1) line.tail += ' ';
-    const std::string_view argument = argv[i];
+    // Arguments come in UTF-8, as the terminal and the disk hold names; the
+    // program takes its names in code page 437 (a character without a byte
+    // there becomes "?", a name no file has).
+    std::string in_code_page;
+    codepage::cp437_from_utf8(argv[i], in_code_page);
+    const std::string_view argument = in_code_page;
     if (argument.starts_with('/') && argument.find('/', 1) == std::string_view::npos) {
       line.tail += argument;
       continue;

@@ -14,7 +14,8 @@ inline constexpr size_t kMaxCommandName = 28;
 
 // What the arguments hand to the program: the command tail (the arguments
 // joined by single spaces, cut at 127 characters, ended by CR) and the
-// directory to work in, empty for the one brimo was started in.
+// directory to work in, empty for the one brimo was started in. The
+// arguments' UTF-8 becomes code page 437.
 //
 // In an argument a "/" separates directories and goes into the tail as "\",
 // except where it begins options:

@@ -6,6 +6,7 @@
 #include "app/emergency_copy.hh"
 #include "app/file_commands.hh"
 #include "app/run_command.hh"
+#include "codepage/cp437.hh"
 #include "console/program_exit.hh"
 
 namespace brimo {
@@ -49,6 +50,13 @@ int run_program(Program& program, std::string_view command_tail, std::string_vie
     for (char c : problem + "\r\n") console.put_char(uint8_t(c));
     return 0;
   }
+  program.emergency.set_fallbacks(program.host.emergency_directories());
+  program.emergency.prepare(program.files, program.host.files());
+  // While the editor runs, a crash keeps the text too.
+  struct CrashCopy {
+    explicit CrashCopy(Program& p) { keep_text_on_crash(&p.emergency, &p.editor.text); }
+    ~CrashCopy() { keep_text_on_crash(nullptr, nullptr); }
+  } crash_copy(program);
   console.screen.init_video();
   try {
     editor_loop(program, console, program.editor, program.files, global_keys());
@@ -58,8 +66,11 @@ int run_program(Program& program, std::string_view command_tail, std::string_vie
     // Asked to end from outside: give the screen back, then keep the text.
     console.screen.restore_video();
     if (program.editor.text.modified) {
-      std::string said =
-          write_emergency_copy(program.editor.text, program.files, program.host.files());
+      // The name may have changed in a dialog the signal ended.
+      program.emergency.prepare(program.files, program.host.files());
+      // The line names a host path in UTF-8; the console shows code page 437.
+      std::string said;
+      codepage::cp437_from_utf8(write_emergency_copy(program.emergency, program.editor.text), said);
       for (char c : said + "\r\n") console.put_char(uint8_t(c));
     }
     return 0;

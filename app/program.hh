@@ -1,6 +1,7 @@
 #pragma once
 // The program's records, all in one object that main creates over a host
 // and passes by reference; a test builds a fresh one over a scripted host.
+#include "app/emergency_copy.hh"
 #include "compiler/compiler.hh"
 #include "console/console.hh"
 #include "console/file_state.hh"
@@ -25,6 +26,7 @@ struct Program {
   LoadArea load_area;
   Compiler compiler;
   Link link;
+  EmergencyCopy emergency;
 };
 
 // The commands that GlobalKeys binds, in table order.

@@ -9,6 +9,7 @@
 // its normal course.
 #include <termios.h>
 
+#include <cstddef>
 #include <string_view>
 
 namespace brimo::terminal {
@@ -26,5 +27,13 @@ bool take_resize();
 // What a crash sends to the terminal and the modes it puts back.
 void arm_terminal_restore(int fd, std::string_view bytes, const termios& modes);
 void disarm_terminal_restore();
+
+// What a crash runs first, before the terminal is given back (the emergency
+// copy of the text): it keeps the user's work, using async-signal-safe calls
+// only, and may leave a line of at most capacity bytes, without a line end,
+// to show once the terminal is back; it returns the line's length. Null:
+// nothing to run.
+using CrashAction = size_t (*)(int signal, char* message, size_t capacity);
+void set_crash_action(CrashAction action);
 
 }  // namespace brimo::terminal

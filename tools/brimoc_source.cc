@@ -3,8 +3,9 @@
 #include <cerrno>
 #include <cstring>
 
+#include "codepage/cp437.hh"
 #include "console/case_tables.hh"
-#include "terminal/cp437.hh"
+#include "tools/brimoc_output.hh"
 
 namespace brimo::brimoc {
 
@@ -58,14 +59,8 @@ void append_shown(std::string& out, uint8_t ch) {
     out += char(ch);
     return;
   }
-  const char32_t g = terminal::cp437_glyph(ch);
-  if (g < 0x800) {
-    out += char(0xC0 | (g >> 6));
-  } else {
-    out += char(0xE0 | (g >> 12));
-    out += char(0x80 | ((g >> 6) & 0x3F));
-  }
-  out += char(0x80 | (g & 0x3F));
+  char buf[4];
+  out.append(buf, codepage::utf8_encode(codepage::cp437_glyph(ch), buf));
 }
 
 }  // namespace
@@ -95,14 +90,14 @@ void print_compile_error(std::FILE* out, const std::string& path, const TextBuff
 int compile_file(const std::string& path, TextBuffer& text, Compiler& compiler) {
   std::string problem;
   if (!load_source(path, text, problem)) {
-    std::fprintf(stderr, "brimoc: %s\n", problem.c_str());
+    std::fprintf(stderr, "brimoc: %s\n", shown(problem).c_str());
     return 2;
   }
   const CaseTables cases = case_tables_for(437);
   try {
     compile_program(text, cases, compiler);
   } catch (const CompileError& error) {
-    print_compile_error(stderr, path, text, error);
+    print_compile_error(stderr, shown(path), text, error);
     return 1;
   }
   return 0;

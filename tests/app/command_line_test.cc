@@ -145,6 +145,37 @@ TEST(CommandLine, ArgumentsToTailDirectoryNameAndMono) {
   }
 }
 
+// Names come in UTF-8 and are held in code page 437, upper-cased there.
+TEST(CommandLine, Utf8ArgumentsBecomeCodePageCharacters) {
+  const struct {
+    const char* argument;
+    const char* tail;
+    const char* name;
+  } cases[] = {
+      {"\u00e9", "\x82\r", "\x90.BAS"},                      // é, stored as É
+      {"\u00e4pfel.bas", "\x84pfel.bas\r", "\x8EPFEL.BAS"},  // äpfel.bas as ÄPFEL.BAS
+      {"gr\u00fcn/x", "gr\x81n\\x\r", "GR\x9AN\\X.BAS"},     // through a directory
+      {"\u20ac.bas", "?.bas\r", "?.BAS"},                    // no euro sign in the page
+  };
+  for (const auto& c : cases) {
+    const char* argv[] = {"brimo", c.argument};
+    const std::string tail = make_command_line(2, argv).tail;
+    EXPECT_EQ(tail, c.tail) << c.argument;
+    testing::ScriptedHost host;
+    Program program(host);
+    ASSERT_TRUE(
+        parse_command_line(tail, program.console.cases, program.files, program.console.screen));
+    EXPECT_EQ(stored_name(program.files), c.name) << c.argument;
+  }
+  // The directory of a long path is converted too, for the file services.
+  const std::string name(25, 'n');
+  const std::string path = "/tmp/gr\u00fcn/" + name + ".bas";
+  const char* argv[] = {"brimo", path.c_str()};
+  const brimo::CommandLine line = make_command_line(2, argv);
+  EXPECT_EQ(line.directory, "/tmp/gr\x81n/");
+  EXPECT_EQ(line.tail, name + ".bas\r");
+}
+
 constexpr const char* kBannerStart =
     "\r\n===== BASIC Brimo v1.2  [/h for help]\r\n"
     "===== brimo workbench, copyright (c) 2026 the brimo developers\r\n"

@@ -8,7 +8,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <climits>
 #include <csignal>
+#include <cstdlib>
 #include <memory>
 #include <set>
 #include <string>
@@ -117,6 +119,7 @@ int term_during_scan() {
   terminal::install_signal_handlers();
   // No module: the scan would go on for 5 s of the model's clock.
   PpdevSession s(false);
+  s.dir.write("PROG.BAS", "");
   s.host.keys.type("END").key(key::AltR);
   uint64_t scan_began = 0;
   uint64_t raised_at = 0;
@@ -129,7 +132,7 @@ int term_during_scan() {
   };
   int code = -1;
   try {
-    code = run_program(*s.program, "\r");
+    code = run_program(*s.program, "prog\r");
   } catch (...) {
     return 64;
   }
@@ -137,10 +140,12 @@ int term_during_scan() {
   if (code != 0 || raised_at == 0) failed |= 1;
   // Acted on at the link's next idle moment, well before the scan's end.
   if (s.model->now() - raised_at > 10'000'000) failed |= 2;
-  if (s.dir.read("BRIMO.SAV") != "END") failed |= 4;
-  if (s.host.screen.console_output.find("brimo: the unsaved text was written to BRIMO.SAV\r\n") ==
-      std::string::npos)
-    failed |= 8;
+  if (s.dir.read("PROG.BAS.SAV") != "END") failed |= 4;
+  char dir[PATH_MAX];
+  const std::string said = "brimo: the unsaved text was written to " +
+                           std::string(realpath(s.dir.path.c_str(), dir) ? dir : "?") +
+                           "/PROG.BAS.SAV\r\n";
+  if (s.host.screen.console_output.find(said) == std::string::npos) failed |= 8;
   if (s.model->entered != 1 || s.model->left != 1 || s.ports->in_transfer()) failed |= 16;
   if (s.host.screen.full_screen_exits != 1) failed |= 32;
   return failed;

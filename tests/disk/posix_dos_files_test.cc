@@ -2,9 +2,19 @@
 // and replacing a file only once the new one is complete.
 #include "disk/posix_dos_files.hh"
 
+#include <fcntl.h>
+#include <grp.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
+#include <functional>
 
 #include "fixtures/program_fixture.hh"
 
@@ -196,7 +206,7 @@ TEST(DosErrorFromErrno, Codes) {
   } cases[] = {
       {ENOENT, 2}, {ENOTDIR, 3}, {EMFILE, 4},  {ENFILE, 4},    {EACCES, 5},
       {EPERM, 5},  {EROFS, 5},   {EISDIR, 5},  {EBADF, 6},     {EIO, dos_error::GeneralFailure},
-      {ENOSPC, dos_error::DiskFull},
+      {ENOSPC, dos_error::DiskFull}, {EFBIG, dos_error::DiskFull}, {ENXIO, 5}, {EAGAIN, 5},
   };
   // clang-format on
   for (const auto& c : cases) EXPECT_EQ(disk::dos_error_from_errno(c.err), c.code) << c.err;

@@ -460,8 +460,8 @@ TEST_F(FileDialog, SaveFaults) {
       {"nodir\\x", false, error_line(5, "Path not found")},
       {"plain\\x", false, error_line(5, "Path not found")},
       {"sub.bas\\", true, error_line(5, "Path not found")},
-      // A full disk takes no bytes: the short write's message.
-      {"c:\\dev\\full", true, error_line(7, "Disk full")},
+      // A device is no file to save in.
+      {"c:\\dev\\full", true, error_line(5, "Access denied")},
   };
   for (const auto& c : cases) {
     set_text(std::string("A\0B", 3));
