@@ -99,7 +99,7 @@ int write_all(int fd, const char* bytes, size_t count) {
 int write_text(int fd, const TextBuffer& text) {
   char buffer[4096];
   size_t used = 0;
-  const uint16_t length = text.text_length;
+  const uint16_t length = text.text_length();
   for (uint32_t p = 0; p < length; ++p) {
     const uint8_t c = text.char_at(uint16_t(p));
     if (c == kSeparator) {

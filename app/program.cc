@@ -1,7 +1,5 @@
 #include "app/program.hh"
 
-#include <iterator>
-
 #include "app/command_line.hh"
 #include "app/emergency_copy.hh"
 #include "app/file_commands.hh"
@@ -20,15 +18,13 @@ const DispatchEntry<GlobalCommand> kGlobalKeys[] = {
     {key::AltL, load_command},
     {key::AltS, save_command},
     {key::AltQ, quit_program_command},
-    {0xFFFF, nullptr},
 };
 // clang-format on
 
 }  // namespace
 
-// The closing entry is not part of the table's span.
 GlobalKeys global_keys() {
-  return GlobalKeys(kGlobalKeys, std::size(kGlobalKeys) - 1);
+  return kGlobalKeys;
 }
 
 int run_program(Program& program, std::string_view command_tail, std::string_view directory) {
@@ -59,7 +55,8 @@ int run_program(Program& program, std::string_view command_tail, std::string_vie
   } crash_copy(program);
   console.screen.init_video();
   try {
-    editor_loop(program, console, program.editor, program.files, global_keys());
+    GlobalKeyTable<Program> global_commands(program, global_keys());
+    editor_loop(console, program.editor, program.files, global_commands);
   } catch (const ProgramExit& end) {
     return end.code;
   } catch (const platform::SignalExit&) {

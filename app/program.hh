@@ -30,6 +30,8 @@ struct Program {
 };
 
 // The commands that GlobalKeys binds, in table order.
+using GlobalCommand = void (*)(Program&);
+using GlobalKeys = std::span<const DispatchEntry<GlobalCommand>>;
 GlobalKeys global_keys();
 
 // Startup as main runs it, from the command tail to the end of the program;

@@ -174,7 +174,7 @@ void scroll_to_cursor(Editor& editor) {
   for (;;) {
     ring[n % 256] = p;
     uint16_t end = text.line_end(p);
-    if (end >= cursor || end == text.text_length) break;
+    if (end >= cursor || end == text.text_length()) break;
     p = uint16_t(end + 1);
     ++n;
   }
@@ -193,7 +193,7 @@ void redraw_editor(Console& console, const Editor& editor) {
   for (uint32_t r = 0; r < state.window_height; ++r) {
     row.clear();
     for (;;) {
-      if (p == text.text_length) {
+      if (p == text.text_length()) {
         if (!row.cursor_drawn) row.render_cell(' ', p);
         break;
       }
@@ -203,7 +203,7 @@ void redraw_editor(Console& console, const Editor& editor) {
         uint16_t end = text.line_end(p);
         row.pass_unseen(p, end);
         row.render_cell(' ', end);
-        p = end == text.text_length ? end : uint16_t(end + 1);
+        p = end == text.text_length() ? end : uint16_t(end + 1);
         break;
       }
       uint8_t ch = text.char_at(p);

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <vector>
 
 #include "codepage/cp437.hh"
 #include "console/case_tables.hh"
@@ -16,7 +17,8 @@ bool load_source(const std::string& path, TextBuffer& text, std::string& problem
     return false;
   }
   // One byte more than the largest text shows whether the file is too long.
-  size_t count = std::fread(text.storage(), 1, size_t(kMaxText) + 1, file);
+  std::vector<uint8_t> bytes(size_t(kMaxText) + 1);
+  size_t count = std::fread(bytes.data(), 1, bytes.size(), file);
   bool failed = std::ferror(file) != 0;
   int error = errno;
   std::fclose(file);
@@ -28,17 +30,13 @@ bool load_source(const std::string& path, TextBuffer& text, std::string& problem
     problem = path + ": file too long (65,535 bytes or more)";
     return false;
   }
-  text.text_length = uint16_t(count);
-  text.gap_start = 0;
-  text.gap_end = 0;
-  text.from_disk_form(false);
-  text.modified = false;
+  text.load_disk_form(bytes.data(), uint16_t(count));
   return true;
 }
 
 SourcePlace source_place(const TextBuffer& text, uint16_t position) {
   SourcePlace place{1, 1};
-  for (uint16_t p = 0; p < position && p < text.text_length; ++p) {
+  for (uint16_t p = 0; p < position && p < text.text_length(); ++p) {
     if (text.char_at(p) == kSeparator) {
       ++place.line;
       place.column = 1;
@@ -67,7 +65,7 @@ void append_shown(std::string& out, uint8_t ch) {
 
 void print_compile_error(std::FILE* out, const std::string& path, const TextBuffer& text,
                          const CompileError& error) {
-  const uint16_t start = std::min(error.token_start, text.text_length);
+  const uint16_t start = std::min(error.token_start, text.text_length());
   const SourcePlace place = source_place(text, start);
   std::fprintf(out, "%s:%u:%u: error: %.*s\n", path.c_str(), place.line, place.column,
                int(error.message.size()), error.message.data());

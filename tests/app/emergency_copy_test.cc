@@ -157,7 +157,7 @@ TEST_F(SignalFixture, AFullTextIsKeptWhole) {
   std::string said = write_emergency_copy(program.emergency, text);
   EXPECT_EQ(said, "brimo: the unsaved text was written to " + real(work.path) + "/BRIMO.SAV");
   EXPECT_EQ(work.read("BRIMO.SAV").size(), size_t(kMaxText) + kMaxText / 10);
-  EXPECT_EQ(text.text_length, kMaxText);
+  EXPECT_EQ(text.text_length(), kMaxText);
 }
 
 // A crash writes the copy from the signal handler, then the signal takes its
@@ -174,8 +174,8 @@ TEST_F(SignalFixture, ACrashWritesTheCopyFromItsHandler) {
       std::strcpy(reinterpret_cast<char*>(program.files.file_name.data()), "PROG.BAS");
       program.emergency.prepare(program.files, host.files());
       TextBuffer& text = program.editor.text;
-      for (char c : std::string("HIGH 1")) text.insert_char(text.text_length, uint8_t(c));
-      text.insert_char(text.text_length, kSeparator);
+      for (char c : std::string("HIGH 1")) text.insert_char(text.text_length(), uint8_t(c));
+      text.insert_char(text.text_length(), kSeparator);
       text.insert_char(3, 'X');  // the gap now lies inside the text
       keep_text_on_crash(&program.emergency, &text);
       terminal::install_signal_handlers();

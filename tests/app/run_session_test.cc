@@ -34,7 +34,7 @@ class RunSession : public ::testing::Test {
   std::string text() {
     std::string s;
     const TextBuffer& t = program->editor.text;
-    for (uint16_t i = 0; i < t.text_length; ++i) s.push_back(char(t.char_at(i)));
+    for (uint16_t i = 0; i < t.text_length(); ++i) s.push_back(char(t.char_at(i)));
     return s;
   }
   bool screen_has(const std::string& s) {

@@ -33,10 +33,9 @@ TEST_F(ExamplesFixture, EveryExampleCompiles) {
     const std::string source = bytes.str();
     ASSERT_LT(source.size(), 65535u);
     // Loaded exactly as the editor loads a file.
-    for (size_t i = 0; i < source.size(); ++i) text->storage()[i] = uint8_t(source[i]);
-    text->text_length = uint16_t(source.size());
-    text->gap_start = text->gap_end = 0;
-    text->from_disk_form(false);
+    std::string file_bytes = source;
+    text->load_disk_form(reinterpret_cast<uint8_t*>(file_bytes.data()),
+                         uint16_t(file_bytes.size()));
     try {
       compile_program(*text, cases, *compiler);
     } catch (const CompileError& e) {

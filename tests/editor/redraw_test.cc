@@ -50,7 +50,7 @@ TEST_F(Redraw, MonochromeDrawsALineFrame) {
   testing::ScriptedHost mono(80, 25, 7);
   Program p(mono);
   p.console.screen.init_video();
-  EXPECT_THROW(editor_loop(p, p.console, p.editor, p.files, {}), testing::ScriptEnd);
+  EXPECT_THROW(editor_loop(p.console, p.editor, p.files), testing::ScriptEnd);
   EXPECT_EQ(mono.screen.at(0, 0).ch, 0xDA);
   EXPECT_EQ(mono.screen.at(2, 0).ch, 0xC3);
   EXPECT_EQ(mono.screen.at(2, 79).ch, 0xB4);
@@ -220,7 +220,7 @@ TEST_F(Redraw, ALongJumpDownFindsTheTopLineInOneWalk) {
   given(s + "end", 0);
   keys().key(key::End);  // no scroll yet
   run();
-  state().cursor = editor().text.text_length;  // as a command might leave it, far below
+  state().cursor = editor().text.text_length();  // as a command might leave it, far below
   keys().key(key::Left).key(key::Right);
   run();
   EXPECT_EQ(host.screen.text(23, 2, 3), "end");
@@ -239,7 +239,7 @@ TEST_F(Redraw, ABurstOfKeysTypedAheadCostsOneRedraw) {
       program.editor.clip.clip_length = 4;
     }
   };
-  const DispatchEntry<GlobalCommand> probe[] = {{key::AltP, Probe::look}, {0xFFFF, nullptr}};
+  const DispatchEntry<GlobalCommand> probe[] = {{key::AltP, Probe::look}};
   std::string typed;
   for (int i = 0; i < 999; ++i) typed.push_back(i % 40 == 39 ? '\r' : char('a' + i % 26));
   keys().type(typed).key(key::AltP);
@@ -247,7 +247,7 @@ TEST_F(Redraw, ABurstOfKeysTypedAheadCostsOneRedraw) {
   EXPECT_EQ(std::string(reinterpret_cast<char*>(editor().clip.storage.get()), 4), "    ");
   // The screen caught up when the keys were used up: the last lines typed,
   // the cursor after them.
-  EXPECT_EQ(editor().text.text_length, 999);
+  EXPECT_EQ(editor().text.text_length(), 999);
   EXPECT_EQ(host.screen.text(23, 2, 4), std::string(typed.substr(960, 4)));
   EXPECT_TRUE(shows(23, 2 + 39, ColourRole::EditCursor));
   EXPECT_EQ(host.keys.waits, 1);
@@ -258,7 +258,7 @@ TEST_F(Redraw, ASmallerScreenGetsASmallerWindow) {
   Program p(small);
   p.console.screen.init_video();
   test::fill_text(p.editor.text, std::string(36, 'q') + "\n");
-  EXPECT_THROW(editor_loop(p, p.console, p.editor, p.files, {}), testing::ScriptEnd);
+  EXPECT_THROW(editor_loop(p.console, p.editor, p.files), testing::ScriptEnd);
   EXPECT_EQ(p.editor.state.window_width, 36);
   EXPECT_EQ(p.editor.state.window_height, 6);
   EXPECT_EQ(small.screen.text(1, 1, 38),

@@ -313,7 +313,7 @@ TEST_F(FileDialog, LoadSizeLimit) {
   set_file_name("FIT.BAS");
   FileContext c = context();
   ASSERT_TRUE(load_file(c.dos, files().file_name.data(), editor(), program->load_area).ok);
-  EXPECT_EQ(text().text_length, 65534);
+  EXPECT_EQ(text().text_length(), 65534);
 
   editor().state.cursor = 100;
   type_name("big");
@@ -403,7 +403,7 @@ TEST_F(FileDialog, SaveAndLoadEmptyText) {
   set_text("something");
   FileContext c = context();
   ASSERT_TRUE(load_file(c.dos, files().file_name.data(), editor(), program->load_area).ok);
-  EXPECT_EQ(text().text_length, 0);
+  EXPECT_EQ(text().text_length(), 0);
   EXPECT_FALSE(text().modified);
 }
 
@@ -488,7 +488,7 @@ TEST_F(FileDialog, FailedWriteLeavesOldFileIntact) {
     host.keys.key(key::Enter);
     std::string shown = run_dialog(FileTask::Save);
     if (shown != error_line(7, "Disk full")) return 1;
-    return text().modified && text().text_length == 1000 ? 0 : 2;
+    return text().modified && text().text_length() == 1000 ? 0 : 2;
   });
   EXPECT_EQ(code, 0);
   EXPECT_EQ(dir.read("OLD.BAS"), "the old program\r\n");

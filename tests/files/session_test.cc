@@ -1,5 +1,6 @@
 // Whole sessions through the editor loop: the startup load, Alt-S, Alt-L,
-// Alt-F with Alt-V and Alt-N, and Alt-Q with changes.
+// Alt-F with Alt-V and Alt-N, Alt-Q with changes, and Alt-Z / Alt-Y across
+// loads and saves.
 #include "app/command_line.hh"
 #include "fixtures/program_fixture.hh"
 
@@ -53,7 +54,7 @@ TEST_F(Session, StartupLoadOfMissingFileKeepsEmptyText) {
   EXPECT_FALSE(run("NEW\r"));
   EXPECT_TRUE(at_waits.empty());
   EXPECT_EQ(file_name(), "NEW.BAS");
-  EXPECT_EQ(text().text_length, 0);
+  EXPECT_EQ(text().text_length(), 0);
 }
 
 TEST_F(Session, LongPathWorksInTheFilesDirectory) {
@@ -109,6 +110,70 @@ TEST_F(Session, EmptyReplacementDeletesAndLineBreakSplits) {
   // clang-format on
   ASSERT_TRUE(run("PROG\r"));
   EXPECT_EQ(dir.read("PROG.BAS"), "10 AB-\r\nC\r\n");
+}
+
+TEST_F(Session, UndoingALoadBringsBackTheTextTheNameAndTheFlag) {
+  dir.write("ONE.BAS", "10 GOTO 10\r\n");
+  dir.write("TWO.BAS", "20 END\r\n");
+  std::vector<std::string> seen;
+  auto look = [&] {
+    seen.push_back(text_string() + "|" + file_name() + "|" + (text().modified ? "M" : "-") + "|" +
+                   std::to_string(editor().state.cursor));
+  };
+  // clang-format off
+  host.keys.key(key::CtrlPgDn).type("X");            // ONE.BAS changed
+  at_waits.push_back([&] {
+    look();
+    host.keys.key(key::AltL).type("TWO").key(key::Enter);
+  });
+  at_waits.push_back([&] { look(); host.keys.key(key::AltZ); });
+  at_waits.push_back([&] { look(); host.keys.key(key::AltY); });
+  at_waits.push_back([&] { look(); host.keys.key(key::AltZ).key(key::AltZ); });
+  at_waits.push_back([&] { look(); host.keys.key(key::AltZ); });  // the startup load
+  at_waits.push_back([&] { look(); });
+  // clang-format on
+  EXPECT_FALSE(run("ONE\r"));
+  const std::string one = std::string("10 GOTO 10\0", 11);
+  const std::string two = std::string("20 END\0", 7);
+  // clang-format off
+  EXPECT_EQ(seen, (std::vector<std::string>{
+                      one + "X|ONE.BAS|M|12",
+                      two + "|TWO.BAS|-|0",
+                      one + "X|ONE.BAS|M|12",  // the old text, name, flag and cursor
+                      two + "|TWO.BAS|-|0",
+                      one + "|ONE.BAS|-|11",   // ONE.BAS as loaded, the cursor before the X
+                      "|ONE.BAS|-|0",          // before the startup load, named already
+                  }));
+  // clang-format on
+}
+
+TEST_F(Session, UndoingBackToTheSavedTextLetsAltQQuitAtOnce) {
+  dir.write("PROG.BAS", "10 END\r\n");
+  // clang-format off
+  host.keys.type("REM ")
+      .key(key::AltS).key(key::Enter)                 // saved
+      .type("X").key(key::Enter)                      // two more steps
+      .key(key::AltZ).key(key::AltZ)                  // back to the saved text
+      .key(key::AltQ);                                // no question: the program ends
+  // clang-format on
+  ASSERT_TRUE(run("PROG\r"));
+  EXPECT_EQ(dir.read("PROG.BAS"), "REM 10 END\r\n");
+  EXPECT_EQ(text_string(), "REM 10 END" + std::string(1, '\0'));
+  EXPECT_FALSE(text().modified);
+}
+
+TEST_F(Session, RedoingAwayFromTheSavedTextMarksItModified) {
+  dir.write("PROG.BAS", "10 END\r\n");
+  // clang-format off
+  host.keys.type("A")
+      .key(key::AltZ)                                 // the file's text again
+      .key(key::AltY)                                 // and the change again
+      .key(key::AltQ).type("n");                      // so quitting asks
+  // clang-format on
+  ASSERT_TRUE(run("PROG\r"));
+  EXPECT_EQ(text_string(), "A10 END" + std::string(1, '\0'));
+  EXPECT_TRUE(text().modified);
+  EXPECT_EQ(dir.read("PROG.BAS"), "10 END\r\n");
 }
 
 }  // namespace

@@ -115,6 +115,8 @@ const Case kBoundKeys[] = {
      key::AltC},
     {"Alt-V", "\x1bv", key::AltV},
     {"Alt-N", "\x1bn", key::AltN},
+    {"Alt-Z", "\x1bz", key::AltZ},
+    {"Alt-Y", "\x1by", key::AltY},
     // Alt with a capital letter (Shift or Caps Lock) is the Alt letter.
     {"Alt-Shift-Q", "\x1bQ", key::AltQ},
     {"Alt-Shift-R", "\x1bR", key::AltR},
@@ -166,7 +168,12 @@ const Case kBoundKeys[] = {
     {"Shift-A", "A", 0x0041},
     {"space", " ", key::Space},
     {"Ctrl-A", "\x01", 0x0001},
-    {"Ctrl-Z", "\x1a", 0x001A},
+    {"Ctrl-Z", "\x1a", key::CtrlZ},
+    {"Ctrl-Y", "\x19", key::CtrlY},
+    // Shift-Ctrl-Z is Ctrl-Z's character wherever the terminal tells them apart.
+    {"Shift-Ctrl-Z (CSI u)", "\x1b[122;6u", key::CtrlZ},
+    {"Ctrl-Z (CSI u)", "\x1b[122;5u", key::CtrlZ},
+    {"Alt-Z (CSI u)", "\x1b[122;3u", key::AltZ},
     {"Ctrl-C", "\x03", 0x0003},
     {"e acute", "\xc3\xa9", 0x0082},
     {"sharp s", "\xc3\x9f", 0x00E1},
