@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "link/debug_text.hh"
+#include "link/record_reader.hh"
 
 namespace brimo {
 
@@ -49,17 +50,14 @@ uint8_t debug_rows(uint8_t screen_rows) {
 }
 
 void debug_display(Console& console, Link& link, LinkPort port, const DebugTable& table) {
-  platform::Bus& bus = link.bus();
   const uint8_t rows = debug_rows(console.screen.rows);
   const uint8_t hint_row = uint8_t(rows + 1);
   console.open_box(32, uint8_t(rows + 2), HintRow(hint_row).text());
   DebugText text(rows);
   // Keys typed while "Connecting..." or "Downloading..." showed are not the
   // key that ends a window the user has not seen yet.
-  bus.enable_interrupts();
   while (console.poll_key()) {
   }
-  bus.disable_interrupts();
 
   // The notification runs between a record's marker and its first byte: one
   // character write, at the indicator's cell in DebugReceive.
@@ -71,11 +69,10 @@ void debug_display(Console& console, Link& link, LinkPort port, const DebugTable
     console.set_colour(ColourRole::DebugReceive);
     console.at_box(kIndicatorCol, hint_row);
 
-    bus.enable_interrupts();
+    // The keyboard is looked at between transfers only.
     if (console.poll_key()) return;
-    bus.disable_interrupts();
 
-    RecordResult got = link.receive_record(port, RecordMode::Record, &marker);
+    RecordResult got = read_record(link, port, &marker);
     // A handshake reply carries no new record: the old one is not shown again.
     if (got.kind != RecordResult::Kind::Record) continue;
     if (render_record(text, table, link.record)) redraw_text(console, text);

@@ -4,10 +4,11 @@
 #include <string_view>
 
 #include "link/debug_text.hh"
-#include "link/download.hh"
+#include "link/download_window.hh"
 #include "link/pin_choice.hh"
 #include "link/pot_program.hh"
 #include "link/pot_scale.hh"
+#include "link/record_reader.hh"
 
 namespace brimo {
 
@@ -83,34 +84,28 @@ void draw_readout(Console& console, PotMode mode, uint8_t scale, uint8_t reading
 }
 
 void measure(Console& console, Link& link, LinkPort port) {
-  platform::Bus& bus = link.bus();
   console.open_box(32, 3, kPotWindow);
   PotMode mode = PotMode::Scale;
   uint8_t scale = 0, reading = 0;
-  bus.disable_interrupts();
   for (;;) {
     draw_readout(console, mode, scale, reading);
     bool redraw = false;
     while (!redraw) {
-      bus.enable_interrupts();
+      // The keyboard is looked at between transfers only.
       if (std::optional<KeyCode> key = console.poll_key()) {
         if (*key == key::Esc) return;
         if (*key == key::Space) {
           mode = mode == PotMode::Scale ? PotMode::Reading : PotMode::Scale;
-          bus.disable_interrupts();
           break;
         }
       }
-      bus.disable_interrupts();
-      // Any record will do, whatever its DEBUG key; a handshake reply is no
-      // measurement.
-      RecordResult got = link.receive_record(port, RecordMode::Record);
-      if (got.kind != RecordResult::Kind::Record) continue;
-      const uint16_t v = uint16_t(link.record.bytes[10] | link.record.bytes[11] << 8);
+      // Any record will do, whatever its DEBUG key.
+      const std::optional<uint16_t> v = read_measurement(link, port);
+      if (!v) continue;
       if (mode == PotMode::Scale)
-        scale = pot_scale(v);
+        scale = pot_scale(*v);
       else
-        reading = pot_reading(v, scale);
+        reading = pot_reading(*v, scale);
       redraw = true;
     }
   }

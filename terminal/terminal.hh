@@ -41,6 +41,7 @@ class Terminal : public platform::Display, public platform::Keyboard, public pla
   uint8_t last_row() override { return uint8_t(rows_ - 1); }
   platform::Cell* cells() override { return grid_.data(); }
   void update() override { refresh(); }
+  void update_if_due() override { refresh_if_due(); }
   void enter_full_screen() override;
   void leave_full_screen() override;
 

@@ -70,6 +70,6 @@ platform::RawKey ScriptedKeyboard::read_key() {
 ScriptedHost::ScriptedHost(uint8_t columns, uint8_t rows, uint8_t mode)
     : screen(columns, rows, mode),
       file_services(std::make_unique<NoFiles>()),
-      io_bus(std::make_unique<NoBus>()) {}
+      link_ports(std::make_unique<NoPorts>()) {}
 
 }  // namespace brimo::testing
