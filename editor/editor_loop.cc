@@ -42,44 +42,65 @@ PassEntry run_key(KeyCode code, Program& program, Console& console, Editor& edit
   return PassEntry::RestartPoint;
 }
 
+// The text window of the screen's size. A screen too small for the frame
+// still gets one text cell rather than a window size that wrapped around.
+void fit_window(EditorState& state, const Screen& screen) {
+  state.window_width = uint16_t(screen.columns > 4 ? screen.columns - 4 : 1);
+  state.window_height = uint16_t(screen.rows > 4 ? screen.rows - 4 : 1);
+}
+
 }  // namespace
 
 void editor_loop(Program& program, Console& console, Editor& editor, FileState& files,
                  GlobalKeys global_keys) {
   EditorState& state = editor.state;
-  // A screen too small for the frame still gets one text cell rather than a
-  // window size that wrapped around.
-  const Screen& screen = console.screen;
-  state.window_width = uint16_t(screen.columns > 4 ? screen.columns - 4 : 1);
-  state.window_height = uint16_t(screen.rows > 4 ? screen.rows - 4 : 1);
+  fit_window(state, console.screen);
   // Until the first redraw the keyboard is not polled: the screen must show
   // before anything typed ahead is handled.
   bool first_pass = true;
   PassEntry entry = PassEntry::RestartPoint;
+  // A new screen size is taken at a key wait: the window is fitted to it and
+  // the pass runs again, the selection not aged by it. A command that waited
+  // for the key (a dialog) is abandoned, and its box goes with the redraw.
+  bool resized = false;
   for (;;) {
     if (entry == PassEntry::RestartPoint) state.goal_column_valid = false;
     scroll_to_cursor(editor);
-    if (state.cursor == state.anchor) {
+    if (resized) {
+      resized = false;
+    } else if (state.cursor == state.anchor) {
       state.selection_count = 0;
     } else if (state.selection_count > 0) {
       --state.selection_count;
     }
     std::optional<KeyCode> code;
-    if (!first_pass) code = console.poll_key();
-    if (!code) {
-      redraw_editor(console, editor);
-      first_pass = false;
-      if (files.load_at_start) {
-        // The file named on the command line is loaded right after the first
-        // redraw, by the load command itself, which clears the request.
-        if (auto load = bound(key::AltL, global_keys)) (*load)(program);
-        files.load_at_start = false;
-        entry = PassEntry::RestartPoint;
-        continue;
+    try {
+      if (!first_pass) code = console.poll_key();
+      if (!code) {
+        redraw_editor(console, editor);
+        first_pass = false;
+        if (files.load_at_start) {
+          // The file named on the command line is loaded right after the first
+          // redraw, by the load command itself, which clears the request.
+          if (auto load = bound(key::AltL, global_keys)) (*load)(program);
+          files.load_at_start = false;
+          entry = PassEntry::RestartPoint;
+          continue;
+        }
+        code = console.wait_key();
       }
-      code = console.wait_key();
+    } catch (const ScreenResized&) {
+      files.load_at_start = false;
+      fit_window(state, console.screen);
+      resized = true;
+      continue;
     }
-    entry = run_key(*code, program, console, editor, global_keys);
+    try {
+      entry = run_key(*code, program, console, editor, global_keys);
+    } catch (const ScreenResized&) {
+      fit_window(state, console.screen);
+      entry = PassEntry::RestartPoint;
+    }
   }
 }
 

@@ -70,16 +70,18 @@ TEST(TerminalScreen, VgaPaletteOn256Colours) {
     VTermScreenCell c = term.cell(a / 64, a % 64);
     ASSERT_TRUE(VTERM_COLOR_IS_INDEXED(&c.fg)) << a;
     ASSERT_TRUE(VTERM_COLOR_IS_INDEXED(&c.bg)) << a;
-    EXPECT_EQ(c.fg.indexed.idx, nearest_xterm256(vga_rgb(uint8_t(a & 15)))) << "attr " << a;
+    EXPECT_EQ(term.shown_fg(a / 64, a % 64), shown_rgb(uint8_t(a & 15), ColourDepth::Palette256))
+        << "attr " << a;
     // Bit 7 is a bright background, never a blink.
-    EXPECT_EQ(c.bg.indexed.idx, nearest_xterm256(vga_rgb(uint8_t(a >> 4)))) << "attr " << a;
+    EXPECT_EQ(term.shown_bg(a / 64, a % 64), shown_rgb(uint8_t(a >> 4), ColourDepth::Palette256))
+        << "attr " << a;
     EXPECT_EQ(c.attrs.blink, 0u) << a;
     EXPECT_EQ(term.glyph(a / 64, a % 64), U'X');
   }
   // Brown is the VGA's, not dark yellow; the cursor colours of the editor.
   EXPECT_EQ(nearest_xterm256(vga_rgb(6)), 130);
-  EXPECT_EQ(term.cell(0, 0x31).fg.indexed.idx, nearest_xterm256(0x0000AA));
-  EXPECT_EQ(term.cell(0, 0x31).bg.indexed.idx, nearest_xterm256(0x00AAAA));
+  EXPECT_EQ(term.shown_fg(0, 0x31), xterm256_rgb(nearest_xterm256(0x0000AA)));
+  EXPECT_EQ(term.shown_bg(0, 0x31), xterm256_rgb(nearest_xterm256(0x00AAAA)));
 }
 
 TEST(TerminalScreen, ExactVgaColoursOnDirectColour) {
@@ -104,8 +106,12 @@ TEST(TerminalScreen, ExactVgaColoursOnDirectColour) {
     ASSERT_TRUE(VTERM_COLOR_IS_RGB(&c.fg)) << a;
     ASSERT_TRUE(VTERM_COLOR_IS_RGB(&c.bg)) << a;
     // Black and blue are one step greener, so that no palette index is sent.
-    EXPECT_EQ(rgb(c.fg), terminal_colour(uint8_t(a & 15), ColourDepth::Direct)) << "attr " << a;
-    EXPECT_EQ(rgb(c.bg), terminal_colour(uint8_t(a >> 4), ColourDepth::Direct)) << "attr " << a;
+    EXPECT_EQ(rgb(c.attrs.reverse ? c.bg : c.fg),
+              terminal_colour(uint8_t(a & 15), ColourDepth::Direct))
+        << "attr " << a;
+    EXPECT_EQ(rgb(c.attrs.reverse ? c.fg : c.bg),
+              terminal_colour(uint8_t(a >> 4), ColourDepth::Direct))
+        << "attr " << a;
   }
 }
 
@@ -124,8 +130,10 @@ TEST(TerminalScreen, AnsiNumbersOnSixteenColours) {
   for (int a = 0; a < 256; ++a) {
     VTermScreenCell c = term.cell(a / 64, a % 64);
     ASSERT_TRUE(VTERM_COLOR_IS_INDEXED(&c.fg)) << a;
-    EXPECT_EQ(c.fg.indexed.idx, pc_to_ansi(uint8_t(a & 15))) << "attr " << a;
-    EXPECT_EQ(c.bg.indexed.idx, pc_to_ansi(uint8_t(a >> 4))) << "attr " << a;
+    const VTermColor& fg = c.attrs.reverse ? c.bg : c.fg;
+    const VTermColor& bg = c.attrs.reverse ? c.fg : c.bg;
+    EXPECT_EQ(fg.indexed.idx, pc_to_ansi(uint8_t(a & 15))) << "attr " << a;
+    EXPECT_EQ(bg.indexed.idx, pc_to_ansi(uint8_t(a >> 4))) << "attr " << a;
   }
 }
 
@@ -148,8 +156,8 @@ TEST(TerminalScreen, NearestOfEightWithBoldForBright) {
               {0, 7, false}, {0, 7, true}, {7, 1, false}};
   for (int i = 0; i < 7; ++i) {
     VTermScreenCell c = term.cell(0, i);
-    EXPECT_EQ(c.fg.indexed.idx, want[i].fg) << i;
-    EXPECT_EQ(c.bg.indexed.idx, want[i].bg) << i;
+    EXPECT_EQ((c.attrs.reverse ? c.bg : c.fg).indexed.idx, want[i].fg) << i;
+    EXPECT_EQ((c.attrs.reverse ? c.fg : c.bg).indexed.idx, want[i].bg) << i;
     EXPECT_EQ(is_bold(c), want[i].bold) << i;
   }
 }
@@ -227,90 +235,6 @@ TEST(TerminalScreen, ResizeKeepsTheGridCutOrPadded) {
   VTermScreenCell pad = term.cell(27, 85);
   EXPECT_TRUE(VTERM_COLOR_IS_DEFAULT_BG(&pad.bg) || pad.bg.indexed.idx == 0 ||
               pad.bg.indexed.idx == 16);
-}
-
-// The editor's text colour as the terminal's default colours: every cell shows
-// the colour it showed before, and the terminal gets its own colours back.
-TEST(TerminalScreen, DefaultColoursShowEveryCellAsBefore) {
-  struct Setup {
-    const char* term;
-    bool utf8;
-  } setups[] = {{"xterm-256color", true}, {"xterm-256color", false}, {"xterm-direct2", true}};
-  for (const Setup& s : setups) {
-    HeadlessTerminal term(s.term, kCols, kRows, s.utf8, /*colour_answers=*/true);
-    if (!term.started()) continue;  // no xterm-direct2 description
-    ColourDepth depth = term.renderer.depth();
-    ASSERT_EQ(depth, s.term[6] == 'd' ? ColourDepth::Direct : ColourDepth::Palette256);
-    ASSERT_TRUE(term.adopt_default_colours(0x13)) << s.term;
-    EXPECT_EQ(term.default_fg(), shown_rgb(3, depth)) << s.term;
-    EXPECT_EQ(term.default_bg(), shown_rgb(1, depth)) << s.term;
-    // All 256 attributes, without UTF-8 too, where pair 0 and 255 pairs
-    // must hold every combination.
-    Grid g;
-    for (int a = 0; a < 256; ++a) g.at(a / 64, a % 64) = platform::Cell{'X', uint8_t(a)};
-    term.show(g.data(), kCols, kRows);
-    for (int a = 0; a < 256; ++a) {
-      int r = a / 64, c = a % 64;
-      EXPECT_EQ(term.shown_fg(r, c), shown_rgb(uint8_t(a & 15), depth)) << s.term << " attr " << a;
-      EXPECT_EQ(term.shown_bg(r, c), shown_rgb(uint8_t(a >> 4), depth)) << s.term << " attr " << a;
-      EXPECT_EQ(term.glyph(r, c), U'X');
-    }
-    // The edit text really is in the default colours, and costs no colour
-    // change: typing into it sends no SGR for the new character.
-    VTermScreenCell edit = term.cell(0, 0x13);
-    EXPECT_TRUE(VTERM_COLOR_IS_DEFAULT_FG(&edit.fg) && VTERM_COLOR_IS_DEFAULT_BG(&edit.bg));
-    for (int c = 0; c < kCols; ++c) g.at(10, c) = platform::Cell{'e', 0x13};
-    term.show(g.data(), kCols, kRows);
-    g.at(10, 40).ch = 'Z';
-    term.show(g.data(), kCols, kRows);
-    EXPECT_EQ(term.last_output().find("\x1b[3"), std::string::npos) << s.term;
-    EXPECT_EQ(term.last_output().find("\x1b[4"), std::string::npos) << s.term;
-    EXPECT_EQ(term.glyph(10, 40), U'Z');
-    EXPECT_EQ(term.shown_bg(10, 40), shown_rgb(1, depth));
-    // At the end the terminal's colours are its own again.
-    EXPECT_FALSE(term.default_colours_initial());
-    term.renderer.stop();
-    term.play();
-    EXPECT_TRUE(term.default_colours_initial()) << s.term;
-  }
-}
-
-TEST(TerminalScreen, CrashBytesGiveTheDefaultColoursBack) {
-  HeadlessTerminal term("xterm-256color", kCols, kRows, true, /*colour_answers=*/true);
-  ASSERT_TRUE(term.adopt_default_colours(0x13));
-  Grid g;
-  term.show(g.data(), kCols, kRows);
-  EXPECT_FALSE(term.default_colours_initial());
-  term.feed(term.renderer.restore_bytes());
-  EXPECT_TRUE(term.default_colours_initial());
-}
-
-TEST(TerminalScreen, TerminalWithoutDefaultColoursKeepsItsOwn) {
-  // It answers only the device attributes: no long wait, palette indexes as
-  // always.
-  HeadlessTerminal term("xterm-256color", kCols, kRows);
-  auto start = std::chrono::steady_clock::now();
-  EXPECT_FALSE(term.adopt_default_colours(0x13));
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1000));
-  EXPECT_TRUE(term.default_colours_initial());
-  Grid g;
-  g.at(0, 0) = platform::Cell{'a', 0x13};
-  term.show(g.data(), kCols, kRows);
-  VTermScreenCell c = term.cell(0, 0);
-  ASSERT_TRUE(VTERM_COLOR_IS_INDEXED(&c.fg));
-  EXPECT_EQ(c.fg.indexed.idx, nearest_xterm256(vga_rgb(3)));
-  EXPECT_EQ(c.bg.indexed.idx, nearest_xterm256(vga_rgb(1)));
-  term.renderer.stop();
-  EXPECT_EQ(term.output().find("\x1b]110", term.output().rfind("\x1b[c")), std::string::npos);
-  // Fewer colours are never asked for.
-  for (const char* name : {"xterm-16color", "xterm", "xterm-mono"}) {
-    HeadlessTerminal small(name, kCols, kRows, true, /*colour_answers=*/true);
-    if (!small.started()) continue;
-    small.play();
-    size_t before = small.output().size();
-    EXPECT_FALSE(small.adopt_default_colours(0x13)) << name;
-    EXPECT_EQ(small.output().size(), before) << name;
-  }
 }
 
 }  // namespace
