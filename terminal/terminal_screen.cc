@@ -146,6 +146,13 @@ class Painter {
   // Rows that moved up or down as a whole are scrolled there.
   void scroll_rows(Shown* shown, const Shown* want);
 
+  // The scroll region back to the whole screen (which homes the cursor).
+  void reset_region(const std::string& bytes) {
+    *out_ += bytes;
+    s_.top = 0;
+    s_.bottom = f_->rows - 1;
+    forget_cursor();
+  }
   // Gives up what is known of the pen (after sgr0 or a reset).
   void reset_pen() {
     s_.pen = Look{};
@@ -707,6 +714,8 @@ void TerminalScreen::raw_modes() {
   termios raw = saved_modes_;
   raw.c_iflag &= ~tcflag_t(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
   raw.c_lflag &= ~tcflag_t(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+  // Output as it is: a line feed only moves down.
+  raw.c_oflag &= ~tcflag_t(OPOST);
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
   tcsetattr(isatty(out_fd_) ? out_fd_ : in_fd_, TCSADRAIN, &raw);
@@ -812,47 +821,69 @@ void TerminalScreen::paint(const std::vector<Shown>& want) {
               caps_.ecma_sgr && caps_.colours > 0,
               caps_.ecma_sgr && caps_.colours > 0,
               colour_codes_};
-  Painter painter(frame, state_, out_);
-  if (repaint_all_ || shown_.size() != want.size()) {
+  if (!repaint_all_ && shown_.size() == want.size()) {
+    Painter painter(frame, state_, out_);
+    painter.scroll_rows(shown_.data(), want.data());
+    for (int r = 0; r < rows_; ++r) {
+      size_t at = size_t(r) * size_t(columns_);
+      painter.paint_row_best(r, shown_.data() + at, want.data() + at);
+    }
+    state_ = painter.state();
+    return;
+  }
+  // The whole picture: the screen cleared in a colour, then every cell that
+  // differs from it. The colour is the one of those most common in the
+  // picture that costs least.
+  auto paint_all = [&](int32_t fill, PaintState& state, std::string& out,
+                       std::vector<Shown>& shown) {
+    Painter painter(frame, state, out);
     painter.out() += caps_.sgr0;
     if (!utf8_) painter.out() += caps_.rmacs;
     painter.reset_pen();
-    if (state_.top < 0) {
-      painter.out() += caps_.csr_reset(rows_);
-    }
-    // Cleared to the commonest background, where erasing takes it.
-    Look fill{};
-    if (caps_.back_colour_erase) {
-      std::vector<std::pair<int32_t, size_t>> counts;
-      for (const Shown& c : want) {
-        auto it = std::find_if(counts.begin(), counts.end(),
-                               [&](const auto& e) { return e.first == c.look.bg; });
-        if (it == counts.end())
-          counts.push_back({c.look.bg, 1});
-        else
-          ++it->second;
-      }
-      auto common =
-          std::max_element(counts.begin(), counts.end(),
-                           [](const auto& x, const auto& y) { return x.second < y.second; });
-      if (common != counts.end()) fill.bg = common->first;
-    }
-    painter.set_pen(fill);
+    if (state.top < 0) painter.reset_region(caps_.csr_reset(rows_));
+    painter.set_pen(Look{Look::kDefault, fill, 0});
     painter.out() += caps_.clear.empty() ? caps_.cup(0, 0) + caps_.ed : caps_.clear;
+    painter.forget_cursor();
     painter.move(0, 0);
-    shown_.assign(want.size(), painter.erased());
-    repaint_all_ = false;
+    shown.assign(want.size(), painter.erased());
+    for (int r = 0; r < rows_; ++r) {
+      size_t at = size_t(r) * size_t(columns_);
+      painter.paint_row_best(r, shown.data() + at, want.data() + at);
+    }
+    state = painter.state();
+  };
+  std::vector<std::pair<int32_t, size_t>> counts{{Look::kDefault, 0}};
+  if (caps_.back_colour_erase) {
+    for (const Shown& c : want) {
+      auto it = std::find_if(counts.begin(), counts.end(),
+                             [&](const auto& e) { return e.first == c.look.bg; });
+      if (it == counts.end())
+        counts.push_back({c.look.bg, 1});
+      else
+        ++it->second;
+    }
+    std::sort(counts.begin(), counts.end(),
+              [](const auto& x, const auto& y) { return x.second > y.second; });
+    if (counts.size() > 3) counts.resize(3);
   }
-  painter.scroll_rows(shown_.data(), want.data());
-  for (int r = 0; r < rows_; ++r) {
-    size_t at = size_t(r) * size_t(columns_);
-    painter.paint_row_best(r, shown_.data() + at, want.data() + at);
+  int32_t best_fill = Look::kDefault;
+  size_t best = SIZE_MAX;
+  if (counts.size() > 1) {
+    for (const auto& [fill, count] : counts) {
+      PaintState state = state_;
+      std::string bytes;
+      std::vector<Shown> shown;
+      paint_all(fill, state, bytes, shown);
+      if (bytes.size() < best) {
+        best = bytes.size();
+        best_fill = fill;
+      }
+    }
+  } else {
+    best_fill = counts.front().first;
   }
-  state_ = painter.state();
-  if (state_.top < 0) {
-    state_.top = 0;
-    state_.bottom = rows_ - 1;
-  }
+  paint_all(best_fill, state_, out_, shown_);
+  repaint_all_ = false;
 }
 
 bool TerminalScreen::show(const platform::Cell* grid, int columns, int rows) {
