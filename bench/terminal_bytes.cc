@@ -37,8 +37,12 @@ constexpr int kLines = 1500;
 // Output that stops for this long is taken as complete.
 constexpr auto kQuiet = std::chrono::milliseconds(60);
 
-std::string source_dir() { return BRIMO_SOURCE_DIR; }
-std::string brimo_binary() { return std::string(BRIMO_BINARY_DIR) + "/brimo"; }
+std::string source_dir() {
+  return BRIMO_SOURCE_DIR;
+}
+std::string brimo_binary() {
+  return std::string(BRIMO_BINARY_DIR) + "/brimo";
+}
 
 std::string find_program(const std::string& name) {
   const char* path = std::getenv("PATH");
@@ -141,9 +145,7 @@ class PtySession : public Session {
     close(master_);
     reader_.join();
   }
-  void send(const std::string& keys) override {
-    (void)!::write(master_, keys.data(), keys.size());
-  }
+  void send(const std::string& keys) override { (void)!::write(master_, keys.data(), keys.size()); }
   size_t bytes() override { return count_; }
   // Milliseconds from the start to the last byte of the first output.
   double first_output_ms() const {
@@ -165,14 +167,14 @@ class TmuxSession : public Session {
  public:
   TmuxSession(const std::vector<std::string>& argv, const std::string& dir)
       : socket_("brimo-bytes-" + std::to_string(getpid())), log_(dir + "/pane.out") {
-    std::string command = "cd '" + dir + "' && stty -echo && read go && exec env TERM=xterm-256color";
+    std::string command =
+        "cd '" + dir + "' && stty -echo && read go && exec env TERM=xterm-256color";
     for (const std::string& a : argv) command += " '" + a + "'";
-    tmux("new-session -d -s bytes -x " + std::to_string(kColumns) + " -y " +
-         std::to_string(kRows) + " \"" + command + "\"");
+    tmux("new-session -d -s bytes -x " + std::to_string(kColumns) + " -y " + std::to_string(kRows) +
+         " \"" + command + "\"");
     tmux("set -g status off");
     tmux("set -s escape-time 10");
-    tmux("resize-window -t bytes -x " + std::to_string(kColumns) + " -y " +
-         std::to_string(kRows));
+    tmux("resize-window -t bytes -x " + std::to_string(kColumns) + " -y " + std::to_string(kRows));
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     tmux("pipe-pane -O -t bytes 'cat > " + log_ + "'");
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
@@ -279,8 +281,8 @@ struct Editor {
 void run(benchmark::State& state, const Editor& editor, bool in_tmux) {
   std::vector<std::string> lines = program_lines();
   for (auto _ : state) {
-    std::string dir = fs::temp_directory_path() /
-                      ("brimo-bytes-" + std::to_string(getpid()) + "-" + editor.name);
+    std::string dir =
+        fs::temp_directory_path() / ("brimo-bytes-" + std::to_string(getpid()) + "-" + editor.name);
     fs::create_directories(dir);
     {
       std::ofstream text(dir + "/TEST.BAS", std::ios::binary);

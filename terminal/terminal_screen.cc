@@ -393,6 +393,8 @@ void Painter::paint_row_best(int row, Shown* shown, const Shown* want) {
     for (int k = 1; k <= std::min(kMaxShift, b - a); ++k) {
       for (bool insert : {true, false}) {
         Painter t = trial(scratch);
+        // Some terminals insert and delete only inside the scroll region.
+        if (row < t.s_.top || row > t.s_.bottom) t.reset_region(caps.csr_reset(f_->rows));
         // The terminal fills with the background; no reverse video then.
         if (t.s_.pen.attrs & Look::kReverse)
           t.set_pen(Look{t.s_.pen.fg, t.s_.pen.bg, uint8_t(t.s_.pen.attrs & ~Look::kReverse)});

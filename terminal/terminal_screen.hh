@@ -99,6 +99,9 @@ class TerminalScreen {
   // Whether cells are moved with left and right margins (DECSLRM).
   bool margins_in_use() const { return margins_known_; }
 
+  // The picture the renderer holds of the terminal, row after row.
+  const std::vector<Shown>& shown() const { return shown_; }
+
   // What to send to give the terminal back from a signal handler, where
   // nothing else can run: as stop sends it.
   const std::string& restore_bytes() const { return restore_bytes_; }

@@ -8,6 +8,7 @@
 #include <vterm.h>
 
 #include <clocale>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -62,7 +63,8 @@ class HeadlessTerminal {
       offset_ += size_t(n);
       total += size_t(n);
       last_output_.assign(buf, size_t(n));
-      vterm_input_write(vt_, buf, size_t(n));
+      std::string played = expand_repeats(buf, size_t(n));
+      vterm_input_write(vt_, played.data(), played.size());
     }
     for (size_t at = answers_.find("\x1b[?"); at != std::string::npos;
          at = answers_.find("\x1b[?", at + 1)) {
@@ -113,6 +115,73 @@ class HeadlessTerminal {
   TerminalScreen renderer;
 
  private:
+  // libvterm (0.1.4) leaves the cursor as if past the last column when a
+  // repeat (REP) ends just before it, so the next character would wrap: the
+  // repeats are played as the characters they stand for, as xterm and tmux
+  // show them.
+  std::string expand_repeats(const char* bytes, size_t n) {
+    std::string out;
+    for (size_t i = 0; i < n; ++i) {
+      char b = bytes[i];
+      uint8_t u = uint8_t(b);
+      switch (parse_) {
+        case Parse::Ground:
+          if (u == 0x1B) {
+            parse_ = Parse::Escape;
+            sequence_.assign(1, b);
+            continue;
+          }
+          if (u >= 0x20 && u != 0x7F) {
+            if (u < 0x80 || (u & 0xC0) == 0xC0) last_.clear();
+            last_.push_back(b);
+          }
+          out.push_back(b);
+          continue;
+        case Parse::Escape:
+          sequence_.push_back(b);
+          if (b == '[') {
+            parse_ = Parse::Csi;
+          } else if (b == ']' || b == 'P' || b == '_' || b == '^') {
+            parse_ = Parse::String;
+          } else if (u >= 0x20 && u <= 0x2F) {
+            parse_ = Parse::Intermediate;
+          } else {
+            out += sequence_;
+            parse_ = Parse::Ground;
+          }
+          continue;
+        case Parse::Intermediate:
+          sequence_.push_back(b);
+          if (u >= 0x30) {
+            out += sequence_;
+            parse_ = Parse::Ground;
+          }
+          continue;
+        case Parse::String:
+          sequence_.push_back(b);
+          if (u == 0x07 || (b == '\\' && sequence_[sequence_.size() - 2] == '\x1b')) {
+            out += sequence_;
+            parse_ = Parse::Ground;
+          }
+          continue;
+        case Parse::Csi:
+          sequence_.push_back(b);
+          if (u < 0x40 || u > 0x7E) continue;
+          parse_ = Parse::Ground;
+          if (b == 'b' && sequence_.find_first_not_of("0123456789", 2) == sequence_.size() - 1) {
+            int count = sequence_.size() > 3 ? std::atoi(sequence_.c_str() + 2) : 1;
+            for (int k = 0; k < count; ++k) out += last_;
+          } else {
+            out += sequence_;
+          }
+          continue;
+      }
+    }
+    return out;
+  }
+  enum class Parse { Ground, Escape, Intermediate, String, Csi } parse_ = Parse::Ground;
+  std::string sequence_, last_;
+
   static uint32_t rgb(const VTermColor& c) {
     return uint32_t(c.rgb.red) << 16 | uint32_t(c.rgb.green) << 8 | c.rgb.blue;
   }
