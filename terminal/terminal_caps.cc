@@ -3,6 +3,7 @@
 #include <ncursesw/curses.h>
 #include <ncursesw/term.h>
 
+#include <cstdio>
 #include <cstdlib>
 
 namespace brimo::terminal {
@@ -107,6 +108,8 @@ bool TerminalCaps::load(const char* term) {
   setaf_ = string_cap("setaf");
   setab_ = string_cap("setab");
   lf_down_ = string_cap("cud1") == "\n";
+  standard_cup_ = cup_ == "\x1b[%i%p1%d;%p2%dH";
+  for (auto& m : memo_) m.clear();
   clear = string_cap("clear");
   home = string_cap("home");
   cr = string_cap("cr");
@@ -160,49 +163,79 @@ bool TerminalCaps::load(const char* term) {
   return !cup_.empty();
 }
 
+const std::string& TerminalCaps::memo(Memo which, int n,
+                                      std::string (*make)(const TerminalCaps&, int)) const {
+  static const std::string kNone;
+  if (n < 0) return kNone;
+  if (n >= kMemoRoom) {
+    scratch_ = make(*this, n);
+    return scratch_;
+  }
+  std::vector<std::string>& m = memo_[int(which)];
+  if (m.empty()) {
+    m.resize(kMemoRoom);
+    known_[int(which)].assign(kMemoRoom, false);
+  }
+  if (!known_[int(which)][size_t(n)]) {
+    m[size_t(n)] = make(*this, n);
+    known_[int(which)][size_t(n)] = true;
+  }
+  return m[size_t(n)];
+}
+
 std::string TerminalCaps::cup(int row, int col) const {
+  if (standard_cup_) {
+    char buf[16];
+    int n = std::snprintf(buf, sizeof buf, "\x1b[%d;%dH", row + 1, col + 1);
+    return std::string(buf, size_t(n));
+  }
   return format(cup_, row, col);
 }
-std::string TerminalCaps::hpa(int col) const {
-  return format(hpa_, col);
+const std::string& TerminalCaps::hpa(int col) const {
+  return memo(Memo::Hpa, col, [](const TerminalCaps& c, int n) { return format(c.hpa_, n); });
 }
-std::string TerminalCaps::vpa(int row) const {
-  return format(vpa_, row);
+const std::string& TerminalCaps::vpa(int row) const {
+  return memo(Memo::Vpa, row, [](const TerminalCaps& c, int n) { return format(c.vpa_, n); });
 }
-std::string TerminalCaps::cuf(int n) const {
-  return counted(cuf_, cuf1_, n);
+const std::string& TerminalCaps::cuf(int n) const {
+  return memo(Memo::Cuf, n,
+              [](const TerminalCaps& c, int k) { return counted(c.cuf_, c.cuf1_, k); });
 }
-std::string TerminalCaps::cub(int n) const {
-  return counted(cub_, cub1_, n);
+const std::string& TerminalCaps::cub(int n) const {
+  return memo(Memo::Cub, n,
+              [](const TerminalCaps& c, int k) { return counted(c.cub_, c.cub1_, k); });
 }
-std::string TerminalCaps::cuu(int n) const {
-  return counted(cuu_, cuu1_, n);
+const std::string& TerminalCaps::cuu(int n) const {
+  return memo(Memo::Cuu, n,
+              [](const TerminalCaps& c, int k) { return counted(c.cuu_, c.cuu1_, k); });
 }
-std::string TerminalCaps::cud(int n) const {
+const std::string& TerminalCaps::cud(int n) const {
   // cud1 is a line feed on many terminals, which may scroll: only the
   // parameterised form moves down here.
-  return format(cud_, n);
+  return memo(Memo::Cud, n, [](const TerminalCaps& c, int k) { return format(c.cud_, k); });
 }
-std::string TerminalCaps::ich(int n) const {
-  return counted(ich_, ich1_, n);
+const std::string& TerminalCaps::ich(int n) const {
+  return memo(Memo::Ich, n,
+              [](const TerminalCaps& c, int k) { return counted(c.ich_, c.ich1_, k); });
 }
-std::string TerminalCaps::dch(int n) const {
-  return counted(dch_, dch1_, n);
+const std::string& TerminalCaps::dch(int n) const {
+  return memo(Memo::Dch, n,
+              [](const TerminalCaps& c, int k) { return counted(c.dch_, c.dch1_, k); });
 }
-std::string TerminalCaps::ech(int n) const {
-  return format(ech_, n);
+const std::string& TerminalCaps::ech(int n) const {
+  return memo(Memo::Ech, n, [](const TerminalCaps& c, int k) { return format(c.ech_, k); });
 }
-std::string TerminalCaps::il(int n) const {
-  return counted(il_, il1_, n);
+const std::string& TerminalCaps::il(int n) const {
+  return memo(Memo::Il, n, [](const TerminalCaps& c, int k) { return counted(c.il_, c.il1_, k); });
 }
-std::string TerminalCaps::dl(int n) const {
-  return counted(dl_, dl1_, n);
+const std::string& TerminalCaps::dl(int n) const {
+  return memo(Memo::Dl, n, [](const TerminalCaps& c, int k) { return counted(c.dl_, c.dl1_, k); });
 }
-std::string TerminalCaps::scroll_up(int n) const {
-  return format(indn_, n);
+const std::string& TerminalCaps::scroll_up(int n) const {
+  return memo(Memo::Indn, n, [](const TerminalCaps& c, int k) { return format(c.indn_, k); });
 }
-std::string TerminalCaps::scroll_down(int n) const {
-  return format(rin_, n);
+const std::string& TerminalCaps::scroll_down(int n) const {
+  return memo(Memo::Rin, n, [](const TerminalCaps& c, int k) { return format(c.rin_, k); });
 }
 std::string TerminalCaps::csr(int top, int bottom) const {
   return format(csr_, top, bottom);
@@ -214,10 +247,13 @@ std::string TerminalCaps::csr_reset(int rows) const {
   return csr(0, rows - 1);
 }
 
-std::string TerminalCaps::repeat_last(int n) const {
-  constexpr std::string_view kOwnChar = "%p1%c";
-  if (rep_.size() <= kOwnChar.size() || rep_.compare(0, kOwnChar.size(), kOwnChar) != 0) return {};
-  return format(rep_.substr(kOwnChar.size()), 0, n + 1);
+const std::string& TerminalCaps::repeat_last(int n) const {
+  return memo(Memo::Rep, n, [](const TerminalCaps& c, int k) -> std::string {
+    constexpr std::string_view kOwnChar = "%p1%c";
+    if (c.rep_.size() <= kOwnChar.size() || c.rep_.compare(0, kOwnChar.size(), kOwnChar) != 0)
+      return {};
+    return format(c.rep_.substr(kOwnChar.size()), 0, k + 1);
+  });
 }
 
 std::string TerminalCaps::foreground(uint32_t colour) const {

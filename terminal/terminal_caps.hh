@@ -6,6 +6,7 @@
 // shows this program needs delays), and formatted here when used.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace brimo::terminal {
 
@@ -43,21 +44,22 @@ class TerminalCaps {
   char acs[128] = {};
 
   // Parameterised strings; empty when the terminal lacks the capability.
+  // Those of one count are kept once formatted (the renderer weighs many).
   std::string cup(int row, int col) const;
-  std::string hpa(int col) const;
-  std::string vpa(int row) const;
-  std::string cuf(int n) const;
-  std::string cub(int n) const;
-  std::string cuu(int n) const;
-  std::string cud(int n) const;
-  std::string ich(int n) const;
-  std::string dch(int n) const;
-  std::string ech(int n) const;
-  std::string il(int n) const;
-  std::string dl(int n) const;
+  const std::string& hpa(int col) const;
+  const std::string& vpa(int row) const;
+  const std::string& cuf(int n) const;
+  const std::string& cub(int n) const;
+  const std::string& cuu(int n) const;
+  const std::string& cud(int n) const;
+  const std::string& ich(int n) const;
+  const std::string& dch(int n) const;
+  const std::string& ech(int n) const;
+  const std::string& il(int n) const;
+  const std::string& dl(int n) const;
   // Scrolls the scroll region up (indn: text moves up) or down (rin).
-  std::string scroll_up(int n) const;
-  std::string scroll_down(int n) const;
+  const std::string& scroll_up(int n) const;
+  const std::string& scroll_down(int n) const;
   // One line, from the region's bottom row (ind) or top row (ri).
   const std::string& index() const { return ind_; }
   const std::string& reverse_index() const { return ri_; }
@@ -66,7 +68,7 @@ class TerminalCaps {
   std::string csr_reset(int rows) const;
   // Repeats the character just written n more times (rep); empty when the
   // terminal cannot, or when its rep prints the character itself.
-  std::string repeat_last(int n) const;
+  const std::string& repeat_last(int n) const;
   // The colour's SGR parameters ("38;5;37") or, without the ECMA-48 form,
   // the whole string.
   std::string foreground(uint32_t colour) const;
@@ -75,10 +77,18 @@ class TerminalCaps {
   bool line_feed_moves_down() const { return lf_down_; }
 
  private:
+  enum class Memo { Hpa, Vpa, Cuf, Cub, Cuu, Cud, Ich, Dch, Ech, Il, Dl, Indn, Rin, Rep, Count };
+  static constexpr int kMemoRoom = 512;
+  const std::string& memo(Memo which, int n, std::string (*make)(const TerminalCaps&, int)) const;
+
   std::string cup_, hpa_, vpa_, cuf_, cub_, cuu_, cud_, cuf1_, cub1_, cuu1_;
   std::string ich_, ich1_, dch_, dch1_, ech_, il_, il1_, dl_, dl1_, indn_, rin_, ind_, ri_;
   std::string csr_, rep_, setaf_, setab_;
   bool lf_down_ = false;
+  bool standard_cup_ = false;
+  mutable std::vector<std::string> memo_[int(Memo::Count)];
+  mutable std::vector<bool> known_[int(Memo::Count)];
+  mutable std::string scratch_;
 };
 
 // The parameters of a plain ECMA-48 SGR sequence ("\x1b[38;5;37m" gives

@@ -60,6 +60,34 @@ bool is_blank(const Shown& c) {
   return c.glyph == ' ' && c.look.attrs == 0 && c.look.fg == Look::kAny;
 }
 
+// The pieces of an SGR change: parameters of one ECMA-48 sequence, or whole
+// strings one after the other.
+struct Sgr {
+  std::string_view part[10];
+  int count = 0;
+  bool ecma = true;
+  void add(std::string_view p) {
+    if (!p.empty()) part[count++] = p;
+  }
+  size_t size() const {
+    if (count == 0) return 0;
+    size_t n = 0;
+    for (int i = 0; i < count; ++i) n += part[i].size();
+    return ecma ? n + size_t(count - 1) + 3 : n;
+  }
+  std::string text() const {
+    std::string s;
+    if (count == 0) return s;
+    if (ecma) s += "\x1b[";
+    for (int i = 0; i < count; ++i) {
+      if (ecma && i > 0) s += ';';
+      s += part[i];
+    }
+    if (ecma) s += 'm';
+    return s;
+  }
+};
+
 // What a painter works with: the terminal's capabilities and size, and the
 // colour codes already formatted.
 struct Frame {
@@ -72,15 +100,20 @@ struct Frame {
   bool swap_colours;
   std::string (&codes)[2][256];
 
-  const std::string& colour(int which, int32_t value, std::string& scratch) const {
+  std::vector<std::pair<int32_t, std::string>> (&direct)[2];
+
+  const std::string& colour(int which, int32_t value) const {
     if (depth != ColourDepth::Direct && value >= 0 && value < 256) {
       std::string& c = codes[which][value];
       if (c.empty())
         c = which == 0 ? caps.foreground(uint32_t(value)) : caps.background(uint32_t(value));
       return c;
     }
-    scratch = which == 0 ? caps.foreground(uint32_t(value)) : caps.background(uint32_t(value));
-    return scratch;
+    for (const auto& [v, c] : direct[which])
+      if (v == value) return c;
+    direct[which].push_back(
+        {value, which == 0 ? caps.foreground(uint32_t(value)) : caps.background(uint32_t(value))});
+    return direct[which].back().second;
   }
 };
 
@@ -110,6 +143,8 @@ class Painter {
   }
 
   // Colours and attributes.
+  Sgr sgr_parts(const Look& from, const Look& to) const;
+  size_t sgr_size(const Look& from, const Look& to) const;
   std::string sgr(const Look& from, const Look& to) const;
   // The cheapest pen that shows a cell of this look.
   Look choose(const Look& target, bool blank) const;
@@ -129,6 +164,19 @@ class Painter {
   bool at(int row, int col) const { return s_.row == row && s_.col == col; }
 
   // Cells.
+  // What writing a cell costs; the pen changes as writing it would.
+  size_t cell_cost(const Shown& cell) {
+    Look pen = choose(cell.look, is_blank(cell));
+    size_t n = sgr_size(s_.pen, pen);
+    s_.pen = pen;
+    bool line_drawing = (cell.glyph & Shown::kLineDrawing) != 0;
+    if (line_drawing != s_.line_drawing) {
+      n += line_drawing ? f_->caps.smacs.size() : f_->caps.rmacs.size();
+      s_.line_drawing = line_drawing;
+    }
+    uint32_t g = cell.glyph;
+    return n + (line_drawing || g < 0x80 ? 1 : g < 0x800 ? 2 : 3);
+  }
   // Writes a cell at the cursor's column; shown (may be null) records it.
   void write_cell(int col, Shown* shown, const Shown& cell);
   Shown erased() const {
@@ -170,28 +218,24 @@ class Painter {
   std::string* out_;
 };
 
-std::string Painter::sgr(const Look& from, const Look& to) const {
-  if (from == to) return {};
+Sgr Painter::sgr_parts(const Look& from, const Look& to) const {
+  Sgr out;
+  if (from == to) return out;
   const TerminalCaps& caps = f_->caps;
-  std::string scratch;
   if (!caps.ecma_sgr) {
     // One by one from a reset.
-    std::string s = caps.sgr0;
-    if (to.attrs & Look::kBold) s += caps.bold;
-    if (to.attrs & Look::kUnderline) s += caps.smul;
-    if (to.attrs & Look::kReverse) s += caps.rev;
-    if (to.fg >= 0) s += f_->colour(0, to.fg, scratch);
-    if (to.bg >= 0) s += f_->colour(1, to.bg, scratch);
-    return s;
+    out.ecma = false;
+    out.add(caps.sgr0);
+    if (to.attrs & Look::kBold) out.add(caps.bold);
+    if (to.attrs & Look::kUnderline) out.add(caps.smul);
+    if (to.attrs & Look::kReverse) out.add(caps.rev);
+    if (to.fg >= 0) out.add(f_->colour(0, to.fg));
+    if (to.bg >= 0) out.add(f_->colour(1, to.bg));
+    return out;
   }
-  std::string p;
-  auto add = [&p](std::string_view part) {
-    if (!p.empty()) p += ';';
-    p += part;
-  };
   Look cur = from;
   if ((cur.attrs & ~to.attrs) != 0 && !f_->off_codes) {
-    add("0");
+    out.add("0");
     cur = Look{};
   }
   struct Attr {
@@ -202,13 +246,20 @@ std::string Painter::sgr(const Look& from, const Look& to) const {
       {Look::kBold, "1", "22"}, {Look::kUnderline, "4", "24"}, {Look::kReverse, "7", "27"}};
   for (const Attr& a : kAttrs) {
     bool want = (to.attrs & a.bit) != 0, have = (cur.attrs & a.bit) != 0;
-    if (want && !have) add(a.on);
-    if (!want && have) add(a.off);
+    if (want && !have) out.add(a.on);
+    if (!want && have) out.add(a.off);
   }
-  if (to.fg != cur.fg) add(to.fg < 0 ? "39" : f_->colour(0, to.fg, scratch));
-  if (to.bg != cur.bg) add(to.bg < 0 ? "49" : f_->colour(1, to.bg, scratch));
-  if (p.empty()) return {};
-  return "\x1b[" + p + "m";
+  if (to.fg != cur.fg) out.add(to.fg < 0 ? std::string_view("39") : f_->colour(0, to.fg));
+  if (to.bg != cur.bg) out.add(to.bg < 0 ? std::string_view("49") : f_->colour(1, to.bg));
+  return out;
+}
+
+size_t Painter::sgr_size(const Look& from, const Look& to) const {
+  return sgr_parts(from, to).size();
+}
+
+std::string Painter::sgr(const Look& from, const Look& to) const {
+  return sgr_parts(from, to).text();
 }
 
 Look Painter::choose(const Look& target, bool blank) const {
@@ -224,7 +275,7 @@ Look Painter::choose(const Look& target, bool blank) const {
   } else if (target.fg < 0) {
     return direct;
   }
-  return sgr(pen, swapped).size() < sgr(pen, direct).size() ? swapped : direct;
+  return sgr_size(pen, swapped) < sgr_size(pen, direct) ? swapped : direct;
 }
 
 std::string Painter::move_string(int row, int col) const {
@@ -293,14 +344,16 @@ void Painter::paint_row(int row, Shown* shown, const Shown* want) {
     if (!at(row, c)) {
       bool written = false;
       if (s_.row == row && s_.col >= 0 && s_.col < c && c - s_.col <= 8) {
-        Painter gap = trial(scratch);
+        // What writing them costs, the pen changing as it would.
+        Painter gap = *this;
+        size_t cost = 0;
         bool ok = true;
         for (int i = s_.col; i < c && ok; ++i) {
-          if (gap.boundary(i)) ok = false;
-          gap.write_cell(i, nullptr, want[i]);
+          if (boundary(i)) ok = false;
+          cost += gap.cell_cost(want[i]);
         }
-        if (ok && scratch.size() <= move_string(row, c).size()) {
-          commit(gap);
+        if (ok && cost <= move_string(row, c).size()) {
+          for (int i = s_.col; i < c; ++i) write_cell(i, nullptr, want[i]);
           written = true;
         }
       }
@@ -313,6 +366,12 @@ void Painter::paint_row(int row, Shown* shown, const Shown* want) {
     int last = run;
     while (last > 1 && !changed(c + last - 1)) --last;
     const int after = next_changed(c + last);
+    if (last == 1) {
+      // One cell: written as it is.
+      write_cell(c, shown, cell);
+      c = after;
+      continue;
+    }
     auto total = [&](const Painter& t, const std::string& bytes) {
       return bytes.size() + (after < end ? t.move_string(row, after).size() : 0);
     };
@@ -392,6 +451,13 @@ void Painter::paint_row_best(int row, Shown* shown, const Shown* want) {
   if (b - a >= 2 && !caps.ich(1).empty() && !caps.dch(1).empty()) {
     for (int k = 1; k <= std::min(kMaxShift, b - a); ++k) {
       for (bool insert : {true, false}) {
+        // Worth trying where the shift brings written cells where they belong.
+        int matches = 0;
+        for (int i = a; i <= b; ++i) {
+          int from = insert ? i - k : i + k;
+          if (from >= a && from < width && !is_blank(want[i]) && want[i] == shown[from]) ++matches;
+        }
+        if (matches < 2 || matches * 3 < (b - a + 1)) continue;
         Painter t = trial(scratch);
         // Some terminals insert and delete only inside the scroll region.
         if (row < t.s_.top || row > t.s_.bottom) t.reset_region(caps.csr_reset(f_->rows));
@@ -664,6 +730,7 @@ bool TerminalScreen::start(int in_fd, int out_fd, const char* term, bool utf8) {
   for (bool& known : look_known_) known = false;
   for (auto& codes : colour_codes_)
     for (std::string& c : codes) c.clear();
+  for (auto& codes : direct_codes_) codes.clear();
   int tty = isatty(out_fd) ? out_fd : in_fd;
   have_modes_ = tcgetattr(tty, &saved_modes_) == 0;
   raw_modes();
@@ -822,7 +889,8 @@ void TerminalScreen::paint(const std::vector<Shown>& want) {
               depth_,
               caps_.ecma_sgr && caps_.colours > 0,
               caps_.ecma_sgr && caps_.colours > 0,
-              colour_codes_};
+              colour_codes_,
+              direct_codes_};
   if (!repaint_all_ && shown_.size() == want.size()) {
     Painter painter(frame, state_, out_);
     painter.scroll_rows(shown_.data(), want.data());

@@ -161,6 +161,7 @@ class TerminalScreen {
   std::string out_;
   std::string restore_bytes_;
   std::string colour_codes_[2][256];
+  std::vector<std::pair<int32_t, std::string>> direct_codes_[2];
 };
 
 }  // namespace brimo::terminal
