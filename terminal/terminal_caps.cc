@@ -41,7 +41,13 @@ int number_cap(const char* name) {
 std::string format(const std::string& cap, long a) {
   if (cap.empty()) return {};
   char* s = tiparm(cap.c_str(), a);
-  return s ? s : "";
+  std::string out = s ? s : "";
+  // A parameter of 1 is the default of every ECMA-48 sequence of one
+  // parameter: "\x1b[1@" is "\x1b[@".
+  if (out.size() == 4 && out[0] == '\x1b' && out[1] == '[' && out[2] == '1' && out[3] >= 0x40 &&
+      out[3] <= 0x7E)
+    out.erase(2, 1);
+  return out;
 }
 
 std::string format(const std::string& cap, long a, long b) {

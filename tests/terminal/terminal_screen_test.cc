@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -440,6 +442,151 @@ TEST(TerminalScreen, EditingFramesShowExactlyTheCells) {
           << ::testing::PrintToString(term.last_output());
     }
   }
+}
+
+// Each way of sending fewer bytes, on its own: the sequence it uses goes out,
+// few bytes in all, and the screen shows the cells, the frame's black right
+// column included.
+TEST(TerminalScreen, EachShortcutShowsTheCells) {
+  struct Case {
+    const char* name;
+    std::function<void(EditorScreen&)> edit;
+    const char* sequence;  // what the change is made with
+    size_t at_most;        // bytes
+  };
+  // clang-format off
+  const Case cases[] = {
+      {"a character typed mid-line moves the rest right",
+       [](EditorScreen& e) { e.line = 1; e.col = 4; e.follow(); },
+       nullptr, 0},
+      {"insert character",
+       [](EditorScreen& e) { e.text[1].insert(4, "x"); e.col = 5; },
+       "\x1b[@", 32},
+      {"delete character",
+       [](EditorScreen& e) { e.text[1].erase(4, 1); },
+       "\x1b[P", 40},
+      {"the cursor cell in reverse video",
+       [](EditorScreen& e) { e.line = 2; },
+       "\x1b[7m", 30},
+      {"a scroll region moved up by a line",
+       [](EditorScreen& e) { e.line = 21; e.follow(); },
+       "\x1b[S", 120},
+      {"a scroll region moved down by a line",
+       [](EditorScreen& e) { e.line = 0; e.follow(); },
+       "\x1b[T", 120},
+      {"rows below a new line move down",
+       [](EditorScreen& e) { e.text.insert(e.text.begin() + 3, ""); e.line = 3; e.col = 0; },
+       "\x1b[T", 60},
+      {"erased run of blanks",
+       [](EditorScreen& e) { e.text[5] = "X"; e.line = 5; e.col = 1; },
+       "X", 0},
+  };
+  // clang-format on
+  for (const char* name : {"xterm-256color", "tmux-256color"}) {
+    HeadlessTerminal term(name, kCols, kRows);
+    ASSERT_TRUE(term.started());
+    EditorScreen ed;
+    Grid g;
+    ed.draw(g);
+    term.show(g.data(), kCols, kRows);
+    for (const Case& c : cases) {
+      c.edit(ed);
+      Grid next;
+      ed.draw(next);
+      size_t bytes = term.show(next.data(), kCols, kRows);
+      EXPECT_TRUE(shows_grid(term, next, ColourDepth::Palette256)) << name << ": " << c.name;
+      if (c.sequence)
+        EXPECT_NE(term.last_output().find(c.sequence), std::string::npos)
+            << name << ": " << c.name << ": " << ::testing::PrintToString(term.last_output());
+      if (c.at_most) EXPECT_LE(bytes, c.at_most) << name << ": " << c.name;
+      for (int r = 0; r < kRows; ++r)
+        EXPECT_EQ(term.shown_bg(r, kCols - 1), shown_rgb(0, ColourDepth::Palette256)) << r;
+    }
+  }
+}
+
+// The rules of the frame go out as one half block and its repetition, where
+// the terminal repeats any character; inside tmux only ASCII ones are.
+TEST(TerminalScreen, RepeatedGlyphsWhereTheTerminalRepeatsThem) {
+  Grid g;
+  for (int c = 1; c < kCols - 1; ++c) g.at(0, c) = platform::Cell{0xDC, 0x07};
+  for (int c = 1; c < kCols - 1; ++c) g.at(1, c) = platform::Cell{'-', 0x07};
+  const char* tmux = std::getenv("TMUX");
+  std::string saved = tmux ? tmux : "";
+  unsetenv("TMUX");
+  {
+    HeadlessTerminal term("xterm-256color", kCols, kRows);
+    term.show(g.data(), kCols, kRows);
+    EXPECT_NE(term.output().find("\u2584\x1b[77b"), std::string::npos);
+    EXPECT_NE(term.output().find("-\x1b[77b"), std::string::npos);
+    EXPECT_TRUE(shows_grid(term, g, ColourDepth::Palette256));
+  }
+  setenv("TMUX", "/tmp/tmux-0/default,1,0", 1);
+  {
+    HeadlessTerminal term("xterm-256color", kCols, kRows);
+    term.show(g.data(), kCols, kRows);
+    EXPECT_EQ(term.output().find("\u2584\x1b["), std::string::npos);
+    EXPECT_NE(term.output().find("-\x1b[77b"), std::string::npos);
+    EXPECT_TRUE(shows_grid(term, g, ColourDepth::Palette256));
+  }
+  if (tmux)
+    setenv("TMUX", saved.c_str(), 1);
+  else
+    unsetenv("TMUX");
+}
+
+// What the renderer sets in the terminal and gives back: the alternate
+// screen, Alt sending Esc saved and restored by the terminal, the key
+// modes, keypad transmit, the cursor; never the default colours. A stop
+// gives all of it back and a resume sets it again with the whole picture.
+TEST(TerminalScreen, ModesSetAndGivenBackAlsoAroundAStop) {
+  HeadlessTerminal term("xterm-256color", kCols, kRows);
+  term.renderer.set_cursor_visible(false);
+  Grid g;
+  g.at(5, 5) = platform::Cell{'Q', 0x1E};
+  term.show(g.data(), kCols, kRows);
+  std::string start = term.output();
+  for (const char* s : {"\x1b[?1049h", "\x1b[?1036s\x1b[?1036h", "\x1b[>4;1m", "\x1b[>1u",
+                        "\x1b[?1h\x1b=", "\x1b[?25l"})
+    EXPECT_NE(start.find(s), std::string::npos) << ::testing::PrintToString(s);
+  const std::string back[] = {"\x1b[?1049l",   "\x1b[?1036r", "\x1b[<u\x1b[>4m",
+                              "\x1b[?1l\x1b>", "\x1b[?25h",   "\x1b[r"};
+  size_t before = term.output().size();
+  term.renderer.suspend();
+  term.play();
+  std::string left = term.output().substr(before);
+  for (const std::string& s : back) EXPECT_NE(left.find(s), std::string::npos) << s;
+  // The crash path sends the same.
+  for (const std::string& s : back)
+    EXPECT_NE(term.renderer.restore_bytes().find(s), std::string::npos) << s;
+  before = term.output().size();
+  term.renderer.resume();
+  term.show(g.data(), kCols, kRows);
+  std::string again = term.output().substr(before);
+  EXPECT_NE(again.find("\x1b[?1049h"), std::string::npos);
+  EXPECT_NE(again.find("\x1b[?1h\x1b="), std::string::npos);
+  EXPECT_NE(again.find("\x1b[2J"), std::string::npos);
+  EXPECT_NE(again.find('Q'), std::string::npos);
+  EXPECT_TRUE(shows_grid(term, g, ColourDepth::Palette256));
+  term.renderer.stop();
+  term.play();
+  EXPECT_FALSE(term.default_colours_changed());
+  EXPECT_EQ(term.output().find("\x1b]1"), std::string::npos);
+}
+
+// Without an alternate screen the picture cannot be taken back: the end
+// clears the screen.
+TEST(TerminalScreen, WithoutAnAlternateScreenTheEndClears) {
+  HeadlessTerminal term("vt100", kCols, kRows);
+  ASSERT_TRUE(term.started());
+  EXPECT_FALSE(term.renderer.has_alternate_screen());
+  Grid g;
+  g.at(3, 3) = platform::Cell{'Q', 0x07};
+  term.show(g.data(), kCols, kRows);
+  EXPECT_EQ(term.glyph(3, 3), U'Q');
+  term.renderer.stop();
+  term.play();
+  EXPECT_EQ(term.glyph(3, 3), U' ');
 }
 
 }  // namespace
