@@ -2,27 +2,65 @@
 
 #include <algorithm>
 
+#include "brimo_version.hh"
+#include "codepage/cp437.hh"
+#include "files/show_file_error.hh"
+
 namespace brimo {
 
 using namespace std::literals;
 
-std::string make_command_tail(int argc, const char* const* argv) {
-  std::string tail;
+namespace {
+
+bool is_option_letter(char c) {
+  return c == 'M' || c == 'm' || c == 'H' || c == 'h' || c == '?';
+}
+
+// Where the options at the end of a path argument begin: before a run of
+// "/" and an option letter, and a "/" that ends the argument.
+size_t trailing_options(std::string_view argument) {
+  size_t start = argument.size();
+  if (start > 0 && argument[start - 1] == '/') --start;
+  while (start >= 2 && argument[start - 2] == '/' && is_option_letter(argument[start - 1]))
+    start -= 2;
+  return start;
+}
+
+}  // namespace
+
+CommandLine make_command_line(int argc, const char* const* argv) {
+  CommandLine line;
   for (int i = 1; i < argc; ++i) {
-    if (i > 1) tail += ' ';
-    std::string_view argument = argv[i];
-    // An argument that begins with "/" and holds no other "/" is an option
-    // ("/M", "/h"). In any other argument "/" separates directories, as it
-    // does in every path given to a program here: it goes into the tail as
-    // "\", which the file names take as the same separator, so that
-    // "examples/blink.bas" or "/home/me/prog" is a name, not a name and an option.
-    const bool option =
-        argument.starts_with('/') && argument.find('/', 1) == std::string_view::npos;
-    for (char c : argument) tail += (c == '/' && !option) ? '\\' : c;
+    if (i > 1) line.tail += ' ';
+    // Arguments come in UTF-8, as the terminal and the disk hold names; the
+    // program takes its names in code page 437 (a character without a byte
+    // there becomes "?", a name no file has).
+    std::string in_code_page;
+    codepage::cp437_from_utf8(argv[i], in_code_page);
+    const std::string_view argument = in_code_page;
+    if (argument.starts_with('/') && argument.find('/', 1) == std::string_view::npos) {
+      line.tail += argument;
+      continue;
+    }
+    const size_t options = trailing_options(argument);
+    std::string_view path = argument.substr(0, options);
+    // A long path names its file from the file's own directory, so that the
+    // name fits; the directory stays as typed, its last separator included.
+    if (path.size() > kMaxCommandName) {
+      const size_t last = path.find_last_of("/\\");
+      if (last != std::string_view::npos && last + 1 < path.size()) {
+        line.directory = std::string(path.substr(0, last + 1));
+        path.remove_prefix(last + 1);
+      }
+    }
+    // "\" is the separator the file names take, so "examples/blink.bas" is
+    // one name and not a name followed by options.
+    for (char c : path) line.tail += c == '/' ? '\\' : c;
+    line.tail += argument.substr(options);
   }
-  if (tail.size() > 127) tail.resize(127);
-  tail += '\r';
-  return tail;
+  if (line.tail.size() > 127) line.tail.resize(127);
+  line.tail += '\r';
+  return line;
 }
 
 bool parse_command_line(std::string_view tail, const CaseTables& cases, FileState& files,
@@ -48,7 +86,7 @@ bool parse_command_line(std::string_view tail, const CaseTables& cases, FileStat
       size_t length = 0;
       bool has_extension = false;
       for (c = at(i); c != ' ' && c >= 32 && c != '/'; c = at(++i)) {
-        if (length == 28) return false;
+        if (length == kMaxCommandName) return false;
         if (length > 0 && c == '.') has_extension = true;
         files.file_name[length++] = c;
       }
@@ -61,10 +99,10 @@ bool parse_command_line(std::string_view tail, const CaseTables& cases, FileStat
 }
 
 void print_banner(Console& console, std::string_view link_notice) {
-  console.print_inline(
-      "`===== BASIC Brimo v1.2  [/h for help]`"
-      "===== brimo workbench, copyright (c) 2026 the brimo developers`"
-      "===== Module link: ~"sv);
+  console.print_inline("`===== BASIC Brimo v" BRIMO_VERSION
+                       "  [/h for help]`"
+                       "===== brimo workbench, copyright (c) 2026 the brimo developers`"
+                       "===== Module link: ~"sv);
   for (char c : link_notice) {
     uint8_t b = uint8_t(c);
     // The notice is shown as it is; bytes with a meaning inside texts are left out.
@@ -79,6 +117,15 @@ void print_usage(Console& console) {
       "       filename = load filename.BAS`"
       "   filename.??? = load filename.???`"
       "             /M = monochrome mode``~"sv);
+}
+
+void print_directory_error(Console& console, uint16_t code, std::string_view directory) {
+  console.print_inline("`~"sv);
+  console.print_inline(file_error_message(code).text);
+  console.print_inline(": ~"sv);
+  // Every byte shows as its glyph on the console; none is a control there.
+  for (char c : directory) console.put_char(uint8_t(c));
+  console.print_inline("``~"sv);
 }
 
 }  // namespace brimo

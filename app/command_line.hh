@@ -9,9 +9,29 @@
 
 namespace brimo {
 
-// The command tail: the arguments joined by single spaces, cut at 127
-// characters, ended by CR. A "/" inside a path argument becomes "\".
-std::string make_command_tail(int argc, const char* const* argv);
+// The longest file name the command line takes, before ".BAS" is added.
+inline constexpr size_t kMaxCommandName = 28;
+
+// What the arguments hand to the program: the command tail (the arguments
+// joined by single spaces, cut at 127 characters, ended by CR) and the
+// directory to work in, empty for the one brimo was started in. The
+// arguments' UTF-8 becomes code page 437.
+//
+// In an argument a "/" separates directories and goes into the tail as "\",
+// except where it begins options:
+// - an argument that begins with "/" and holds no other "/" is options as
+//   typed ("/M", "/h", "/mono");
+// - at the end of any other argument, "/" followed by M, H or ? (either case)
+//   is an option when it ends the argument or another such option follows
+//   ("prog/m", "/m/m"); a "/" that ends the argument belongs to the options
+//   too, so a name cannot end in a separator.
+// A name longer than kMaxCommandName that holds a directory is split: the
+// directory becomes the one to work in and the tail keeps the last part.
+struct CommandLine {
+  std::string tail;
+  std::string directory;
+};
+CommandLine make_command_line(int argc, const char* const* argv);
 
 // Fills file_name, load_at_start and mono_requested; false on a command-line error.
 bool parse_command_line(std::string_view tail, const CaseTables& cases, FileState& files,
@@ -20,5 +40,8 @@ bool parse_command_line(std::string_view tail, const CaseTables& cases, FileStat
 // Both print through put_char while the display is still the console.
 void print_banner(Console& console, std::string_view link_notice);
 void print_usage(Console& console);
+// The reason the directory of a long path could not be entered, and the
+// directory as it was typed.
+void print_directory_error(Console& console, uint16_t code, std::string_view directory);
 
 }  // namespace brimo

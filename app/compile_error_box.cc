@@ -14,7 +14,7 @@ void show_compile_error(Console& console, Editor& editor, const CompileError& er
   // The EndOfLine at the very end of the text has no character under it: the
   // selection stops at the text's end, so no command acts beyond it.
   state.anchor =
-      uint16_t(std::min<uint32_t>(uint32_t(error.token_end) + 1, editor.text.text_length));
+      uint16_t(std::min<uint32_t>(uint32_t(error.token_end) + 1, editor.text.text_length()));
   if (error.token_end == uint16_t(error.token_start - 1)) state.anchor = error.token_start;
   state.selection_count = 2;
   scroll_to_cursor(editor);

@@ -15,20 +15,27 @@ FileContext file_context(Program& program) {
 
 }  // namespace
 
+// Each file command may change the current name: the emergency copy's
+// place follows it.
 void load_command(Program& program) {
+  // The first load is the command line's, of the name it gave.
+  const FileTask task = program.files.load_at_start ? FileTask::StartupLoad : FileTask::Load;
+  program.files.load_at_start = false;
   FileContext context = file_context(program);
-  file_dialog(context);
+  file_dialog(context, task);
+  program.emergency.prepare(program.files, program.host.files());
 }
 
 void save_command(Program& program) {
-  program.files.save_requested = true;
   FileContext context = file_context(program);
-  file_dialog(context);
+  file_dialog(context, FileTask::Save);
+  program.emergency.prepare(program.files, program.host.files());
 }
 
 void quit_program_command(Program& program) {
   FileContext context = file_context(program);
   quit_command(context);
+  program.emergency.prepare(program.files, program.host.files());
 }
 
 }  // namespace brimo

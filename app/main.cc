@@ -6,5 +6,6 @@
 int main(int argc, char** argv) {
   auto host = brimo::make_real_host();
   brimo::Program program(*host);
-  return brimo::run_program(program, brimo::make_command_tail(argc, argv));
+  const brimo::CommandLine line = brimo::make_command_line(argc, argv);
+  return brimo::run_program(program, line.tail, line.directory);
 }

@@ -1,11 +1,10 @@
 #include "app/program.hh"
 
-#include <iterator>
-
 #include "app/command_line.hh"
 #include "app/emergency_copy.hh"
 #include "app/file_commands.hh"
 #include "app/run_command.hh"
+#include "codepage/cp437.hh"
 #include "console/program_exit.hh"
 
 namespace brimo {
@@ -19,39 +18,56 @@ const DispatchEntry<GlobalCommand> kGlobalKeys[] = {
     {key::AltL, load_command},
     {key::AltS, save_command},
     {key::AltQ, quit_program_command},
-    {0xFFFF, nullptr},
 };
 // clang-format on
 
 }  // namespace
 
-// The closing entry is not part of the table's span.
 GlobalKeys global_keys() {
-  return GlobalKeys(kGlobalKeys, std::size(kGlobalKeys) - 1);
+  return kGlobalKeys;
 }
 
-int run_program(Program& program, std::string_view command_tail) {
+int run_program(Program& program, std::string_view command_tail, std::string_view directory) {
   Console& console = program.console;
   print_banner(console, program.host.link_notice());
   if (!parse_command_line(command_tail, console.cases, program.files, console.screen)) {
     print_usage(console);
     return 0;
   }
+  if (!directory.empty()) {
+    const std::string name(directory);
+    platform::DosResult entered = program.host.files().change_directory(name.c_str());
+    if (!entered.ok()) {
+      print_directory_error(console, entered.error, directory);
+      return 0;
+    }
+  }
   if (std::string problem = program.host.full_screen_problem(); !problem.empty()) {
     for (char c : problem + "\r\n") console.put_char(uint8_t(c));
     return 0;
   }
+  program.emergency.set_fallbacks(program.host.emergency_directories());
+  program.emergency.prepare(program.files, program.host.files());
+  // While the editor runs, a crash keeps the text too.
+  struct CrashCopy {
+    explicit CrashCopy(Program& p) { keep_text_on_crash(&p.emergency, &p.editor.text); }
+    ~CrashCopy() { keep_text_on_crash(nullptr, nullptr); }
+  } crash_copy(program);
   console.screen.init_video();
   try {
-    editor_loop(program, console, program.editor, program.files, global_keys());
+    GlobalKeyTable<Program> global_commands(program, global_keys());
+    editor_loop(console, program.editor, program.files, global_commands);
   } catch (const ProgramExit& end) {
     return end.code;
   } catch (const platform::SignalExit&) {
     // Asked to end from outside: give the screen back, then keep the text.
     console.screen.restore_video();
     if (program.editor.text.modified) {
-      std::string said =
-          write_emergency_copy(program.editor.text, program.files, program.host.files());
+      // The name may have changed in a dialog the signal ended.
+      program.emergency.prepare(program.files, program.host.files());
+      // The line names a host path in UTF-8; the console shows code page 437.
+      std::string said;
+      codepage::cp437_from_utf8(write_emergency_copy(program.emergency, program.editor.text), said);
       for (char c : said + "\r\n") console.put_char(uint8_t(c));
     }
     return 0;

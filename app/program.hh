@@ -1,6 +1,7 @@
 #pragma once
 // The program's records, all in one object that main creates over a host
 // and passes by reference; a test builds a fresh one over a scripted host.
+#include "app/emergency_copy.hh"
 #include "compiler/compiler.hh"
 #include "console/console.hh"
 #include "console/file_state.hh"
@@ -23,13 +24,17 @@ struct Program {
   LoadArea load_area;
   Compiler compiler;
   Link link;
+  EmergencyCopy emergency;
 };
 
 // The commands that GlobalKeys binds, in table order.
+using GlobalCommand = void (*)(Program&);
+using GlobalKeys = std::span<const DispatchEntry<GlobalCommand>>;
 GlobalKeys global_keys();
 
 // Startup as main runs it, from the command tail to the end of the program;
-// returns the exit code (always 0).
-int run_program(Program& program, std::string_view command_tail);
+// returns the exit code (always 0). A directory, when given, is entered once
+// the command line has been read, before anything is loaded.
+int run_program(Program& program, std::string_view command_tail, std::string_view directory = {});
 
 }  // namespace brimo

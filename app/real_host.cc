@@ -1,8 +1,14 @@
 #include "app/real_host.hh"
 
+#include <unistd.h>
+
+#include <climits>
+#include <cstdlib>
+
 #include "disk/posix_dos_files.hh"
 #include "simulator/interpreter.hh"
 #include "simulator/simulated_module_bus.hh"
+#include "terminal/signals.hh"
 #include "terminal/terminal_signals.hh"
 
 namespace brimo {
@@ -38,10 +44,24 @@ ModuleLink choose_module_link(std::unique_ptr<ports::PpdevAccess> access) {
 
 RealHost::RealHost() : terminal(real_terminal()) {}
 
+std::vector<std::string> RealHost::emergency_directories() {
+  std::vector<std::string> directories;
+  char here[PATH_MAX];
+  if (::getcwd(here, sizeof here)) directories.push_back(here);
+  const char* home = std::getenv("HOME");
+  if (home && *home) directories.push_back(home);
+  const char* tmpdir = std::getenv("TMPDIR");
+  directories.push_back(tmpdir && *tmpdir ? tmpdir : "/tmp");
+  return directories;
+}
+
 std::unique_ptr<RealHost> make_real_host() {
   auto host = std::make_unique<RealHost>();
   // The one place where the files and the module link are chosen.
-  host->file_services = std::make_unique<disk::PosixDosFiles>();
+  auto files = std::make_unique<disk::PosixDosFiles>();
+  // A file operation that a signal interrupts acts on it as a key wait does.
+  files->set_interrupt_check(terminal::check_pending_signal);
+  host->file_services = std::move(files);
   host->link = choose_module_link(ports::make_system_ppdev_access());
   if (host->link.simulated) {
     // The link's busy loops run without key waits: keep the screen current.

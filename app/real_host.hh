@@ -36,6 +36,8 @@ class RealHost : public platform::Host {
   platform::Bus& bus() override { return *link.bus; }
   std::string link_notice() override { return link.notice; }
   std::string full_screen_problem() override { return terminal.full_screen_problem(); }
+  // The working directory, $HOME, then $TMPDIR or /tmp.
+  std::vector<std::string> emergency_directories() override;
 
   terminal::Terminal terminal;
   std::unique_ptr<platform::DosFiles> file_services;

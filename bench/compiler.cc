@@ -6,6 +6,7 @@
 #include <string>
 
 #include "compiler/compile_program.hh"
+#include "editor/text_buffer.hh"
 
 namespace {
 
@@ -39,14 +40,13 @@ void compile_source(benchmark::State& state, const std::string& source) {
   auto text = std::make_unique<brimo::TextBuffer>();
   auto compiler = std::make_unique<brimo::Compiler>();
   const brimo::CaseTables cases = brimo::case_tables_for(437);
-  for (size_t i = 0; i < source.size(); ++i) text->storage()[i] = uint8_t(source[i]);
-  text->text_length = uint16_t(source.size());
-  text->from_disk_form(false);
+  std::string file_bytes = source;
+  text->load_disk_form(reinterpret_cast<uint8_t*>(file_bytes.data()), uint16_t(file_bytes.size()));
   for (auto _ : state) {
     const brimo::CompileResult& r = brimo::compile_program(*text, cases, *compiler);
     benchmark::DoNotOptimize(r.image[0]);
   }
-  state.counters["chars"] = text->text_length;
+  state.counters["chars"] = text->text_length();
 }
 
 void BM_CompileMaximalSource(benchmark::State& state) {

@@ -31,7 +31,7 @@ struct Bench {
   explicit Bench(Shape shape) : program(host) {
     program.console.screen.init_video();
     fill(program.editor.text, shape);
-    program.editor.state.cursor = program.editor.text.text_length;
+    program.editor.state.cursor = program.editor.text.text_length();
   }
   testing::ScriptedHost host;
   Program program;
@@ -49,10 +49,10 @@ void run_loop(benchmark::State& state, Shape shape, std::vector<KeyCode> cycle,
   };
   try {
     Program& p = bench.program;
-    editor_loop(p, p.console, p.editor, p.files, {});
+    editor_loop(p.console, p.editor, p.files);
   } catch (const testing::ScriptEnd&) {
   }
-  state.counters["text_length"] = bench.program.editor.text.text_length;
+  state.counters["text_length"] = bench.program.editor.text.text_length();
 }
 
 Shape shape_of(const benchmark::State& state) {

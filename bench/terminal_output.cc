@@ -92,7 +92,7 @@ class CountingPty {
 // from the middle of a 2,000-line program.
 struct EditorGrid {
   std::vector<platform::Cell> cells =
-      std::vector<platform::Cell>(kCols * kRows, platform::Cell{0x20, 0x13});
+      std::vector<platform::Cell>(size_t(kCols) * kRows, platform::Cell{0x20, 0x13});
   platform::Cell& at(int r, int c) { return cells[size_t(r) * kCols + size_t(c)]; }
 
   void text_row(int row, const std::string& line) {
@@ -249,7 +249,7 @@ void BM_IdleKeyWait(benchmark::State& state) {
       clock_gettime(CLOCK_THREAD_CPUTIME_ID, &c1);
       terminal.read_key();
       typist.join();
-      cpu_ms += (c1.tv_sec - c0.tv_sec) * 1e3 + (c1.tv_nsec - c0.tv_nsec) / 1e6;
+      cpu_ms += double(c1.tv_sec - c0.tv_sec) * 1e3 + double(c1.tv_nsec - c0.tv_nsec) / 1e6;
       wall_ms += std::chrono::duration<double, std::milli>(w1 - w0).count();
     }
     terminal.leave_full_screen();

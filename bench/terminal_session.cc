@@ -98,7 +98,7 @@ void BM_TypingInTheProgram(benchmark::State& state) {
       PtyHost host(slave, dir);
       Program program(host);
       const char* argv[] = {"brimo", "TEST.BAS"};
-      run_program(program, make_command_tail(2, argv));
+      run_program(program, make_command_line(2, argv).tail);
     });
     auto send = [&](const char* keys) {
       (void)!::write(master, keys, strlen(keys));

@@ -41,7 +41,7 @@ void statement_loop(Compiler& c) {
         break;
       case TokenType::Instruction: {
         const auto instruction = image::Instruction(t.value);
-        emit_bits(c, image::kInstructionBits, t.value);
+        emit_instruction(c, instruction);
         compile_instruction(c, instruction);
         // An assignment leaves its end for the loop, as an empty statement.
         if (instruction != image::Instruction::Let) expect_statement_end(c);
@@ -60,18 +60,18 @@ void statement_loop(Compiler& c) {
         compile_error(s, CompileMessage::ExpectedStatement);
     }
   }
-  emit_bits(c, image::kInstructionBits, uint16_t(image::Instruction::End));
+  emit_instruction(c, image::Instruction::End);
 }
 
 // Ties the compiler to the text and the case tables for one compile only, so
 // that nothing outlives them.
 struct SourceBinding {
-  SourceBinding(Compiler& c, const TextBuffer& text, const CaseTables& cases) : c(c) {
-    c.text = &text;
+  SourceBinding(Compiler& c, TextView text, const CaseTables& cases) : c(c) {
+    c.text = text;
     c.cases = &cases;
   }
   ~SourceBinding() {
-    c.text = nullptr;
+    c.text = {};
     c.cases = nullptr;
   }
   Compiler& c;
@@ -79,7 +79,7 @@ struct SourceBinding {
 
 }  // namespace
 
-const CompileResult& compile_program(const TextBuffer& text, const CaseTables& cases, Compiler& c) {
+const CompileResult& compile_program(TextView text, const CaseTables& cases, Compiler& c) {
   SourceBinding binding(c, text, cases);
   c.symbols.load_keywords();
   clear_image(c.result);

@@ -10,7 +10,6 @@ namespace brimo {
 
 // Compiles the text into compiler.result and returns it; throws CompileError
 // at the first error, leaving the records as far as they were written.
-const CompileResult& compile_program(const TextBuffer& text, const CaseTables& cases,
-                                     Compiler& compiler);
+const CompileResult& compile_program(TextView text, const CaseTables& cases, Compiler& compiler);
 
 }  // namespace brimo

@@ -6,8 +6,8 @@
 #include <array>
 #include <cstdint>
 
-#include "compiler/image_format.hh"
 #include "compiler/keyword_table.hh"
+#include "image/image_format.hh"
 
 namespace brimo {
 

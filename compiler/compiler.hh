@@ -7,7 +7,7 @@
 #include "compiler/compile_state.hh"
 #include "compiler/symbol_table.hh"
 #include "console/case_tables.hh"
-#include "editor/text_buffer.hh"
+#include "console/text_view.hh"
 
 namespace brimo {
 
@@ -17,7 +17,7 @@ struct Compiler {
   CompileResult result;
 
   // The text and case tables of the compile in progress.
-  const TextBuffer* text = nullptr;
+  TextView text;
   const CaseTables* cases = nullptr;
 };
 

@@ -94,7 +94,7 @@ void item(Compiler& c) {
 void debug_statement(Compiler& c) {
   CompileState& s = c.state;
   const uint16_t key = uint16_t(s.bit_pos + image::kAddressBits);
-  emit_bits(c, image::kAddressBits, key);
+  emit_address(c, key);
   s.debug_mode = true;
   s.has_debug = true;
   if (!s.second_pass()) {

@@ -99,19 +99,19 @@ void assignment_body(Compiler& c, uint8_t destination) {
     compile_error(s, Message::ExpectedEqualAfterVariable);
   }
   operand_field(c);
-  emit_bits(c, image::kVariableBits, destination);
+  emit_variable(c, destination);
   emit_bits(c, image::kAssignOperatorBits, uint16_t(first));
   for (;;) {
     Token n = peek_token(c);
     auto op = assign_operator(n.type);
     if (!op) {
       if (!n.ends_statement()) compile_error(s, Message::ExpectedOperatorOrEnd);
-      emit_bits(c, 1, 0);
+      emit_flag(c, false);
       return;
     }
     if (!is_operator_proper(op)) compile_error(s, Message::ExpectedOperator);
     next_token(c);
-    emit_bits(c, 1, 1);
+    emit_flag(c, true);
     operand_field(c);
     emit_bits(c, image::kAssignOperatorBits, uint16_t(*op));
   }
@@ -120,7 +120,7 @@ void assignment_body(Compiler& c, uint8_t destination) {
 }  // namespace
 
 void assignment(Compiler& c, const Token& destination) {
-  emit_bits(c, image::kInstructionBits, uint16_t(image::Instruction::Let));
+  emit_instruction(c, image::Instruction::Let);
   assignment_body(c, uint8_t(destination.value));
 }
 
@@ -135,7 +135,7 @@ void if_statement(Compiler& c) {
     auto compare = comparison(next_token(c).type);
     if (!compare) compile_error(s, Message::ExpectedOperator);
     operand_field(c);
-    emit_bits(c, image::kVariableBits, left);
+    emit_variable(c, left);
     Token join = next_token(c);
     uint8_t field = uint8_t(*compare);
     if (join.is(T::Then)) {

@@ -21,19 +21,19 @@ uint8_t read_variable(Compiler& c) {
 }
 
 void variable_field(Compiler& c) {
-  emit_bits(c, image::kVariableBits, read_variable(c));
+  emit_variable(c, read_variable(c));
 }
 
 void label_field(Compiler& c) {
   Token t = next_token(c);
   if (t.is(TokenType::UndefinedName)) {
     if (c.state.second_pass()) compile_error(c.state, CompileMessage::UnknownSymbol);
-    emit_bits(c, image::kAddressBits, 0);
+    emit_address(c, 0);
     return;
   }
   if (!t.is(TokenType::AddressSymbol))
     compile_error(c.state, CompileMessage::ExpectedAddressSymbol);
-  emit_bits(c, image::kAddressBits, t.value);
+  emit_address(c, t.value);
 }
 
 Token expect(Compiler& c, TokenType type, CompileMessage message) {

@@ -1,18 +1,19 @@
 #include "compiler/instructions.hh"
 
-#include <array>
-
 #include "compiler/compile_error.hh"
 #include "compiler/debug_statement.hh"
 #include "compiler/expressions.hh"
 #include "compiler/fields.hh"
 #include "compiler/lexer.hh"
 #include "compiler/program_image.hh"
+#include "image/instruction_format.hh"
 
 namespace brimo {
 
 namespace {
 
+using image::Field;
+using image::Instruction;
 using Message = CompileMessage;
 using T = TokenType;
 
@@ -25,11 +26,11 @@ void list(Compiler& c, Item item) {
     item(c);
     Token t = next_token(c);
     if (t.is(T::RightParen)) {
-      emit_bits(c, 1, 0);
+      emit_flag(c, false);
       return;
     }
     if (!t.is(T::Comma)) compile_error(c.state, Message::ExpectedCommaOrRightParen);
-    emit_bits(c, 1, 1);
+    emit_flag(c, true);
   }
 }
 
@@ -40,30 +41,64 @@ bool hash_flag(Compiler& c) {
   return true;
 }
 
-void nothing(Compiler&) {}
-
-void one_operand(Compiler& c) {
-  operand_field(c);
-}
-
-void two_operands(Compiler& c) {
-  operand_field(c);
+// SOUND: each item is a pair, read first then second and written second then
+// first.
+void operand_pair(Compiler& c) {
+  Token first = read_operand(c);
   expect_comma(c);
   operand_field(c);
+  emit_operand(c, first);
 }
 
-// PWM
-void three_operands(Compiler& c) {
-  two_operands(c);
-  expect_comma(c);
+// SEROUT: [#]value, written as the operand and then the flag.
+void flagged_operand(Compiler& c) {
+  const bool flag = hash_flag(c);
   operand_field(c);
+  emit_flag(c, flag);
 }
 
-// POT, PULSIN
-void two_operands_and_variable(Compiler& c) {
-  two_operands(c);
-  expect_comma(c);
-  variable_field(c);
+// An instruction whose source gives its fields in their image order,
+// separated by commas. A next address is reserved first and filled in with
+// the address reached after the other fields.
+void fields_in_order(Compiler& c, const image::InstructionFormat& format) {
+  bool first = true;
+  bool has_next_address = false;
+  uint16_t next_address = 0;
+  for (Field field : format.fields()) {
+    if (field == Field::NextAddress) {
+      next_address = reserve_field(c, image::kAddressBits);
+      has_next_address = true;
+      continue;
+    }
+    if (!first) expect_comma(c);
+    first = false;
+    switch (field) {
+      case Field::Operand:
+        operand_field(c);
+        break;
+      case Field::Variable:
+        variable_field(c);
+        break;
+      case Field::Label:
+        label_field(c);
+        break;
+      case Field::OperandList:
+        list(c, operand_field);
+        break;
+      case Field::OperandPairList:
+        list(c, operand_pair);
+        break;
+      case Field::FlaggedOperandList:
+        list(c, flagged_operand);
+        break;
+      case Field::LabelList:
+        list(c, label_field);
+        break;
+      default:
+        break;  // never in such an instruction (see compiled_in_field_order)
+    }
+  }
+  if (has_next_address) fill_field(c, next_address, image::kAddressBits, c.state.bit_pos);
 }
 
 void for_statement(Compiler& c) {
@@ -74,7 +109,7 @@ void for_statement(Compiler& c) {
   expect(c, T::Equal, Message::ExpectedEqualAfterVariable);
   Token start = read_operand(c);
   emit_operand(c, start);
-  emit_bits(c, image::kVariableBits, loop.variable);
+  emit_variable(c, loop.variable);
   expect(c, T::To, Message::ExpectedTo);
   Token to = read_operand(c);
   loop.step = {T::Constant, 1};
@@ -101,25 +136,11 @@ void next_statement(Compiler& c) {
     if (next_token(c).value != loop.variable) compile_error(s, Message::IncorrectNextVariable);
   }
   emit_operand(c, loop.step);
-  emit_bits(c, image::kVariableBits, loop.variable);
-  emit_bits(c, 1, loop.up ? 1 : 0);
+  emit_variable(c, loop.variable);
+  emit_flag(c, loop.up);
   emit_operand(c, loop.bound_a);
   emit_operand(c, loop.bound_b);
-  emit_bits(c, image::kAddressBits, loop.loop_address);
-}
-
-// READ, WRITE, NAP, SLEEP: the address of the next instruction comes first.
-template <void (*Fields)(Compiler&)>
-void with_next_address(Compiler& c) {
-  const uint16_t next = reserve_field(c, image::kAddressBits);
-  Fields(c);
-  fill_field(c, next, image::kAddressBits, c.state.bit_pos);
-}
-
-void operand_and_variable(Compiler& c) {
-  operand_field(c);
-  expect_comma(c);
-  variable_field(c);
+  emit_address(c, loop.loop_address);
 }
 
 // LOOKUP, LOOKDOWN: the variable follows the list in the source but precedes
@@ -145,66 +166,34 @@ void gosub(Compiler& c) {
   ++s.gosub_count;
 }
 
-void button(Compiler& c) {
-  for (int i = 0; i < 4; ++i) {
-    operand_field(c);
-    expect_comma(c);
-  }
-  variable_field(c);
-  expect_comma(c);
-  operand_field(c);
-  expect_comma(c);
-  label_field(c);
-}
-
-// Each item is a pair, read first then second and written second then first.
-void sound(Compiler& c) {
-  operand_field(c);
-  expect_comma(c);
-  list(c, [](Compiler& c) {
-    Token first = read_operand(c);
-    expect_comma(c);
-    operand_field(c);
-    emit_operand(c, first);
-  });
-}
-
-void serout(Compiler& c) {
-  two_operands(c);
-  expect_comma(c);
-  list(c, [](Compiler& c) {
-    const bool flag = hash_flag(c);
-    operand_field(c);
-    emit_bits(c, 1, flag ? 1 : 0);
-  });
-}
-
 // [#]variable: the flag bit, then the variable.
 void serin_variable(Compiler& c) {
-  emit_bits(c, 1, hash_flag(c) ? 1 : 0);
+  emit_flag(c, hash_flag(c));
   variable_field(c);
 }
 
 void serin(Compiler& c) {
-  two_operands(c);
+  operand_field(c);
+  expect_comma(c);
+  operand_field(c);
   expect_comma(c);
   Token t = peek_token(c);
   if (t.is(T::LeftParen)) {
     // Qualifiers: the first, the address after this 11-bit field, then the rest.
-    emit_bits(c, 1, 1);
+    emit_flag(c, true);
     next_token(c);
     operand_field(c);
-    emit_bits(c, image::kAddressBits, uint16_t(c.state.bit_pos + image::kAddressBits));
+    emit_address(c, uint16_t(c.state.bit_pos + image::kAddressBits));
     for (;;) {
       Token n = next_token(c);
       if (n.is(T::RightParen)) break;
       if (!n.is(T::Comma)) compile_error(c.state, Message::ExpectedCommaOrRightParen);
-      emit_bits(c, 1, 1);
+      emit_flag(c, true);
       operand_field(c);
     }
-    emit_bits(c, 1, 0);
+    emit_flag(c, false);
   } else if (t.is(T::Variable) || t.is(T::Hash)) {
-    emit_bits(c, 1, 0);
+    emit_flag(c, false);
     serin_variable(c);
   } else {
     compile_error(c.state, Message::ExpectedParenHashOrVariable);
@@ -212,68 +201,60 @@ void serin(Compiler& c) {
   for (;;) {
     Token n = peek_token(c);
     if (n.ends_statement()) {
-      emit_bits(c, 1, 0);
+      emit_flag(c, false);
       return;
     }
     if (!n.is(T::Comma)) compile_error(c.state, Message::ExpectedCommaOrEnd);
     next_token(c);
-    emit_bits(c, 1, 1);
+    emit_flag(c, true);
     serin_variable(c);
   }
 }
 
-void branch(Compiler& c) {
-  operand_field(c);
-  expect_comma(c);
-  list(c, label_field);
+// The instructions with compilers of their own: a syntax of their own, or
+// (GOSUB) bookkeeping across statements. The others are compiled from the
+// instruction table alone.
+constexpr bool compiled_in_field_order(const image::InstructionFormat& format) {
+  return format.syntax == image::Syntax::Fields && format.number != Instruction::Gosub;
 }
-
-void let_statement(Compiler& c) {
-  assignment_after_let(c);
+constexpr bool table_fits_fields_in_order() {
+  for (const image::InstructionFormat& format : image::kInstructionFormats) {
+    if (!compiled_in_field_order(format)) continue;
+    for (Field f : format.fields()) {
+      if (f != Field::Operand && f != Field::Variable && f != Field::Label &&
+          f != Field::NextAddress && f != Field::OperandList && f != Field::OperandPairList &&
+          f != Field::FlaggedOperandList && f != Field::LabelList)
+        return false;
+    }
+  }
+  return true;
 }
-
-using InstructionCompiler = void (*)(Compiler&);
-
-// In instruction number order.
-constexpr std::array<InstructionCompiler, 32> kInstructionCompilers = {{
-    one_operand,                              // HIGH
-    one_operand,                              // LOW
-    one_operand,                              // INPUT
-    one_operand,                              // OUTPUT
-    one_operand,                              // TOGGLE
-    one_operand,                              // REVERSE
-    three_operands,                           // PWM
-    two_operands_and_variable,                // POT
-    two_operands,                             // PULSOUT
-    two_operands_and_variable,                // PULSIN
-    for_statement,                            // FOR
-    with_next_address<operand_and_variable>,  // READ
-    with_next_address<two_operands>,          // WRITE
-    lookup,                                   // LOOKDOWN
-    gosub,                                    // GOSUB
-    one_operand,                              // PAUSE
-    variable_field,                           // RANDOM
-    button,                                   // BUTTON
-    sound,                                    // SOUND
-    serout,                                   // SEROUT
-    serin,                                    // SERIN
-    let_statement,                            // LET
-    lookup,                                   // LOOKUP
-    next_statement,                           // NEXT
-    if_statement,                             // IF
-    label_field,                              // GOTO
-    branch,                                   // BRANCH
-    nothing,                                  // RETURN
-    with_next_address<one_operand>,           // NAP
-    with_next_address<one_operand>,           // SLEEP
-    debug_statement,                          // DEBUG
-    nothing,                                  // END
-}};
+static_assert(table_fits_fields_in_order(), "fields_in_order writes every field it is given");
 
 }  // namespace
 
-void compile_instruction(Compiler& c, image::Instruction instruction) {
-  kInstructionCompilers[size_t(instruction)](c);
+void compile_instruction(Compiler& c, Instruction instruction) {
+  switch (instruction) {
+    case Instruction::For:
+      return for_statement(c);
+    case Instruction::Next:
+      return next_statement(c);
+    case Instruction::Lookdown:
+    case Instruction::Lookup:
+      return lookup(c);
+    case Instruction::Gosub:
+      return gosub(c);
+    case Instruction::Serin:
+      return serin(c);
+    case Instruction::Let:
+      return assignment_after_let(c);
+    case Instruction::If:
+      return if_statement(c);
+    case Instruction::Debug:
+      return debug_statement(c);
+    default:
+      return fields_in_order(c, image::instruction_format(instruction));
+  }
 }
 
 }  // namespace brimo

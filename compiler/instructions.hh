@@ -3,7 +3,7 @@
 // written and its word read, each reads the rest of its statement up to, not
 // including, the Colon or EndOfLine that ends it.
 #include "compiler/compiler.hh"
-#include "compiler/image_format.hh"
+#include "image/instruction_format.hh"
 
 namespace brimo {
 

@@ -1,45 +1,19 @@
 #include "compiler/keyword_table.hh"
 
+#include <cstddef>
+#include <iterator>
+
+#include "image/instruction_format.hh"
+#include "image/variable_code.hh"
+
 namespace brimo {
 
 namespace {
-using T = TokenType;
-}
 
-const std::array<KeywordEntry, kKeywordCount> kKeywordTable = {{
-    // Instruction words; the value is the instruction number.
-    {"HIGH", T::Instruction, 0},
-    {"LOW", T::Instruction, 1},
-    {"INPUT", T::Instruction, 2},
-    {"OUTPUT", T::Instruction, 3},
-    {"TOGGLE", T::Instruction, 4},
-    {"REVERSE", T::Instruction, 5},
-    {"PWM", T::Instruction, 6},
-    {"POT", T::Instruction, 7},
-    {"PULSOUT", T::Instruction, 8},
-    {"PULSIN", T::Instruction, 9},
-    {"FOR", T::Instruction, 10},
-    {"READ", T::Instruction, 11},
-    {"WRITE", T::Instruction, 12},
-    {"LOOKDOWN", T::Instruction, 13},
-    {"GOSUB", T::Instruction, 14},
-    {"PAUSE", T::Instruction, 15},
-    {"RANDOM", T::Instruction, 16},
-    {"BUTTON", T::Instruction, 17},
-    {"SOUND", T::Instruction, 18},
-    {"SEROUT", T::Instruction, 19},
-    {"SERIN", T::Instruction, 20},
-    {"LET", T::Instruction, 21},
-    {"LOOKUP", T::Instruction, 22},
-    {"NEXT", T::Instruction, 23},
-    {"IF", T::Instruction, 24},
-    {"GOTO", T::Instruction, 25},
-    {"BRANCH", T::Instruction, 26},
-    {"RETURN", T::Instruction, 27},
-    {"NAP", T::Instruction, 28},
-    {"SLEEP", T::Instruction, 29},
-    {"DEBUG", T::Instruction, 30},
-    {"END", T::Instruction, 31},
+using T = TokenType;
+
+// The words between the instructions and the variables.
+constexpr KeywordEntry kWordsAndMarks[] = {
     // Directive and clause words.
     {"REM", T::Rem, 0},
     {"SYMBOL", T::SymbolDirective, 0},
@@ -80,63 +54,10 @@ const std::array<KeywordEntry, kKeywordCount> kKeywordTable = {{
     {")", T::RightParen, 0},
     {",", T::Comma, 0},
     {":", T::Colon, 0},
-    // Variables; the value is the variable code.
-    {"PORT", T::Variable, 48},
-    {"W0", T::Variable, 50},
-    {"W1", T::Variable, 52},
-    {"W2", T::Variable, 54},
-    {"W3", T::Variable, 56},
-    {"W4", T::Variable, 58},
-    {"W5", T::Variable, 60},
-    {"W6", T::Variable, 62},
-    {"PINS", T::Variable, 32},
-    {"DIRS", T::Variable, 33},
-    {"B0", T::Variable, 34},
-    {"B1", T::Variable, 35},
-    {"B2", T::Variable, 36},
-    {"B3", T::Variable, 37},
-    {"B4", T::Variable, 38},
-    {"B5", T::Variable, 39},
-    {"B6", T::Variable, 40},
-    {"B7", T::Variable, 41},
-    {"B8", T::Variable, 42},
-    {"B9", T::Variable, 43},
-    {"B10", T::Variable, 44},
-    {"B11", T::Variable, 45},
-    {"B12", T::Variable, 46},
-    {"B13", T::Variable, 47},
-    {"PIN0", T::Variable, 0},
-    {"PIN1", T::Variable, 1},
-    {"PIN2", T::Variable, 2},
-    {"PIN3", T::Variable, 3},
-    {"PIN4", T::Variable, 4},
-    {"PIN5", T::Variable, 5},
-    {"PIN6", T::Variable, 6},
-    {"PIN7", T::Variable, 7},
-    {"DIR0", T::Variable, 8},
-    {"DIR1", T::Variable, 9},
-    {"DIR2", T::Variable, 10},
-    {"DIR3", T::Variable, 11},
-    {"DIR4", T::Variable, 12},
-    {"DIR5", T::Variable, 13},
-    {"DIR6", T::Variable, 14},
-    {"DIR7", T::Variable, 15},
-    {"BIT0", T::Variable, 16},
-    {"BIT1", T::Variable, 17},
-    {"BIT2", T::Variable, 18},
-    {"BIT3", T::Variable, 19},
-    {"BIT4", T::Variable, 20},
-    {"BIT5", T::Variable, 21},
-    {"BIT6", T::Variable, 22},
-    {"BIT7", T::Variable, 23},
-    {"BIT8", T::Variable, 24},
-    {"BIT9", T::Variable, 25},
-    {"BIT10", T::Variable, 26},
-    {"BIT11", T::Variable, 27},
-    {"BIT12", T::Variable, 28},
-    {"BIT13", T::Variable, 29},
-    {"BIT14", T::Variable, 30},
-    {"BIT15", T::Variable, 31},
+};
+
+// The words after the variables.
+constexpr KeywordEntry kConstantsAndDebugWords[] = {
     // Named constants: 4 x the prefix's place + the rate's place.
     {"T2400", T::Constant, 0},
     {"T1200", T::Constant, 1},
@@ -161,6 +82,39 @@ const std::array<KeywordEntry, kKeywordCount> kKeywordTable = {{
     {"$", T::DebugFormat, 0x2401},
     {"%", T::DebugFormat, 0x2502},
     {"@", T::DebugFormat, 0x0003},
-}};
+};
+
+constexpr size_t variable_count() {
+  size_t n = 0;
+  for (const image::VariableGroup& g : image::kVariableGroups) n += g.count;
+  return n;
+}
+static_assert(image::kInstructionCount + std::size(kWordsAndMarks) + variable_count() +
+                      std::size(kConstantsAndDebugWords) ==
+                  kKeywordCount,
+              "every keyword has its place in the table");
+
+// The instruction words come from the instruction table (the value is the
+// instruction number), the variables from the variable codes (the value is
+// the code), in the order of their groups.
+constexpr std::array<KeywordEntry, kKeywordCount> make_keyword_table() {
+  std::array<KeywordEntry, kKeywordCount> table{};
+  size_t n = 0;
+  for (const image::InstructionFormat& f : image::kInstructionFormats)
+    table[n++] = {f.word, T::Instruction, uint16_t(f.number)};
+  for (const KeywordEntry& e : kWordsAndMarks) table[n++] = e;
+  for (const image::VariableGroup& g : image::kVariableGroups) {
+    for (int k = 0; k < g.count; ++k) {
+      const uint8_t code = uint8_t(g.first_code + k * image::code_step(g.cls));
+      table[n++] = {image::decode_variable(code).name.text.data(), T::Variable, code};
+    }
+  }
+  for (const KeywordEntry& e : kConstantsAndDebugWords) table[n++] = e;
+  return table;
+}
+
+}  // namespace
+
+constinit const std::array<KeywordEntry, kKeywordCount> kKeywordTable = make_keyword_table();
 
 }  // namespace brimo

@@ -18,8 +18,8 @@ bool is_digit(uint8_t ch) {
 
 // Reading at the end of the text gives 0, like a line separator, and sets
 // end_of_text; the position then no longer moves.
-uint8_t read_char(CompileState& s, const TextBuffer& text) {
-  if (s.position >= text.text_length) {
+uint8_t read_char(CompileState& s, const TextView& text) {
+  if (s.position >= text.text_length()) {
     s.end_of_text = true;
     return 0;
   }
@@ -55,7 +55,7 @@ Token read_number(Compiler& c, Token token, uint8_t radix) {
   CompileState& s = c.state;
   uint16_t value = 0;
   for (;;) {
-    uint8_t ch = read_char(s, *c.text);
+    uint8_t ch = read_char(s, c.text);
     auto digit = c.cases->is_hex_digit(ch);
     if (!digit || *digit >= radix) {
       put_back(s);
@@ -74,7 +74,7 @@ Token read_name(Compiler& c, Token token, uint8_t first) {
   s.name[0] = first;
   uint8_t length = 1;
   for (;;) {
-    WordChar w = c.cases->is_word_char(read_char(s, *c.text));
+    WordChar w = c.cases->is_word_char(read_char(s, c.text));
     if (!w.is_word) {
       put_back(s);
       break;
@@ -98,7 +98,7 @@ Token read_operator(Compiler& c, Token token, uint8_t first) {
   s.name[0] = first;
   uint8_t second;
   do {
-    second = read_char(s, *c.text);
+    second = read_char(s, c.text);
   } while (is_blank(second));
   if (second == kSeparator) {
     put_back(s);
@@ -123,7 +123,7 @@ Token read_operator(Compiler& c, Token token, uint8_t first) {
 
 Token next_token(Compiler& c) {
   CompileState& s = c.state;
-  const TextBuffer& text = *c.text;
+  const TextView& text = c.text;
   set_name_length(s, 0);
   Token token;
   for (;;) {
@@ -188,7 +188,7 @@ Token peek_token(Compiler& c) {
 }
 
 void skip_line(Compiler& c) {
-  while (read_char(c.state, *c.text) != kSeparator) {
+  while (read_char(c.state, c.text) != kSeparator) {
   }
 }
 

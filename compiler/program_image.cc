@@ -22,11 +22,11 @@ void emit_bits(Compiler& c, int count, uint16_t value) {
 void emit_operand(Compiler& c, OperandToken operand) {
   if (operand.type == TokenType::Variable) {
     emit_bits(c, 1, image::kOperandVariable);
-    emit_bits(c, image::kVariableBits, operand.value);
+    emit_variable(c, uint8_t(operand.value));
     return;
   }
   const image::ConstantForm form = image::constant_form(operand.value);
-  emit_bits(c, 3, form.prefix);
+  emit_bits(c, image::kConstantPrefixBits, form.prefix);
   emit_bits(c, form.width, operand.value);
 }
 

@@ -6,12 +6,28 @@
 
 #include "compiler/compiler.hh"
 #include "compiler/token.hh"
+#include "image/image_format.hh"
+#include "image/instruction_format.hh"
 
 namespace brimo {
 
 // Writes the low count (1 to 16) bits of value at bit_pos and advances it;
 // "EEPROM full" when a bit would lie at 2048 or beyond.
 void emit_bits(Compiler& compiler, int count, uint16_t value);
+// The fields by what they hold.
+inline void emit_instruction(Compiler& compiler, image::Instruction instruction) {
+  emit_bits(compiler, image::kInstructionBits, uint16_t(instruction));
+}
+inline void emit_variable(Compiler& compiler, uint8_t code) {
+  emit_bits(compiler, image::kVariableBits, code);
+}
+inline void emit_address(Compiler& compiler, uint16_t address) {
+  emit_bits(compiler, image::kAddressBits, address);
+}
+// One bit: a flag, or whether another list item follows.
+inline void emit_flag(Compiler& compiler, bool set) {
+  emit_bits(compiler, 1, set ? 1 : 0);
+}
 // An operand: a variable as 0 and its code, a constant as a 3-bit prefix and
 // the value in 1, 4, 8 or 16 bits.
 void emit_operand(Compiler& compiler, OperandToken operand);

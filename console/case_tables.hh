@@ -24,13 +24,6 @@ struct CaseTables {
   std::optional<uint8_t> is_hex_digit(uint8_t ch) const;
 };
 
-// A code page the program knows: its number and its (lower, upper) pairs.
-struct CodePageCases {
-  uint16_t code_page;
-  const uint8_t* pairs;  // lower, upper, lower, upper, ..., 0
-};
-extern const std::array<CodePageCases, 6> kCodePageCases;
-
 // Builds the tables for the code page the system reports (437 when the system
 // is older than 3.30 or reports a page the table does not hold).
 CaseTables build_case_tables(platform::System& system);

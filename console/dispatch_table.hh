@@ -1,6 +1,7 @@
 #pragma once
 // A DispatchTable binds 16-bit codes (keys, file error codes, token types) to
-// handlers; the first entry with an equal code wins.
+// handlers; the first entry with an equal code wins. A table is a constant
+// array of entries and ends where the array ends: no entry closes it.
 #include <cstdint>
 #include <span>
 

@@ -1,6 +1,5 @@
 #pragma once
-// The current file name and the flags that the command line and the file
-// dialogs share.
+// The current file name, and the command line's request to load it at once.
 #include <array>
 #include <cstdint>
 
@@ -10,8 +9,6 @@ struct FileState {
   // Up to 32 characters, upper-cased as typed, then NUL; the last byte is always NUL.
   std::array<uint8_t, 33> file_name{};
   bool load_at_start = false;
-  bool save_requested = false;
-  bool quit_after_save = false;
 };
 
 }  // namespace brimo

@@ -19,6 +19,9 @@ struct LineField {
   FieldMode mode;
   uint8_t cursor = 0;
   bool fresh = true;
+  // File-name mode: the ".BAS" of a clear still stands right after the
+  // cursor, and only characters have been typed in front of it since.
+  bool offered = false;
   std::array<uint8_t, 256> backup{};
 
   // The index of the first NUL, and at most the last cell: in a full field the
@@ -29,20 +32,38 @@ struct LineField {
     return end;
   }
 
+  static constexpr char kExtension[] = ".BAS";
+
   void clear() {
     std::memset(buffer, 0, size);
     if (mode == FieldMode::FileName) {
-      static constexpr char kExtension[] = ".BAS";
       std::memcpy(buffer, kExtension, std::min<size_t>(4, size));
+      offered = true;
     }
   }
 
   void insert(uint8_t ch) {
     if (fresh) clear();
+    const uint8_t at = cursor;
     // The byte in the last cell falls off the end.
     std::memmove(buffer + cursor + 1, buffer + cursor, size_t(size - 1 - cursor));
     buffer[cursor] = ch;
     if (cursor < end_position()) ++cursor;
+    // A "." after the name's first character gives the name an extension of
+    // its own (or a directory with one, as on the command line): the offered
+    // one goes, so that "prog.bas" stays PROG.BAS.
+    if (offered && ch == '.' && at > 0) drop_offer(at);
+  }
+
+  // The offer stands after the cursor, cut short where a long name pushed
+  // its end out of the field.
+  void drop_offer(uint8_t at) {
+    offered = false;
+    if (cursor != at + 1) return;
+    const size_t n = std::min<size_t>(4, size_t(size - cursor));
+    if (std::memcmp(buffer + cursor, kExtension, n) != 0) return;
+    if (cursor + n < size && buffer[cursor + n] != 0) return;
+    std::memset(buffer + cursor, 0, n);
   }
 
   void delete_at(uint8_t p) {
@@ -159,6 +180,9 @@ FieldResult edit_field(Console& console, uint8_t* buffer, uint8_t size, FieldMod
         f.insert(console.cases.to_upper(ch));
       }
     } else if (const FieldKey* handler = dispatch(code, kFieldKeys)) {
+      // Once the cursor moves or the content changes, the ".BAS" is the
+      // user's to keep; Tab and Ctrl-Enter do nothing to a file name.
+      if (*handler != key_tab && *handler != key_ctrl_enter) f.offered = false;
       if (FieldStep end = (*handler)(f)) return *end;
     }
     f.fresh = false;

@@ -38,6 +38,8 @@ class Screen {
   // lays the rows and the startup copy out at that size (cut or padded with
   // blank cells) and returns true. In full-screen mode only.
   bool follow_display_size();
+  // Shows the cells now, before work that waits for no key.
+  void update() { display_.update(); }
 
   void set_colour(ColourRole role) { attr = colours.attr(role); }
   uint8_t colour(ColourRole role) const { return colours.attr(role); }

@@ -3,12 +3,22 @@
 // "\" and "/" both separate directories, a drive prefix such as "C:" names
 // the file system we are on, and a name component that does not exist as
 // written is matched case-insensitively against its directory (an exact
-// match wins). Host errors become DOS error codes.
+// match wins). Names are code page 437 inside the program and UTF-8 on the
+// disk. Host errors become DOS error codes.
 //
-// Saving is safe: `create` writes to a new file beside the old one, and
-// `close` flushes it and renames it over the name, keeping the old file's
-// permission bits; `discard`, or any failure on the way, leaves the old file
-// as it was.
+// Only regular files are read or written: a directory, a FIFO, a device or a
+// socket is refused ("Access denied") without waiting on it.
+//
+// Saving is safe: `create` writes the new text to a copy of its own, and
+// `close` puts it in place only once the copy is complete on the disk.
+// Normally the copy is renamed over the name, with the old file's owner,
+// group and permission bits (set-user-ID, set-group-ID and sticky included).
+// Where a rename would change the file in a way the user did not ask for —
+// a file with other hard links, one whose owner or group the program may not
+// give the copy, one in a directory the program may not write — the copy is
+// written into the file in place instead, in an order that leaves the old
+// file whole when a write fails. `discard`, or any failure on the way, leaves
+// the old file as it was and removes the copy.
 #include <sys/types.h>
 
 #include <array>
@@ -26,11 +36,18 @@ uint16_t dos_error_from_errno(int err);
 class PosixDosFiles : public platform::DosFiles {
  public:
   // Relative names are taken from base_directory; names that begin with a
-  // separator from the root of the file system.
-  explicit PosixDosFiles(std::string base_directory = ".");
+  // separator from the root of the file system. The copy of a file saved in
+  // place goes to spare_directory when the file's own directory cannot take
+  // it (by default $TMPDIR, else /tmp).
+  explicit PosixDosFiles(std::string base_directory = ".", std::string spare_directory = {});
   ~PosixDosFiles() override;
   PosixDosFiles(const PosixDosFiles&) = delete;
   PosixDosFiles& operator=(const PosixDosFiles&) = delete;
+
+  // Called when a signal interrupts a file operation that waits, before the
+  // operation goes on; it may throw to end the program (the file is then
+  // closed, and a file being created is dropped).
+  void set_interrupt_check(void (*check)()) { interrupt_check_ = check; }
 
   platform::DosResult open_read(const char* name) override;
   platform::DosResult read(uint16_t handle, uint8_t* buffer, uint16_t count) override;
@@ -38,33 +55,45 @@ class PosixDosFiles : public platform::DosFiles {
   platform::DosResult write(uint16_t handle, const uint8_t* buffer, uint16_t count) override;
   platform::DosResult close(uint16_t handle) override;
   platform::DosResult discard(uint16_t handle) override;
+  // Relative names start from the directory afterwards, as if brimo had been
+  // started there.
+  platform::DosResult change_directory(const char* name) override;
+  std::string host_path(const char* name) override;
 
   // As many files as DOS gives a program beyond its five standard handles.
   static constexpr int kHandles = 8;
   static constexpr uint16_t kFirstHandle = 5;
 
  private:
-  enum class Use : uint8_t { Free, Reading, Replacing, Device };
+  enum class Use : uint8_t { Free, Reading, Replacing };
+  using Path = std::array<char, PATH_MAX>;
   struct OpenFile {
     Use use = Use::Free;
     int fd = -1;
-    // For Replacing: the new file being written and the name it replaces.
-    std::array<char, PATH_MAX> temp{};
-    std::array<char, PATH_MAX> target{};
+    // For Replacing: the copy being written and the file it replaces.
+    Path temp{};
+    Path target{};
+    bool in_place = false;  // written into the old file, not renamed over it
+    mode_t mode = 0;        // the permission bits the file ends up with
+    dev_t device = 0;       // the old file, so that the one written in place is the same
+    ino_t inode = 0;
   };
-  using Path = std::array<char, PATH_MAX>;
 
   struct Resolved {
     uint16_t error = 0;
-    bool exists = false;
+    bool exists = false;  // an entry of that name exists (perhaps a link to nothing)
   };
   Resolved resolve(const char* name, bool for_create, Path& out);
   OpenFile* free_slot();
   OpenFile* slot(uint16_t handle);
   uint16_t handle_of(const OpenFile& file) const;
+  // Runs the interrupt check; should it throw, the file is closed first.
+  void interrupted(OpenFile& file);
 
   std::string base_;
+  std::string spare_;
   mode_t umask_;
+  void (*interrupt_check_)() = nullptr;
   std::array<OpenFile, kHandles> files_{};
   Path path_{};
 };

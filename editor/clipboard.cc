@@ -30,15 +30,9 @@ void cut_or_copy(Editor& editor, ClipAction action) {
   SelectionRange range = state.selection_range();
   if (action == ClipAction::Cut) state.cursor = range.start;
   uint8_t* clip = editor.clip.storage.get();
-  uint16_t p = range.start;
-  for (uint16_t i = 0; i < range.count; ++i) {
-    clip[i] = editor.text.char_at(p);
-    if (action == ClipAction::Cut) {
-      editor.text.delete_char(p);
-    } else {
-      ++p;
-    }
-  }
+  for (uint16_t i = 0; i < range.count; ++i)
+    clip[i] = editor.text.char_at(uint16_t(range.start + i));
+  if (action == ClipAction::Cut) editor.text.delete_run(range.start, range.count);
   editor.clip.clip_length = range.count;
   --state.selection_count;
 }
@@ -50,21 +44,19 @@ void paste(Console& console, Editor& editor) {
   bool overflow = false;
   if (state.selection_count != 0) {
     SelectionRange range = state.selection_range();
-    if (uint32_t(text.text_length) - range.count + clip_length > kMaxText) {
+    if (uint32_t(text.text_length()) - range.count + clip_length > kMaxText) {
       overflow = true;
     } else {
       state.cursor = range.start;
-      for (uint16_t i = 0; i < range.count; ++i) text.delete_char(range.start);
+      text.delete_run(range.start, range.count);
     }
   }
   if (!overflow && clip_length != 0) {
-    if (uint32_t(text.text_length) + clip_length > kMaxText) {
+    if (uint32_t(text.text_length()) + clip_length > kMaxText) {
       overflow = true;
     } else {
-      const uint8_t* clip = editor.clip.storage.get();
-      uint16_t p = state.cursor;
-      for (uint32_t i = 0; i < clip_length; ++i) p = text.insert_char(p, clip[i]);
-      state.cursor = p;
+      state.cursor =
+          text.insert_run(state.cursor, editor.clip.storage.get(), uint16_t(clip_length));
     }
   }
   if (overflow) show_overflow(console);

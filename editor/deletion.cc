@@ -13,7 +13,7 @@ Movement delete_before(Console&, Editor& editor, uint16_t cursor) {
 
 Movement delete_at(Console&, Editor& editor, uint16_t cursor) {
   if (auto start = delete_selection(editor)) return {*start};
-  if (cursor < editor.text.text_length) editor.text.delete_char(cursor);
+  if (cursor < editor.text.text_length()) editor.text.delete_char(cursor);
   return {cursor};
 }
 
@@ -27,7 +27,8 @@ Movement delete_to_line_start(Console&, Editor& editor, uint16_t cursor) {
 Movement delete_to_line_end(Console&, Editor& editor, uint16_t cursor) {
   if (auto start = delete_selection(editor)) return {*start};
   TextBuffer& text = editor.text;
-  while (cursor < text.text_length && text.char_at(cursor) != kSeparator) text.delete_char(cursor);
+  while (cursor < text.text_length() && text.char_at(cursor) != kSeparator)
+    text.delete_char(cursor);
   return {cursor};
 }
 
@@ -35,7 +36,7 @@ Movement delete_line(Console&, Editor& editor, uint16_t cursor) {
   if (auto start = delete_selection(editor)) return {*start};
   TextBuffer& text = editor.text;
   uint16_t start = text.line_start(cursor);
-  while (start < text.text_length) {
+  while (start < text.text_length()) {
     uint8_t ch = text.char_at(start);
     text.delete_char(start);
     if (ch == kSeparator) break;

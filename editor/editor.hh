@@ -1,11 +1,12 @@
 #pragma once
-// The editor's records: the text, the editing state, the clipboard and the
-// find and replace strings.
+// The editor's records: the text, the editing state, the clipboard, the
+// find and replace strings and the edit history.
 #include <array>
 #include <cstdint>
 #include <memory>
 
 #include "editor/editor_state.hh"
+#include "editor/history.hh"
 #include "editor/text_buffer.hh"
 
 namespace brimo {
@@ -24,10 +25,16 @@ struct FindState {
 };
 
 struct Editor {
+  Editor() { text.observe(&history); }
+  Editor(const Editor&) = delete;
+  Editor& operator=(const Editor&) = delete;
+
   TextBuffer text;
   EditorState state;
   ClipBuffer clip;
   FindState find;
+  // Told of every change to the text.
+  History history;
 };
 
 }  // namespace brimo

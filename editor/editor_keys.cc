@@ -30,13 +30,24 @@ void find(Console& console, Editor& editor) {
 void find_again(Console&, Editor& editor) {
   find_next(editor);
 }
+void undo(Editor& editor, FileState& files) {
+  editor.history.undo(editor.text, editor.state, files.file_name);
+}
+void redo(Editor& editor, FileState& files) {
+  editor.history.redo(editor.text, editor.state, files.file_name);
+}
 
+// clang-format off
 const DispatchEntry<EditorCommand> kEditorKeys[] = {
-    {key::Tab, type_tab},    {key::Enter, type_separator},
-    {key::AltX, cut},        {key::AltC, copy},
-    {key::AltV, paste_clip}, {key::AltF, find},
-    {key::AltN, find_again}, {0xFFFF, nullptr},
+    {key::Tab, type_tab},
+    {key::Enter, type_separator},
+    {key::AltX, cut},
+    {key::AltC, copy},
+    {key::AltV, paste_clip},
+    {key::AltF, find},
+    {key::AltN, find_again},
 };
+// clang-format on
 
 const DispatchEntry<MovementHandler> kMovementKeys[] = {
     {key::Backspace, delete_before},
@@ -70,7 +81,15 @@ const DispatchEntry<MovementHandler> kMovementKeys[] = {
     {key::shifted(key::CtrlRight), selecting<word_right>},
     {key::shifted(key::Ins), select_word},
     {key::Esc, drop_selection},
-    {0xFFFF, nullptr},
+};
+
+// Ctrl-Z and Ctrl-Y where the terminal hands them on; Shift-Ctrl-Z delivers
+// the same character as Ctrl-Z and undoes too.
+const DispatchEntry<HistoryCommand> kHistoryKeys[] = {
+    {key::AltZ, undo},
+    {key::CtrlZ, undo},
+    {key::AltY, redo},
+    {key::CtrlY, redo},
 };
 
 }  // namespace
@@ -80,6 +99,9 @@ std::span<const DispatchEntry<EditorCommand>> editor_keys() {
 }
 std::span<const DispatchEntry<MovementHandler>> movement_keys() {
   return kMovementKeys;
+}
+std::span<const DispatchEntry<HistoryCommand>> history_keys() {
+  return kHistoryKeys;
 }
 
 }  // namespace brimo

@@ -16,29 +16,32 @@ enum class PassEntry {
   AfterRestartPoint,
 };
 
-template <class Handler>
-const Handler* bound(KeyCode code, std::span<const DispatchEntry<Handler>> table) {
-  const Handler* handler = dispatch(code, table);
-  return handler && *handler ? handler : nullptr;
-}
+class NoGlobalCommands final : public GlobalCommands {
+ public:
+  bool run(KeyCode) override { return false; }
+};
 
 // Runs the command bound to one key and tells where the loop goes on.
-PassEntry run_key(KeyCode code, Program& program, Console& console, Editor& editor,
-                  GlobalKeys global_keys) {
+PassEntry run_command(KeyCode code, Console& console, Editor& editor, FileState& files,
+                      GlobalCommands& global_commands) {
   if (is_printable(code)) {
     type_char(editor, uint8_t(code));
     return PassEntry::RestartPoint;
   }
-  if (auto command = bound(code, editor_keys())) {
+  if (auto command = dispatch(code, editor_keys())) {
     (*command)(console, editor);
     return PassEntry::RestartPoint;
   }
-  if (auto handler = bound(code, movement_keys())) {
+  if (auto handler = dispatch(code, movement_keys())) {
     Movement moved = (*handler)(console, editor, editor.state.cursor);
     editor.state.cursor = moved.cursor;
     return moved.keeps_goal_column ? PassEntry::AfterRestartPoint : PassEntry::RestartPoint;
   }
-  if (auto command = bound(code, global_keys)) (*command)(program);
+  if (auto command = dispatch(code, history_keys())) {
+    (*command)(editor, files);
+    return PassEntry::RestartPoint;
+  }
+  global_commands.run(code);
   return PassEntry::RestartPoint;
 }
 
@@ -49,10 +52,35 @@ void fit_window(EditorState& state, const Screen& screen) {
   state.window_height = uint16_t(screen.rows > 4 ? screen.rows - 4 : 1);
 }
 
+// Brackets one command for the edit history, also when the command ends the
+// program part-way.
+class CommandStep {
+ public:
+  CommandStep(CommandKind kind, Editor& editor, const FileState& files)
+      : editor_(editor), files_(files) {
+    editor.history.begin_command(kind, editor.text, editor.state, files.file_name);
+  }
+  ~CommandStep() { editor_.history.end_command(editor_.text, editor_.state, files_.file_name); }
+  CommandStep(const CommandStep&) = delete;
+  CommandStep& operator=(const CommandStep&) = delete;
+
+ private:
+  Editor& editor_;
+  const FileState& files_;
+};
+
+// Every command is one step of the edit history (a typed character may join
+// the run typed before it).
+PassEntry run_key(KeyCode code, Console& console, Editor& editor, FileState& files,
+                  GlobalCommands& global_commands) {
+  CommandStep step(is_printable(code) ? CommandKind::Typing : CommandKind::Other, editor, files);
+  return run_command(code, console, editor, files, global_commands);
+}
+
 }  // namespace
 
-void editor_loop(Program& program, Console& console, Editor& editor, FileState& files,
-                 GlobalKeys global_keys) {
+void editor_loop(Console& console, Editor& editor, FileState& files,
+                 GlobalCommands& global_commands) {
   EditorState& state = editor.state;
   fit_window(state, console.screen);
   // Until the first redraw the keyboard is not polled: the screen must show
@@ -82,9 +110,8 @@ void editor_loop(Program& program, Console& console, Editor& editor, FileState& 
         if (files.load_at_start) {
           // The file named on the command line is loaded right after the first
           // redraw, by the load command itself, which clears the request.
-          if (auto load = bound(key::AltL, global_keys)) (*load)(program);
+          entry = run_key(key::AltL, console, editor, files, global_commands);
           files.load_at_start = false;
-          entry = PassEntry::RestartPoint;
           continue;
         }
         code = console.wait_key();
@@ -96,12 +123,17 @@ void editor_loop(Program& program, Console& console, Editor& editor, FileState& 
       continue;
     }
     try {
-      entry = run_key(*code, program, console, editor, global_keys);
+      entry = run_key(*code, console, editor, files, global_commands);
     } catch (const ScreenResized&) {
       fit_window(state, console.screen);
       entry = PassEntry::RestartPoint;
     }
   }
+}
+
+void editor_loop(Console& console, Editor& editor, FileState& files) {
+  NoGlobalCommands none;
+  editor_loop(console, editor, files, none);
 }
 
 }  // namespace brimo

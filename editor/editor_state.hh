@@ -17,7 +17,8 @@ struct EditorState {
   // lowers it by one, so a selection lives through one further command.
   uint8_t selection_count = 0;
   uint16_t top_line = 0;
-  uint16_t left_column = 0;
+  // Display columns go past 65,535 on a line of TABs.
+  uint32_t left_column = 0;
   uint16_t goal_column = 0;
   bool goal_column_valid = false;
   uint16_t window_width = 76;

@@ -72,10 +72,10 @@ void find_next(Editor& editor) {
   if (length == 0) return;
   const TextBuffer& text = editor.text;
   const uint8_t* pattern = editor.find.find_text.data();
-  for (uint32_t s = editor.state.cursor; s < text.text_length; ++s) {
+  for (uint32_t s = editor.state.cursor; s < text.text_length(); ++s) {
     uint16_t i = 0;
     while (i < length) {
-      if (s + i >= text.text_length) return;  // no later start can hold the pattern either
+      if (s + i >= text.text_length()) return;  // no later start can hold the pattern either
       if (!matches(text.char_at(uint16_t(s + i)), pattern[i])) break;
       ++i;
     }

@@ -42,7 +42,7 @@ Movement move_left(Console&, Editor&, uint16_t cursor) {
 }
 
 Movement move_right(Console&, Editor& editor, uint16_t cursor) {
-  return {cursor == editor.text.text_length ? cursor : uint16_t(cursor + 1)};
+  return {cursor == editor.text.text_length() ? cursor : uint16_t(cursor + 1)};
 }
 
 Movement move_up(Console&, Editor& editor, uint16_t cursor) {
@@ -86,8 +86,8 @@ Movement text_start(Console&, Editor& editor, uint16_t) {
 
 Movement text_end(Console&, Editor& editor, uint16_t) {
   const TextBuffer& text = editor.text;
-  editor.state.top_line = lines_up(text, text.text_length, editor.state.window_height);
-  return {text.text_length};
+  editor.state.top_line = lines_up(text, text.text_length(), editor.state.window_height);
+  return {text.text_length()};
 }
 
 Movement word_left(Console& console, Editor& editor, uint16_t cursor) {
@@ -105,7 +105,7 @@ Movement word_right(Console& console, Editor& editor, uint16_t cursor) {
   auto word = word_bounds(editor, cases, cursor);
   uint16_t p = word ? word->end : cursor;
   for (;;) {
-    if (p == editor.text.text_length) return {p};
+    if (p == editor.text.text_length()) return {p};
     ++p;
     if (word_bounds(editor, cases, p)) return {p};
   }

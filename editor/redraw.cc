@@ -61,9 +61,7 @@ class RowBuilder {
   }
 
   // Whether the cells from here on can only land in the right margin.
-  bool beyond_right_edge() const {
-    return column >= uint32_t(state_.left_column) + state_.window_width;
-  }
+  bool beyond_right_edge() const { return column >= state_.left_column + state_.window_width; }
 
   // Accounts for positions from..to (the line-end cell at to included) that
   // lie right of the window without rendering them one by one: all they can
@@ -129,6 +127,26 @@ void draw_menu_line(Console& console) {
   console.print_inline(kMenuTitle);
 }
 
+// The display column of a position as the redraw counts it, wider than 16
+// bits: 8,192 TABs reach column 65,536. The text's own column wraps at
+// 65,536, but across fewer than 8,192 characters a column grows by less than
+// that, so the wrapped columns of places that close together differ by the
+// exact width between them.
+uint32_t display_column(const TextBuffer& text, uint16_t p) {
+  constexpr uint16_t kExactSpan = 8191;
+  uint16_t from = text.line_start(p);
+  uint16_t from_column = 0;  // as the text counts it, wrapped
+  uint32_t column = 0;
+  while (p - from > kExactSpan) {
+    const uint16_t to = uint16_t(from + kExactSpan);
+    const uint16_t to_column = text.display_column(to);
+    column += uint16_t(to_column - from_column);
+    from = to;
+    from_column = to_column;
+  }
+  return column + uint16_t(text.display_column(p) - from_column);
+}
+
 }  // namespace
 
 void scroll_to_cursor(Editor& editor) {
@@ -136,11 +154,11 @@ void scroll_to_cursor(Editor& editor) {
   const TextBuffer& text = editor.text;
   const uint16_t cursor = state.cursor;
 
-  uint16_t x = text.display_column(cursor);
+  const uint32_t x = display_column(text, cursor);
   if (x < state.left_column) {
     state.left_column = x;
-  } else if (x >= uint32_t(state.left_column) + state.window_width) {
-    state.left_column = uint16_t(x - state.window_width + 1);
+  } else if (x >= state.left_column + state.window_width) {
+    state.left_column = x - state.window_width + 1;
   }
 
   if (state.top_line > cursor) {
@@ -156,7 +174,7 @@ void scroll_to_cursor(Editor& editor) {
   for (;;) {
     ring[n % 256] = p;
     uint16_t end = text.line_end(p);
-    if (end >= cursor || end == text.text_length) break;
+    if (end >= cursor || end == text.text_length()) break;
     p = uint16_t(end + 1);
     ++n;
   }
@@ -175,7 +193,7 @@ void redraw_editor(Console& console, const Editor& editor) {
   for (uint32_t r = 0; r < state.window_height; ++r) {
     row.clear();
     for (;;) {
-      if (p == text.text_length) {
+      if (p == text.text_length()) {
         if (!row.cursor_drawn) row.render_cell(' ', p);
         break;
       }
@@ -185,7 +203,7 @@ void redraw_editor(Console& console, const Editor& editor) {
         uint16_t end = text.line_end(p);
         row.pass_unseen(p, end);
         row.render_cell(' ', end);
-        p = end == text.text_length ? end : uint16_t(end + 1);
+        p = end == text.text_length() ? end : uint16_t(end + 1);
         break;
       }
       uint8_t ch = text.char_at(p);

@@ -10,7 +10,7 @@ void start_selection(EditorState& state) {
 std::optional<uint16_t> delete_selection(Editor& editor) {
   if (editor.state.selection_count == 0) return std::nullopt;
   SelectionRange range = editor.state.selection_range();
-  for (uint16_t i = 0; i < range.count; ++i) editor.text.delete_char(range.start);
+  editor.text.delete_run(range.start, range.count);
   return range.start;
 }
 

@@ -4,29 +4,67 @@
 // CR LF, and the two conversions translate between the forms.
 #include <cstdint>
 #include <memory>
+#include <span>
+
+#include "console/text_view.hh"
 
 namespace brimo {
 
-inline constexpr uint8_t kSeparator = 0;
 inline constexpr uint16_t kMaxText = 65535;
+
+class TextBuffer;
+
+// Told of every change to the text just before it is made, while the text
+// still reads as before: `count` characters at `p` give way to the `n`
+// bytes of `inserted`. The edit history is one.
+class TextObserver {
+ public:
+  virtual void replacing(const TextBuffer& text, uint16_t p, uint16_t count,
+                         const uint8_t* inserted, uint16_t n) = 0;
+
+ protected:
+  ~TextObserver() = default;
+};
 
 class TextBuffer {
  public:
   TextBuffer();
 
-  uint16_t text_length = 0;
-  uint16_t gap_start = 0;
-  // Storage offset of the first byte after the gap; 0 stands for 65,536
-  // (nothing after the gap).
-  uint16_t gap_end = 0;
+  // Set by every change; cleared by a load or a save that reached the file.
   bool modified = false;
 
-  uint8_t char_at(uint16_t p) const {
-    return storage_[p < gap_start ? p : uint16_t(p - gap_start + gap_end)];
+  uint16_t text_length() const { return text_length_; }
+  uint8_t char_at(uint16_t p) const { return storage_[offset_of(p)]; }
+  // The text read-only, for the compiler.
+  TextView view() const {
+    return {std::span<const uint8_t>(storage_.get(), gap_start_),
+            std::span<const uint8_t>(storage_.get() + gap_end_, text_length_ - gap_start_)};
   }
+  operator TextView() const { return view(); }
+
+  // The changes. None checks its arguments: the text stays within 65,535
+  // characters and the positions within it, as the callers make sure.
   uint16_t insert_char(uint16_t p, uint8_t ch);
   void delete_char(uint16_t p);
+  // n bytes inserted at p; gives the position after them.
+  uint16_t insert_run(uint16_t p, const uint8_t* bytes, uint16_t n);
+  // n characters deleted at p.
+  void delete_run(uint16_t p, uint16_t n);
+  // The whole text replaced by n bytes in the edit form.
+  void assign(const uint8_t* bytes, uint16_t n);
+  // The whole text replaced by a file's n bytes (n < 65,535), which are
+  // brought to the edit form in place first; `modified` is clear afterwards,
+  // since the text is then the file's.
+  void load_disk_form(uint8_t* file_bytes, uint16_t n);
+
+  // At most one observer; nullptr for none.
+  void observe(TextObserver* observer) { observer_ = observer; }
+
   void close_gap();
+  // Whether the text lies at storage offsets 0 to text_length - 1, as it
+  // does after close_gap and to_disk_form; data() is then the text.
+  bool contiguous() const { return gap_end_ == 0; }
+  const uint8_t* data() const { return storage_.get(); }
 
   // Line navigation.
   uint16_t line_start(uint16_t p) const;
@@ -39,23 +77,40 @@ class TextBuffer {
   uint16_t display_column(uint16_t p) const;
   uint16_t seek_goal_column(uint16_t p, uint16_t goal_column) const;
 
-  // Conversions between the edit form and the file form.
+  // Conversions between the edit form and the file form, used by a save
+  // around the write: together they give the same text back, so the
+  // observer is not told of them (they still set `modified`, as every edit).
   bool to_disk_form();
   void from_disk_form(bool keep_separators);
 
-  // The raw storage: loading reads a file into it from offset 0, saving writes
-  // it from offset 0 after to_disk_form.
-  uint8_t* storage() { return storage_.get(); }
-  const uint8_t* storage() const { return storage_.get(); }
-
  private:
   void move_gap(uint16_t target);
+  void notify(uint16_t p, uint16_t count, const uint8_t* inserted, uint16_t n) {
+    if (observer_) observer_->replacing(*this, p, count, inserted, n);
+  }
+  // The changes as the conversions make them, unobserved.
+  uint16_t put_char(uint16_t p, uint8_t ch);
+  void drop_chars(uint16_t p, uint16_t n);
   // Storage offset of a position (the same mapping as char_at). The positions
   // below gap_start and those from it on are each contiguous in storage.
   uint16_t offset_of(uint16_t p) const {
-    return p < gap_start ? p : uint16_t(p - gap_start + gap_end);
+    return p < gap_start_ ? p : uint16_t(p - gap_start_ + gap_end_);
   }
+
   std::unique_ptr<uint8_t[]> storage_;
+  uint16_t text_length_ = 0;
+  // Where the gap lies: positions below gap_start_ are at their own offsets.
+  uint16_t gap_start_ = 0;
+  // Storage offset of the first byte after the gap; 0 stands for 65,536
+  // (nothing after the gap).
+  uint16_t gap_end_ = 0;
+  TextObserver* observer_ = nullptr;
 };
+
+// Brings a file's bytes to the edit form in place (CR LF, a lone CR and a
+// lone LF end a line; TAB stays; other control bytes go; a Ctrl-Z ends the
+// text) and gives the new length. With keep_separators, bytes 0 stay too.
+// `changed` tells whether any byte before the end went or was replaced.
+uint16_t to_edit_form(uint8_t* bytes, uint16_t n, bool keep_separators, bool& changed);
 
 }  // namespace brimo

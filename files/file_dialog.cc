@@ -1,5 +1,7 @@
 #include "files/file_dialog.hh"
 
+#include <array>
+
 #include "console/line_field.hh"
 #include "console/program_exit.hh"
 #include "files/load_file.hh"
@@ -28,37 +30,38 @@ constexpr uint8_t kNameCells = 32;
 
 }  // namespace
 
-void file_dialog(FileContext& context) {
+void file_dialog(FileContext& context, FileTask task) {
   Console& console = context.console;
   FileState& files = context.files;
-  console.open_box(32, 5, files.save_requested ? kSaveBox : kLoadBox);
+  const bool saving = task == FileTask::Save || task == FileTask::SaveAndQuit;
+  // The name a refused load gives back: the command line's name was not the
+  // current one before the startup load.
+  const std::array<uint8_t, 33> name_before =
+      task == FileTask::StartupLoad ? std::array<uint8_t, 33>{} : files.file_name;
+  console.open_box(32, 5, saving ? kSaveBox : kLoadBox);
   console.at_box(0, 2);
-  bool go = true;
-  if (files.load_at_start) {
-    files.load_at_start = false;
+  if (task == FileTask::StartupLoad) {
     show_field(console, files.file_name.data(), kNameCells, kNameCells);
-  } else {
-    go = edit_field(console, files.file_name.data(), kNameCells, FieldMode::FileName) ==
-         FieldResult::Accepted;
+  } else if (edit_field(console, files.file_name.data(), kNameCells, FieldMode::FileName) !=
+             FieldResult::Accepted) {
+    return;
   }
-  if (go) {
+  console.at_box(0, 4);
+  console.print_inline(TEXT_DIALOG "Working...~"sv);
+  console.print_spaces(18);
+  // A read or a write can take a while: the user sees "Working..." meanwhile.
+  console.screen.update();
+  FileResult result =
+      saving ? save_file(context.dos, files.file_name.data(), context.editor.text)
+             : load_file(context.dos, files.file_name.data(), context.editor, context.load_area);
+  if (!result.ok) {
+    if (!saving && result.code != platform::dos_error::FileNotFound) files.file_name = name_before;
+    show_file_error(console, result.code);
     console.at_box(0, 4);
-    console.print_inline(TEXT_DIALOG "Working...~"sv);
-    console.print_spaces(18);
-    FileResult result =
-        files.save_requested
-            ? save_file(context.dos, files.file_name.data(), context.editor.text)
-            : load_file(context.dos, files.file_name.data(), context.editor, context.load_area);
-    if (!result.ok) {
-      show_file_error(console, result.code);
-      console.at_box(0, 4);
-      console.hit_any_key();
-    } else if (files.quit_after_save) {
-      exit_program(console.screen);
-    }
+    console.hit_any_key();
+  } else if (task == FileTask::SaveAndQuit) {
+    exit_program(console.screen);
   }
-  files.save_requested = false;
-  files.quit_after_save = false;
 }
 
 }  // namespace brimo

@@ -1,7 +1,5 @@
 #include "files/load_file.hh"
 
-#include <cstring>
-
 namespace brimo {
 
 FileResult load_file(platform::DosFiles& dos, const uint8_t* file_name, Editor& editor,
@@ -16,16 +14,10 @@ FileResult load_file(platform::DosFiles& dos, const uint8_t* file_name, Editor& 
   if (!got.ok()) return FileResult::failure(got.error);
   if (got.value == kMaxText) return FileResult::failure(kTextTooLarge);
 
-  TextBuffer& text = editor.text;
-  std::memcpy(text.storage(), area.bytes.get(), got.value);
-  text.text_length = got.value;
-  text.gap_start = 0;
-  text.gap_end = 0;
+  editor.text.load_disk_form(area.bytes.get(), got.value);
   editor.state.cursor = 0;
   editor.state.top_line = 0;
   editor.state.left_column = 0;
-  text.from_disk_form(false);
-  text.modified = false;
   return FileResult::success();
 }
 

@@ -22,9 +22,7 @@ constexpr PlacedText kQuitBox =
 using QuitAnswer = void (*)(FileContext&);
 
 void answer_yes(FileContext& context) {
-  context.files.quit_after_save = true;
-  context.files.save_requested = true;
-  file_dialog(context);
+  file_dialog(context, FileTask::SaveAndQuit);
 }
 void answer_no(FileContext& context) {
   exit_program(context.console.screen);

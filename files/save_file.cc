@@ -12,8 +12,8 @@ FileResult save_file(platform::DosFiles& dos, const uint8_t* file_name, TextBuff
     return FileResult::failure(created.error);
   }
   uint16_t handle = created.value;
-  uint16_t length = text.text_length;
-  platform::DosResult wrote = dos.write(handle, text.storage(), length);
+  uint16_t length = text.text_length();
+  platform::DosResult wrote = dos.write(handle, text.data(), length);
   text.from_disk_form(false);
   if (!wrote.ok() || wrote.value != length) {
     dos.discard(handle);

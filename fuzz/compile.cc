@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "compiler/compile_program.hh"
+#include "editor/text_buffer.hh"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static auto text = std::make_unique<brimo::TextBuffer>();
@@ -11,9 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const brimo::CaseTables cases = brimo::case_tables_for(850);
   if (size >= brimo::kMaxText) size = brimo::kMaxText - 1;
   // The edit form holds separators (0) and any other byte, as typed text can.
-  for (size_t i = 0; i < size; ++i) text->storage()[i] = data[i];
-  text->text_length = uint16_t(size);
-  text->gap_start = text->gap_end = 0;
+  text->assign(data, uint16_t(size));
   try {
     const brimo::CompileResult& r = brimo::compile_program(*text, cases, *compiler);
     if (r.program_bits < 24) std::abort();

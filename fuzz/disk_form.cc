@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "editor/text_buffer.hh"
 
@@ -13,8 +14,8 @@ namespace {
 
 std::string contents(const brimo::TextBuffer& text) {
   std::string out;
-  out.reserve(text.text_length);
-  for (uint16_t p = 0; p < text.text_length; ++p) out.push_back(char(text.char_at(p)));
+  out.reserve(text.text_length());
+  for (uint16_t p = 0; p < text.text_length(); ++p) out.push_back(char(text.char_at(p)));
   return out;
 }
 
@@ -38,11 +39,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   size_t length = repeat ? brimo::kMaxText - 1 : std::min<size_t>(size, brimo::kMaxText - 1);
 
   // As a load leaves it.
-  for (size_t i = 0; i < length; ++i) text.storage()[i] = data[i % size];
-  text.text_length = uint16_t(length);
-  text.gap_start = 0;
-  text.gap_end = 0;
-  text.from_disk_form(false);
+  static std::vector<uint8_t> file(brimo::kMaxText);
+  for (size_t i = 0; i < length; ++i) file[i] = data[i % size];
+  text.load_disk_form(file.data(), uint16_t(length));
+  check(!text.modified);
   const std::string edit_form = contents(text);
   for (char c : edit_form) {
     uint8_t b = uint8_t(c);
@@ -50,8 +50,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
 
   // Typing somewhere opens the gap; take the character out again.
-  if (text.text_length < brimo::kMaxText) {
-    uint16_t p = uint16_t(gap_at % (text.text_length + 1));
+  if (text.text_length() < brimo::kMaxText) {
+    uint16_t p = uint16_t(gap_at % (text.text_length() + 1));
     text.insert_char(p, 'x');
     text.delete_char(p);
   }
@@ -69,9 +69,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   if (text.to_disk_form()) {
     check(disk_form.size() <= brimo::kMaxText);
-    check(text.gap_start == 0 && text.gap_end == 0);
-    check(std::string(reinterpret_cast<const char*>(text.storage()), text.text_length) ==
-          disk_form);
+    check(text.contiguous());
+    check(std::string(reinterpret_cast<const char*>(text.data()), text.text_length()) == disk_form);
     text.from_disk_form(false);
   } else {
     check(disk_form.size() > brimo::kMaxText);

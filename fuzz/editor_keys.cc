@@ -23,10 +23,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     host.keys.key(code);
   }
   try {
-    editor_loop(program, program.console, editor, program.files, {});
+    editor_loop(program.console, editor, program.files);
   } catch (const testing::ScriptEnd&) {
   }
   const EditorState& s = editor.state;
-  if (s.cursor > editor.text.text_length || s.top_line > s.cursor) std::abort();
+  if (s.cursor > editor.text.text_length() || s.top_line > s.cursor) std::abort();
   return 0;
 }

@@ -54,6 +54,12 @@ void debug_display(Console& console, Link& link, LinkPort port, const DebugTable
   const uint8_t hint_row = uint8_t(rows + 1);
   console.open_box(32, uint8_t(rows + 2), HintRow(hint_row).text());
   DebugText text(rows);
+  // Keys typed while "Connecting..." or "Downloading..." showed are not the
+  // key that ends a window the user has not seen yet.
+  bus.enable_interrupts();
+  while (console.poll_key()) {
+  }
+  bus.disable_interrupts();
 
   // The notification runs between a record's marker and its first byte: one
   // character write, at the indicator's cell in DebugReceive.

@@ -43,22 +43,8 @@ void DebugText::start_item() {
 
 VariableValue fetch_value(const ModuleRecord& record, uint8_t code) {
   auto ram = [&](int k) -> uint8_t { return k == 0 ? record.bytes[6] : record.bytes[16 + k]; };
-  VariableValue v;
-  v.cls = image::variable_class(code);
-  switch (v.cls) {
-    case image::VariableClass::Bit:
-      v.value = (ram(code / 8) >> (code % 8)) & 1;
-      break;
-    case image::VariableClass::Byte:
-      v.value = ram(code - 32);
-      break;
-    case image::VariableClass::Word:
-      v.value = uint16_t(ram(code - 48) | ram(code - 47) << 8);
-      break;
-    case image::VariableClass::None:
-      break;
-  }
-  return v;
+  const image::Variable& v = image::decode_variable(code);
+  return {image::variable_value(v, ram), v.cls};
 }
 
 std::optional<std::span<const uint8_t>> find_descriptor(const DebugTable& table, uint16_t key) {

@@ -10,7 +10,8 @@
 #include <span>
 
 #include "compiler/compile_result.hh"
-#include "compiler/image_format.hh"
+#include "image/image_format.hh"
+#include "image/variable_code.hh"
 #include "link/link_layer.hh"
 
 namespace brimo {
@@ -52,7 +53,7 @@ class DebugText {
  private:
   uint8_t rows_;
   uint16_t position_ = 0;
-  std::array<uint8_t, (kMaxRows + 1) * kColumns> chars_;
+  std::array<uint8_t, size_t(kMaxRows + 1) * kColumns> chars_;
 };
 
 // A module variable's value and class, as a record carries it: RAM byte k is

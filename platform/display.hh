@@ -39,6 +39,11 @@ class Display {
   // them directly; the implementation shows them.
   virtual Cell* cells() = 0;
 
+  // Brings what the user sees up to date with the cells, for work that may
+  // take a while before the next key wait (a display that shows the cells as
+  // they are written has nothing to do).
+  virtual void update() {}
+
   // Full-screen mode begins or ends (the terminal's alternate screen).
   virtual void enter_full_screen() {}
   virtual void leave_full_screen() {}

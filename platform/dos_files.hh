@@ -6,7 +6,10 @@
 // A file made with `create` replaces the file of that name only when it is
 // closed: until then the old file stays as it was, and `discard` drops the new
 // one. So a save that fails half-way never damages the file it was to replace.
+// Only files are read and written: a name that stands for a device or the
+// like is refused with "access denied" rather than waited on.
 #include <cstdint>
+#include <string>
 
 namespace brimo::platform {
 
@@ -42,6 +45,13 @@ class DosFiles {
   virtual DosResult close(uint16_t handle) = 0;
   // Closes a created file without putting it in place: the old file stays.
   virtual DosResult discard(uint16_t handle) { return close(handle); }
+  // Makes the named directory the one that relative names start from; on
+  // failure the old one stays.
+  virtual DosResult change_directory(const char* name) = 0;
+  // The host's own name for what a DOS name stands for (the file, or where
+  // it would be created), for telling the user where something went; empty
+  // when the name leads nowhere or the host has no such names.
+  virtual std::string host_path(const char* /*name*/) { return {}; }
 };
 
 }  // namespace brimo::platform

@@ -4,6 +4,7 @@
 // the I/O bus with the module link.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/bus.hh"
 #include "platform/display.hh"
@@ -26,6 +27,9 @@ class Host {
   // Why the program cannot take over the screen (not a terminal, too small),
   // or empty when it can.
   virtual std::string full_screen_problem() { return {}; }
+  // The host's directories where unsaved text may go when it cannot go
+  // beside its file, in the order they are tried.
+  virtual std::vector<std::string> emergency_directories() { return {}; }
 };
 
 }  // namespace brimo::platform

@@ -2,6 +2,8 @@
 
 #include <cstddef>
 
+#include "image/variable_code.hh"
+
 namespace brimo::sim {
 
 using image::Instruction;
@@ -75,7 +77,7 @@ struct FieldReader {
       return o;
     }
     // The rest of the 3-bit constant prefix chooses the width.
-    const uint8_t prefix = uint8_t(0b100 | bits(2));
+    const uint8_t prefix = uint8_t(0b100 | bits(image::kConstantPrefixBits - 1));
     for (const image::ConstantForm& form : image::kConstantForms)
       if (form.prefix == prefix) o.width = form.width;
     o.value = bits(o.width);
@@ -83,6 +85,136 @@ struct FieldReader {
   }
   uint16_t address() { return bits(image::kAddressBits); }
   bool ok() const { return fault == DecodeFault::None; }
+  // True when a 1 bit says that another item follows.
+  bool more() { return ok() && bits(1) == 1 && ok(); }
+};
+
+// Reads one field of the instruction into `d`.
+struct InstructionReader {
+  FieldReader& f;
+  DecodedInstruction& d;
+
+  ListItem* next_item() {
+    if (d.count >= kMaxListItems) {
+      f.fault = DecodeFault::PastEnd;
+      return nullptr;
+    }
+    return &d.items[d.count++];
+  }
+  // Items, each followed by a 1 bit when another follows.
+  template <class Item>
+  void list(Item item) {
+    do {
+      ListItem* it = next_item();
+      if (!it) return;
+      item(*it);
+    } while (f.more());
+  }
+
+  void serin_items() {
+    auto variable_item = [&] {
+      if (ListItem* it = next_item()) {
+        it->flag = f.bits(1) == 1;
+        it->code = f.variable();
+      }
+    };
+    d.number = uint8_t(f.bits(1));
+    if (d.number == 1) {
+      d.items[d.count++].operand = f.operand();
+      d.qualifier_restart = f.address();
+      while (f.more()) {
+        ListItem* it = next_item();
+        if (!it) break;
+        it->operand = f.operand();
+      }
+      d.qualifier_count = d.count;
+    } else {
+      variable_item();
+    }
+    while (f.more()) variable_item();
+  }
+
+  void assign_chain() {
+    while (f.more()) {
+      ListItem* it = next_item();
+      if (!it) break;
+      it->operand = f.operand();
+      it->code = uint8_t(f.bits(image::kAssignOperatorBits));
+      // Only the first operator may be `=` or `=-`.
+      if (f.ok() && it->code < uint8_t(image::AssignOperator::Minus))
+        f.fault = DecodeFault::BadOperator;
+    }
+  }
+
+  void conditions() {
+    bool more = true;
+    while (more && f.ok()) {
+      ListItem* it = next_item();
+      if (!it) break;
+      it->operand = f.operand();
+      it->code = f.variable();
+      it->field = uint8_t(f.bits(image::kConditionBits));
+      const uint8_t cmp = it->field & 7;
+      if (f.ok() && (cmp == 0 || cmp == 7)) f.fault = DecodeFault::BadComparison;
+      more = (it->field & image::kConditionMore) != 0;
+    }
+  }
+
+  void field(image::Field field) {
+    using image::Field;
+    switch (field) {
+      case Field::Operand:
+        d.operands[d.operand_count++] = f.operand();
+        break;
+      case Field::Variable:
+        d.variable = f.variable();
+        break;
+      case Field::Label:
+      case Field::LoopAddress:
+        d.label = f.address();
+        break;
+      case Field::NextAddress:
+        d.label = f.address();
+        d.field_end = f.r.bit();
+        break;
+      case Field::GosubNumber:
+        d.number = uint8_t(f.bits(image::kGosubNumberBits));
+        break;
+      case Field::Direction:
+        d.number = uint8_t(f.bits(1));
+        break;
+      case Field::AssignOperator:
+        d.number = uint8_t(f.bits(image::kAssignOperatorBits));
+        break;
+      case Field::OperandList:
+        list([&](ListItem& it) { it.operand = f.operand(); });
+        break;
+      case Field::OperandPairList:
+        list([&](ListItem& it) {
+          it.operand = f.operand();
+          it.second = f.operand();
+        });
+        break;
+      case Field::FlaggedOperandList:
+        list([&](ListItem& it) {
+          it.operand = f.operand();
+          it.flag = f.bits(1) == 1;
+        });
+        break;
+      case Field::LabelList:
+        list([&](ListItem& it) { it.label = f.address(); });
+        break;
+      case Field::AssignChain:
+        assign_chain();
+        break;
+      case Field::Conditions:
+        conditions();
+        break;
+      case Field::SerinItems:
+        serin_items();
+        break;
+    }
+  }
 };
 
 }  // namespace
@@ -94,188 +226,8 @@ DecodeFault decode_instruction(const Eeprom& eeprom, uint16_t address, DecodedIn
   d.operand_count = 0;
   d.count = 0;
   d.qualifier_count = 0;
-  auto operand = [&] { d.operands[d.operand_count++] = f.operand(); };
-  // A list: items, each followed by a 1 bit when another follows.
-  auto list = [&](auto&& item) {
-    do {
-      if (d.count >= kMaxListItems) {
-        f.fault = DecodeFault::PastEnd;
-        return;
-      }
-      item(d.items[d.count++]);
-    } while (f.ok() && f.bits(1) == 1 && f.ok());
-  };
-
-  switch (d.op) {
-    case Instruction::High:
-    case Instruction::Low:
-    case Instruction::Input:
-    case Instruction::Output:
-    case Instruction::Toggle:
-    case Instruction::Reverse:
-    case Instruction::Pause:
-      operand();
-      break;
-    case Instruction::Pwm:
-      operand();
-      operand();
-      operand();
-      break;
-    case Instruction::Pot:
-    case Instruction::Pulsin:
-      operand();
-      operand();
-      d.variable = f.variable();
-      break;
-    case Instruction::Pulsout:
-      operand();
-      operand();
-      break;
-    case Instruction::For:
-      operand();
-      d.variable = f.variable();
-      break;
-    case Instruction::Read:
-      d.label = f.address();
-      operand();
-      d.variable = f.variable();
-      break;
-    case Instruction::Write:
-      d.label = f.address();
-      operand();
-      operand();
-      break;
-    case Instruction::Lookdown:
-    case Instruction::Lookup:
-      operand();
-      d.variable = f.variable();
-      list([&](ListItem& it) { it.operand = f.operand(); });
-      break;
-    case Instruction::Gosub:
-      d.number = uint8_t(f.bits(image::kGosubNumberBits));
-      d.label = f.address();
-      break;
-    case Instruction::Random:
-      d.variable = f.variable();
-      break;
-    case Instruction::Button:
-      operand();
-      operand();
-      operand();
-      operand();
-      d.variable = f.variable();
-      operand();
-      d.label = f.address();
-      break;
-    case Instruction::Sound:
-      operand();
-      list([&](ListItem& it) {
-        it.operand = f.operand();
-        it.second = f.operand();
-      });
-      break;
-    case Instruction::Serout:
-      operand();
-      operand();
-      list([&](ListItem& it) {
-        it.operand = f.operand();
-        it.flag = f.bits(1) == 1;
-      });
-      break;
-    case Instruction::Serin: {
-      operand();
-      operand();
-      d.number = uint8_t(f.bits(1));
-      auto variable_item = [&] {
-        if (d.count >= kMaxListItems) {
-          f.fault = DecodeFault::PastEnd;
-          return;
-        }
-        ListItem& it = d.items[d.count++];
-        it.flag = f.bits(1) == 1;
-        it.code = f.variable();
-      };
-      if (d.number == 1) {
-        d.items[d.count++].operand = f.operand();
-        d.qualifier_restart = f.address();
-        while (f.ok() && f.bits(1) == 1 && f.ok()) {
-          if (d.count >= kMaxListItems) {
-            f.fault = DecodeFault::PastEnd;
-            break;
-          }
-          d.items[d.count++].operand = f.operand();
-        }
-        d.qualifier_count = d.count;
-      } else {
-        variable_item();
-      }
-      while (f.ok() && f.bits(1) == 1 && f.ok()) variable_item();
-      break;
-    }
-    case Instruction::Let: {
-      operand();
-      d.variable = f.variable();
-      d.number = uint8_t(f.bits(image::kAssignOperatorBits));
-      while (f.ok() && f.bits(1) == 1 && f.ok()) {
-        if (d.count >= kMaxListItems) {
-          f.fault = DecodeFault::PastEnd;
-          break;
-        }
-        ListItem& it = d.items[d.count++];
-        it.operand = f.operand();
-        it.code = uint8_t(f.bits(image::kAssignOperatorBits));
-        // Only the first operator may be `=` or `=-`.
-        if (f.ok() && it.code < uint8_t(image::AssignOperator::Minus))
-          f.fault = DecodeFault::BadOperator;
-      }
-      break;
-    }
-    case Instruction::Next:
-      operand();
-      d.variable = f.variable();
-      d.number = uint8_t(f.bits(1));
-      operand();
-      operand();
-      d.label = f.address();
-      break;
-    case Instruction::If: {
-      bool more = true;
-      while (more && f.ok()) {
-        if (d.count >= kMaxListItems) {
-          f.fault = DecodeFault::PastEnd;
-          break;
-        }
-        ListItem& it = d.items[d.count++];
-        it.operand = f.operand();
-        it.code = f.variable();
-        it.field = uint8_t(f.bits(image::kConditionBits));
-        const uint8_t cmp = it.field & 7;
-        if (f.ok() && (cmp == 0 || cmp == 7)) f.fault = DecodeFault::BadComparison;
-        more = (it.field & image::kConditionMore) != 0;
-      }
-      d.label = f.address();
-      break;
-    }
-    case Instruction::Goto:
-      d.label = f.address();
-      break;
-    case Instruction::Branch:
-      operand();
-      list([&](ListItem& it) { it.label = f.address(); });
-      break;
-    case Instruction::Return:
-    case Instruction::End:
-      break;
-    case Instruction::Nap:
-    case Instruction::Sleep:
-      d.label = f.address();
-      operand();
-      break;
-    case Instruction::Debug:
-      d.label = f.address();
-      d.field_end = f.r.bit();
-      break;
-  }
+  InstructionReader reader{f, d};
+  for (image::Field field : image::instruction_format(d.op).fields()) reader.field(field);
   d.end = f.r.bit();
   return f.fault;
 }

@@ -1,11 +1,13 @@
 #pragma once
 // Reading a stored program back out of the module's EEPROM: the header, one
-// instruction at a time field by field, the gosub_table. The field layout is
-// the one the compiler writes (compiler/image_format.hh); this is its inverse.
+// instruction at a time field by field, the gosub_table. The fields are read
+// as the instruction table lists them (image/instruction_format.hh), the
+// table the compiler writes them by.
 #include <array>
 #include <cstdint>
 
-#include "compiler/image_format.hh"
+#include "image/image_format.hh"
+#include "image/instruction_format.hh"
 
 namespace brimo::sim {
 
@@ -90,15 +92,17 @@ inline constexpr int kMaxListItems = image::kImageBits / 5 + 1;
 enum class DecodeFault : uint8_t { None, PastEnd, BadVariable, BadOperator, BadComparison };
 const char* decode_fault_text(DecodeFault fault);
 
-// A decoded instruction. The fixed fields in the order the instruction holds
+// A decoded instruction. The operand fields in the order the instruction holds
 // them go to `operands`; the one variable field to `variable`; a label, next
 // address or loop address to `label`; a small number (GOSUB number, LET's
-// first operator, NEXT's direction, SERIN's qualifier form) to `number`.
+// first operator, NEXT's direction, SERIN's qualifier form) to `number`; the
+// items of a list, a LET's chain, an IF's comparisons or a SERIN's qualifiers
+// and variables to `items`.
 struct DecodedInstruction {
   image::Instruction op = image::Instruction::End;
   uint16_t address = 0;    // bit address of the instruction number
   uint16_t end = 0;        // bit address after its last field
-  uint16_t field_end = 0;  // DEBUG: after its address field (the record key)
+  uint16_t field_end = 0;  // after a next address field (for DEBUG the record key)
   std::array<Operand, 6> operands{};
   uint8_t operand_count = 0;
   uint8_t variable = 0;

@@ -5,19 +5,22 @@
 #include <memory>
 #include <vector>
 
+#include "image/instruction_format.hh"
+#include "image/variable_code.hh"
 #include "simulator/image_decoder.hh"
 
 namespace brimo::sim {
 
+using image::Field;
 using image::Instruction;
 
 namespace {
 
-constexpr std::array<const char*, 32> kInstructionWords = {
-    "HIGH",    "LOW",    "INPUT",  "OUTPUT", "TOGGLE", "REVERSE",  "PWM",    "POT",
-    "PULSOUT", "PULSIN", "FOR",    "READ",   "WRITE",  "LOOKDOWN", "GOSUB",  "PAUSE",
-    "RANDOM",  "BUTTON", "SOUND",  "SEROUT", "SERIN",  "LET",      "LOOKUP", "NEXT",
-    "IF",      "GOTO",   "BRANCH", "RETURN", "NAP",    "SLEEP",    "DEBUG",  "END"};
+// The name a variable code has in the source.
+std::string variable_name(uint8_t code) {
+  return std::string(image::decode_variable(code).name.view());
+}
+
 constexpr std::array<const char*, 16> kAssignSpellings = {
     "-", "", "-", "+", "*", "**", "//", "/", "&/", "&", "|/", "|", "^/", "^", "MIN", "MAX"};
 constexpr std::array<const char*, 8> kComparisonSpellings = {"?", "<",  ">",  "<>",
@@ -94,10 +97,59 @@ std::string debug_source(const DebugTable* debug, uint16_t key) {
   return "DEBUG CR";
 }
 
-std::string list_of_operands(const DecodedInstruction& d) {
+// A list as the source writes it: "(" item, item, ... ")".
+template <class Item>
+std::string list_of(const DecodedInstruction& d, Item item) {
   std::string s = "(";
-  for (uint16_t i = 0; i < d.count; ++i) s += (i ? ", " : "") + operand(d.items[i].operand);
+  for (uint16_t k = 0; k < d.count; ++k) s += (k ? ", " : "") + item(d.items[k]);
   return s + ")";
+}
+std::string list_of_operands(const DecodedInstruction& d) {
+  return list_of(d, [](const ListItem& it) { return operand(it.operand); });
+}
+
+// An instruction whose source is its word and its fields in image order,
+// separated by commas; the implied fields are not written.
+std::string in_field_order(const DecodedInstruction& i) {
+  const image::InstructionFormat& format = image::instruction_format(i.op);
+  std::string text = format.word;
+  const char* separator = " ";
+  size_t operands = 0;
+  for (Field field : format.fields()) {
+    std::string part;
+    switch (field) {
+      case Field::Operand:
+        part = operand(i.operands[operands++]);
+        break;
+      case Field::Variable:
+        part = variable_name(i.variable);
+        break;
+      case Field::Label:
+        part = label(i.label);
+        break;
+      case Field::OperandList:
+        part = list_of_operands(i);
+        break;
+      case Field::OperandPairList:
+        // Each pair is stored second value first.
+        part = list_of(
+            i, [](const ListItem& it) { return operand(it.second) + ", " + operand(it.operand); });
+        break;
+      case Field::FlaggedOperandList:
+        part = list_of(i, [](const ListItem& it) {
+          return std::string(it.flag ? "#" : "") + operand(it.operand);
+        });
+        break;
+      case Field::LabelList:
+        part = list_of(i, [](const ListItem& it) { return label(it.label); });
+        break;
+      default:
+        continue;
+    }
+    text += separator + part;
+    separator = ", ";
+  }
+  return text;
 }
 
 struct Line {
@@ -108,17 +160,6 @@ struct Line {
 };
 
 }  // namespace
-
-std::string variable_name(uint8_t code) {
-  if (code < 8) return "PIN" + number(code);
-  if (code < 16) return "DIR" + number(code - 8u);
-  if (code < 32) return "BIT" + number(code - 16u);
-  if (code == 32) return "PINS";
-  if (code == 33) return "DIRS";
-  if (code < 48) return "B" + number(code - 34u);
-  if (code == 48) return "PORT";
-  return "W" + number((code - 50u) / 2);
-}
 
 std::string dump_image(const image::Bytes& bytes, const DebugTable* debug) {
   const Eeprom eeprom = eeprom_from_image(bytes);
@@ -144,19 +185,10 @@ std::string dump_image(const image::Bytes& bytes, const DebugTable* debug) {
 
   std::vector<bool> target(image::kImageBits + 1, false);
   for (const DecodedInstruction& i : program) {
-    switch (i.op) {
-      case Instruction::Goto:
-      case Instruction::Gosub:
-      case Instruction::If:
-      case Instruction::Button:
-        target[i.label] = true;
-        break;
-      case Instruction::Branch:
-        for (uint16_t k = 0; k < i.count; ++k) target[i.items[k].label] = true;
-        break;
-      default:
-        break;
-    }
+    const image::InstructionFormat& format = image::instruction_format(i.op);
+    if (format.has(Field::Label)) target[i.label] = true;
+    if (format.has(Field::LabelList))
+      for (uint16_t k = 0; k < i.count; ++k) target[i.items[k].label] = true;
   }
   // A FOR and its NEXT meet at the loop address: the bit after the FOR.
   auto next_of = [&](const DecodedInstruction& f) -> const DecodedInstruction* {
@@ -194,162 +226,99 @@ std::string dump_image(const image::Bytes& bytes, const DebugTable* debug) {
 
   for (size_t n = 0; n < program.size(); ++n) {
     const DecodedInstruction& i = program[n];
-    const std::string word = kInstructionWords[size_t(i.op)];
-    auto ops = [&](int from, int count) {
-      std::string s;
-      for (int k = from; k < from + count; ++k)
-        s += (k > from ? ", " : "") + operand(i.operands[size_t(k)]);
-      return s;
-    };
+    const image::InstructionFormat& format = image::instruction_format(i.op);
+    const std::string word = format.word;
     std::string text;
     std::string note;
     bool comment = false;
-    switch (i.op) {
-      case Instruction::High:
-      case Instruction::Low:
-      case Instruction::Input:
-      case Instruction::Output:
-      case Instruction::Toggle:
-      case Instruction::Reverse:
-      case Instruction::Pause:
-      case Instruction::Nap:
-      case Instruction::Sleep:
-        text = word + " " + ops(0, 1);
-        break;
-      case Instruction::Pwm:
-        text = word + " " + ops(0, 3);
-        break;
-      case Instruction::Pulsout:
-        text = word + " " + ops(0, 2);
-        break;
-      case Instruction::Pot:
-      case Instruction::Pulsin:
-        text = word + " " + ops(0, 2) + ", " + variable_name(i.variable);
-        break;
-      case Instruction::Read:
-        text = word + " " + ops(0, 1) + ", " + variable_name(i.variable);
-        break;
-      case Instruction::Write:
-        text = word + " " + ops(0, 2);
-        break;
-      case Instruction::Lookdown:
-      case Instruction::Lookup:
-        text =
-            word + " " + ops(0, 1) + ", " + list_of_operands(i) + ", " + variable_name(i.variable);
-        break;
-      case Instruction::Gosub:
-      case Instruction::Goto:
-        text = word + " " + label(i.label);
-        break;
-      case Instruction::Random:
-        text = word + " " + variable_name(i.variable);
-        break;
-      case Instruction::Button:
-        text = word + " " + ops(0, 4) + ", " + variable_name(i.variable) + ", " + ops(4, 1) + ", " +
-               label(i.label);
-        break;
-      case Instruction::Sound: {
-        text = word + " " + ops(0, 1) + ", (";
-        for (uint16_t k = 0; k < i.count; ++k)
-          text += (k ? ", " : "") + operand(i.items[k].second) + ", " + operand(i.items[k].operand);
-        text += ")";
-        break;
+    if (format.syntax == image::Syntax::Fields) {
+      text = in_field_order(i);
+      // The compiler adds the last END itself.
+      if (i.op == Instruction::End && n + 1 == program.size() && fault.empty()) {
+        text += "  (added by the compiler)";
+        comment = true;
       }
-      case Instruction::Serout: {
-        text = word + " " + ops(0, 2) + ", (";
-        for (uint16_t k = 0; k < i.count; ++k)
-          text += (k ? ", " : "") + std::string(i.items[k].flag ? "#" : "") +
-                  operand(i.items[k].operand);
-        text += ")";
-        break;
-      }
-      case Instruction::Serin: {
-        text = word + " " + ops(0, 2);
-        if (i.qualifier_count > 0) {
-          text += ", (";
-          for (uint16_t k = 0; k < i.qualifier_count; ++k)
-            text += (k ? ", " : "") + operand(i.items[k].operand);
-          text += ")";
-        }
-        for (uint16_t k = i.qualifier_count; k < i.count; ++k)
-          text += ", " + std::string(i.items[k].flag ? "#" : "") + variable_name(i.items[k].code);
-        break;
-      }
-      case Instruction::Let: {
-        const std::string dest = variable_name(i.variable);
-        text = dest + " = ";
-        if (i.number == uint8_t(image::AssignOperator::EqualMinus))
-          text += "-" + operand(i.operands[0]);
-        else if (i.number == uint8_t(image::AssignOperator::Equal))
-          text += operand(i.operands[0]);
-        else
-          text += dest + " " + kAssignSpellings[i.number] + " " + operand(i.operands[0]);
-        for (uint16_t k = 0; k < i.count; ++k)
-          text += std::string(" ") + kAssignSpellings[i.items[k].code] + " " +
-                  operand(i.items[k].operand);
-        break;
-      }
-      case Instruction::For: {
-        const DecodedInstruction* next = next_of(i);
-        text = word + " " + variable_name(i.variable) + " = " + operand(i.operands[0]);
-        if (!next) {
-          // A loop left open: its bound is never read, any will do.
-          text += " TO 0";
-          note = "no NEXT";
+    } else {
+      switch (i.op) {
+        case Instruction::Lookdown:
+        case Instruction::Lookup:
+          // The variable follows the list in the source.
+          text = word + " " + operand(i.operands[0]) + ", " + list_of_operands(i) + ", " +
+                 variable_name(i.variable);
+          break;
+        case Instruction::Serin: {
+          text = word + " " + operand(i.operands[0]) + ", " + operand(i.operands[1]);
+          if (i.qualifier_count > 0) {
+            text += ", (";
+            for (uint16_t k = 0; k < i.qualifier_count; ++k)
+              text += (k ? ", " : "") + operand(i.items[k].operand);
+            text += ")";
+          }
+          for (uint16_t k = i.qualifier_count; k < i.count; ++k)
+            text += ", " + std::string(i.items[k].flag ? "#" : "") + variable_name(i.items[k].code);
           break;
         }
-        const bool up = next->number != 0;
-        text += " TO " + operand(next->operands[up ? 1 : 2]);
-        const Operand& step = next->operands[0];
-        if (!up)
-          text += " STEP - " + operand(step);
-        else if (step.is_variable() || step.value != 1)
-          text += " STEP " + operand(step);
-        break;
-      }
-      case Instruction::Next:
-        text = word + " " + variable_name(i.variable);
-        if (!for_of(i)) {
-          text += "  (loop at " + label(i.label) + ", no FOR)";
-          comment = true;
+        case Instruction::Let: {
+          const std::string dest = variable_name(i.variable);
+          text = dest + " = ";
+          if (i.number == uint8_t(image::AssignOperator::EqualMinus))
+            text += "-" + operand(i.operands[0]);
+          else if (i.number == uint8_t(image::AssignOperator::Equal))
+            text += operand(i.operands[0]);
+          else
+            text += dest + " " + kAssignSpellings[i.number] + " " + operand(i.operands[0]);
+          for (uint16_t k = 0; k < i.count; ++k)
+            text += std::string(" ") + kAssignSpellings[i.items[k].code] + " " +
+                    operand(i.items[k].operand);
+          break;
         }
-        break;
-      case Instruction::If: {
-        text = word;
-        for (uint16_t k = 0; k < i.count; ++k) {
-          const ListItem& c = i.items[k];
-          if (k > 0) text += (i.items[k - 1].field & image::kConditionOr) ? " OR" : " AND";
-          text += ' ';
-          text += variable_name(c.code);
-          text += ' ';
-          text += kComparisonSpellings[c.field & 7];
-          text += ' ';
-          text += operand(c.operand);
+        case Instruction::For: {
+          const DecodedInstruction* next = next_of(i);
+          text = word + " " + variable_name(i.variable) + " = " + operand(i.operands[0]);
+          if (!next) {
+            // A loop left open: its bound is never read, any will do.
+            text += " TO 0";
+            note = "no NEXT";
+            break;
+          }
+          const bool up = next->number != 0;
+          text += " TO " + operand(next->operands[up ? 1 : 2]);
+          const Operand& step = next->operands[0];
+          if (!up)
+            text += " STEP - " + operand(step);
+          else if (step.is_variable() || step.value != 1)
+            text += " STEP " + operand(step);
+          break;
         }
-        text += " THEN ";
-        text += label(i.label);
-        break;
-      }
-      case Instruction::Branch: {
-        text = word + " " + ops(0, 1) + ", (";
-        for (uint16_t k = 0; k < i.count; ++k) text += (k ? ", " : "") + label(i.items[k].label);
-        text += ")";
-        break;
-      }
-      case Instruction::Return:
-        text = word;
-        break;
-      case Instruction::Debug:
-        text = debug_source(debug, i.field_end);
-        break;
-      case Instruction::End:
-        text = word;
-        // The compiler adds the last END itself.
-        if (n + 1 == program.size() && fault.empty()) {
-          text += "  (added by the compiler)";
-          comment = true;
+        case Instruction::Next:
+          text = word + " " + variable_name(i.variable);
+          if (!for_of(i)) {
+            text += "  (loop at " + label(i.label) + ", no FOR)";
+            comment = true;
+          }
+          break;
+        case Instruction::If: {
+          text = word;
+          for (uint16_t k = 0; k < i.count; ++k) {
+            const ListItem& c = i.items[k];
+            if (k > 0) text += (i.items[k - 1].field & image::kConditionOr) ? " OR" : " AND";
+            text += ' ';
+            text += variable_name(c.code);
+            text += ' ';
+            text += kComparisonSpellings[c.field & 7];
+            text += ' ';
+            text += operand(c.operand);
+          }
+          text += " THEN ";
+          text += label(i.label);
+          break;
         }
-        break;
+        case Instruction::Debug:
+          text = debug_source(debug, i.field_end);
+          break;
+        default:
+          break;
+      }
     }
     emit(i.address, text, comment, note);
   }

@@ -8,14 +8,11 @@
 // from the DebugTable when there is one.
 #include <string>
 
-#include "compiler/compile_result.hh"
-#include "compiler/image_format.hh"
+#include "image/debug_table.hh"
+#include "image/image_format.hh"
 
 namespace brimo::sim {
 
 std::string dump_image(const image::Bytes& image, const DebugTable* debug);
-
-// The name a variable code has in the source.
-std::string variable_name(uint8_t code);
 
 }  // namespace brimo::sim

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstddef>
 
+#include "image/variable_code.hh"
+
 namespace brimo::sim {
 
 using image::Instruction;
@@ -117,33 +119,31 @@ std::array<uint8_t, 16> Interpreter::ram() const {
 }
 
 uint16_t Interpreter::read_variable(uint8_t code) const {
-  auto byte = [&](int k) -> uint8_t { return k == 0 ? pins() : ram_[size_t(k)]; };
-  if (code < 32) return (byte(code >> 3) >> (code & 7)) & 1;
-  if (code < 48) return byte(code - 32);
-  const int k = (code - 48) & 14;
-  return uint16_t(byte(k) | byte(k + 1) << 8);
+  return image::variable_value(image::decode_variable(code),
+                               [&](int k) -> uint8_t { return k == 0 ? pins() : ram_[size_t(k)]; });
 }
 
 void Interpreter::write_variable(uint8_t code, uint16_t value) {
   // Byte 0 written by the program is the output latch; what it reads back
   // depends on the directions.
-  auto store = [&](int k, uint8_t v) {
-    if (k == 0)
-      latch_ = v;
-    else
-      ram_[size_t(k)] = v;
-  };
-  if (code < 32) {
-    const int k = code >> 3;
-    const uint8_t mask = uint8_t(1 << (code & 7));
-    const uint8_t old = k == 0 ? latch_ : ram_[size_t(k)];
-    store(k, uint8_t((value & 1) ? old | mask : old & ~mask));
-  } else if (code < 48) {
-    store(code - 32, uint8_t(value));
-  } else {
-    const int k = (code - 48) & 14;
-    store(k, uint8_t(value));
-    store(k + 1, uint8_t(value >> 8));
+  auto cell = [&](int k) -> uint8_t& { return k == 0 ? latch_ : ram_[size_t(k)]; };
+  const image::Variable& v = image::decode_variable(code);
+  switch (v.cls) {
+    case image::VariableClass::Bit: {
+      const uint8_t mask = uint8_t(1 << v.bit());
+      uint8_t& byte = cell(v.byte());
+      byte = uint8_t((value & 1) ? byte | mask : byte & ~mask);
+      break;
+    }
+    case image::VariableClass::Byte:
+      cell(v.byte()) = uint8_t(value);
+      break;
+    case image::VariableClass::Word:
+      cell(v.byte()) = uint8_t(value);
+      cell(v.byte() + 1) = uint8_t(value >> 8);
+      break;
+    case image::VariableClass::None:
+      break;
   }
 }
 

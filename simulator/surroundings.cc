@@ -5,8 +5,8 @@ namespace brimo::sim {
 uint16_t Surroundings::pot_reading(int pin, uint64_t now_ns) const {
   const PotSource& p = pots[size_t(pin & 7)];
   if (p.kind == PotSource::Kind::Fixed) return p.raw;
-  const uint64_t step = (now_ns / kSweepUnitNs) % (2 * kSweepTop);
-  return uint16_t(step <= kSweepTop ? step : 2 * kSweepTop - step);
+  const uint64_t step = (now_ns / kSweepUnitNs) % (2 * uint64_t(kSweepTop));
+  return uint16_t(step <= kSweepTop ? step : 2 * uint64_t(kSweepTop) - step);
 }
 
 uint8_t Surroundings::input_levels(uint64_t now_ns) const {

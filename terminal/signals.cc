@@ -1,12 +1,13 @@
 // Signal handlers can reach nothing but file-scope state, so this file keeps
 // the little that they record: the pending end, the pending resize, the wake
-// pipe and what a crash needs to give the terminal back.
+// pipe, and what a crash runs to keep the text and to give the terminal back.
 #include "terminal/signals.hh"
 
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <csignal>
 #include <cstring>
 
@@ -31,6 +32,17 @@ struct CrashRestore {
   termios modes{};
 };
 CrashRestore crash_restore;
+std::atomic<CrashAction> crash_action{nullptr};
+
+// The crash handler for one signal, as install_signal_handlers sets it, or
+// the signal's own action.
+void crash_handler(int sig, void (*handler)(int)) {
+  struct sigaction sa {};
+  sa.sa_handler = handler;
+  sigemptyset(&sa.sa_mask);
+  sa.sa_flags = handler == SIG_DFL ? 0 : int(SA_RESETHAND | SA_NODEFER);
+  sigaction(sig, &sa, nullptr);
+}
 
 void wake() {
   if (wake_pipe[1] >= 0) {
@@ -60,14 +72,38 @@ void on_continue(int) {
 }
 
 void on_crash(int sig) {
+  // The user's work first: the terminal may not take the bytes below.
+  static char message[2048];
+  size_t length = 0;
+  if (CrashAction action = crash_action.exchange(nullptr)) {
+    // Should the action itself fault, the terminal is still given back.
+    crash_handler(sig, on_crash);
+    length = std::min(action(sig, message, sizeof message - 2), sizeof message - 2);
+    if (length > 0) {
+      message[length++] = '\r';
+      message[length++] = '\n';
+    }
+  }
+  int fd = STDERR_FILENO;
   if (crash_restore.armed) {
     crash_restore.armed = 0;
+    fd = crash_restore.fd;
     (void)!::write(crash_restore.fd, crash_restore.bytes, crash_restore.length);
     tcsetattr(crash_restore.fd, TCSANOW, &crash_restore.modes);
   }
-  // The handler was reset on entry: the signal now does what it always does.
+  if (length > 0) (void)!::write(fd, message, length);
+  // The signal now does what it always does.
+  crash_handler(sig, SIG_DFL);
   raise(sig);
 }
+
+// Every signal whose default action ends the program (the crash signals and
+// SIGKILL apart) asks it to end: the terminal is given back and the text
+// kept, whoever sends it.
+constexpr int kEndingSignals[] = {
+    SIGHUP,    SIGTERM, SIGINT,  SIGQUIT, SIGUSR1, SIGUSR2, SIGPIPE, SIGALRM,
+    SIGVTALRM, SIGPROF, SIGXCPU, SIGTRAP, SIGSYS,  SIGIO,   SIGPWR,  SIGSTKFLT,
+};
 
 void handle(int sig, void (*handler)(int), int flags) {
   struct sigaction sa {};
@@ -91,7 +127,11 @@ void install_signal_handlers() {
     }
   }
   // No SA_RESTART: a wait that a signal interrupts comes back to look.
-  for (int sig : {SIGHUP, SIGTERM, SIGINT}) handle(sig, on_end, 0);
+  for (int sig : kEndingSignals) handle(sig, on_end, 0);
+  for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) handle(sig, on_end, 0);
+  // A write past the file size limit fails as a write error, so a save that
+  // runs into it is reported and the text stays.
+  handle(SIGXFSZ, SIG_IGN, 0);
   handle(SIGWINCH, on_resize, 0);
   // A stop is taken at the next key wait, where the terminal can be given
   // back first; a continue after a stop from outside sets it up again.
@@ -154,6 +194,10 @@ void arm_terminal_restore(int fd, std::string_view bytes, const termios& modes) 
   std::memcpy(crash_restore.bytes, bytes.data(), crash_restore.length);
   crash_restore.modes = modes;
   crash_restore.armed = 1;
+}
+
+void set_crash_action(CrashAction action) {
+  crash_action = action;
 }
 
 void disarm_terminal_restore() {

@@ -91,7 +91,7 @@ size_t take_mode_reports(uint8_t* bytes, size_t count, TerminalScreen& screen) {
 Terminal::Terminal(TerminalConfig config)
     : config_(std::move(config)),
       charset_(terminal_charset(config_.codeset)),
-      decoder_(term_name(config_), charset_.input) {
+      decoder_(charset_.input) {
   winsize ws{};
   if (ioctl(config_.out_fd, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 && ws.ws_row > 0) {
     real_columns_ = ws.ws_col;

@@ -44,6 +44,7 @@ class Terminal : public platform::Display, public platform::Keyboard, public pla
   uint8_t columns() override { return columns_; }
   uint8_t last_row() override { return uint8_t(rows_ - 1); }
   platform::Cell* cells() override { return grid_.data(); }
+  void update() override { refresh(); }
   void enter_full_screen() override;
   void leave_full_screen() override;
   bool size_changed() override;

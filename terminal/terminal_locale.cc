@@ -7,6 +7,7 @@
 
 #include <cctype>
 #include <clocale>
+#include <cstdint>
 #include <cstdlib>
 
 namespace brimo::terminal {
@@ -69,7 +70,7 @@ std::string terminal_problem(int in_fd, int out_fd, const char* term, int width,
   bool usable = setupterm(const_cast<char*>(term), out_fd, &error) == OK;
   if (usable) {
     char* cup = tigetstr("cup");
-    usable = cup != nullptr && cup != reinterpret_cast<char*>(-1);
+    usable = cup != nullptr && reinterpret_cast<std::intptr_t>(cup) != -1;
     del_curterm(cur_term);
   }
   set_curterm(previous);

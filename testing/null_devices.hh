@@ -13,6 +13,7 @@ class NoFiles : public platform::DosFiles {
   platform::DosResult create(const char*) override { return {3, 0}; }
   platform::DosResult write(uint16_t, const uint8_t*, uint16_t) override { return {6, 0}; }
   platform::DosResult close(uint16_t) override { return {6, 0}; }
+  platform::DosResult change_directory(const char*) override { return {3, 0}; }
 };
 
 // A bus with no printer ports: every slot is empty, reads float high.

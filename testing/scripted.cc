@@ -24,6 +24,15 @@ std::string ScriptedDisplay::text(int row, int col, int count) const {
   return out;
 }
 
+std::string ScriptedDisplay::shown_text(int row, int col, int count) const {
+  std::string out;
+  for (int i = 0; i < count; ++i) {
+    const size_t at = size_t(row) * columns_ + size_t(col + i);
+    out.push_back(at < shown.size() ? char(shown[at].ch) : ' ');
+  }
+  return out;
+}
+
 ScriptedKeyboard& ScriptedKeyboard::key(uint16_t code) {
   Key k;
   uint8_t low = code & 0xFF;

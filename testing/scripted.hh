@@ -30,6 +30,8 @@ class ScriptedDisplay : public platform::Display {
   uint8_t columns() override { return columns_; }
   uint8_t last_row() override { return last_row_; }
   platform::Cell* cells() override { return grid.data(); }
+  // What the user sees is the grid as it was at the last update.
+  void update() override { shown = grid; }
   void enter_full_screen() override { ++full_screen_entries; }
   void leave_full_screen() override { ++full_screen_exits; }
   bool size_changed() override { return new_columns_ != columns_ || new_last_row_ != last_row_; }
@@ -46,6 +48,8 @@ class ScriptedDisplay : public platform::Display {
   const platform::Cell& at(int row, int col) const { return grid[row * columns_ + col]; }
   std::string text(int row, int col, int count) const;  // the characters of a run of cells
   std::string row_text(int row) const { return text(row, 0, columns_); }
+  // The characters of a run of cells as the last update showed them.
+  std::string shown_text(int row, int col, int count) const;
   // Makes the platform report 0 as the last row's number (some BIOSes do).
   void report_no_last_row() { last_row_ = new_last_row_ = 0; }
 
@@ -56,6 +60,7 @@ class ScriptedDisplay : public platform::Display {
   int cursor_start = -1, cursor_end = -1;
   int full_screen_entries = 0, full_screen_exits = 0;
   std::vector<platform::Cell> grid;
+  std::vector<platform::Cell> shown;
 
  private:
   uint8_t columns_;

@@ -3,9 +3,12 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "tools/brimoc.hh"
+#include "tools/brimoc_output.hh"
 #include "tools/brimoc_source.hh"
+#include "tools/brimoc_write_file.hh"
 
 namespace brimo::brimoc {
 
@@ -14,12 +17,13 @@ namespace {
 constexpr const char* kBuildUsage =
     "usage: brimoc build FILE [-o IMAGE] [--format bin|hex]\n"
     "Compiles the BASIC source FILE into the 256-byte program image.\n"
-    "  -o IMAGE        write the image to IMAGE (binary unless --format hex)\n"
+    "  -o IMAGE        write the image to IMAGE (binary unless --format hex);\n"
+    "                  the old IMAGE stays whole until the new one is complete\n"
     "  --format FORM   bin: the 256 bytes; hex: 16 lines of 16 bytes in hex\n"
     "                  (the default when the image goes to standard output)\n";
 
 int usage_error(const std::string& problem) {
-  std::fprintf(stderr, "brimoc build: %s\n%s", problem.c_str(), kBuildUsage);
+  std::fprintf(stderr, "brimoc build: %s\n%s", shown(problem).c_str(), kBuildUsage);
   return 2;
 }
 
@@ -48,6 +52,7 @@ int build_command(const Args& args) {
     } else if (a == "-o" || a == "--format") {
       if (i + 1 == args.size()) return usage_error("missing value after " + a);
       (a == "-o" ? output : format) = args[++i];
+      if (a == "-o" && output.empty()) return usage_error("-o needs a file name");
     } else if (a.size() > 1 && a[0] == '-') {
       return usage_error("unknown option '" + a + "'");
     } else if (source.empty()) {
@@ -66,20 +71,20 @@ int build_command(const Args& args) {
 
   const image::Bytes& bytes = compiler->result.image;
   const std::string hex = hex_lines(bytes);
-  std::FILE* out = stdout;
+  const std::string_view written =
+      format == "hex" ? std::string_view(hex)
+                      : std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size());
   if (!output.empty()) {
-    out = std::fopen(output.c_str(), "wb");
-    if (!out) {
-      std::perror(("brimoc: " + output).c_str());
+    std::string problem;
+    if (!write_file_atomically(output, written, problem)) {
+      std::fprintf(stderr, "brimoc: cannot write %s: %s\n", shown(output).c_str(), problem.c_str());
       return 2;
     }
+    return 0;
   }
-  bool ok = format == "hex" ? std::fwrite(hex.data(), 1, hex.size(), out) == hex.size()
-                            : std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
-  ok = (out == stdout ? std::fflush(out) : std::fclose(out)) == 0 && ok;
-  if (!ok) {
-    std::fprintf(stderr, "brimoc: cannot write %s\n",
-                 output.empty() ? "the image" : output.c_str());
+  if (std::fwrite(written.data(), 1, written.size(), stdout) != written.size() ||
+      std::fflush(stdout) != 0) {
+    std::fprintf(stderr, "brimoc: cannot write the image\n");
     return 2;
   }
   return 0;

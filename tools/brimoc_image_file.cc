@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "tools/brimoc_output.hh"
 #include "tools/brimoc_source.hh"
 
 namespace brimo::brimoc {
@@ -19,12 +20,22 @@ bool ends_with_bas(const std::string& path) {
   return ext == ".BAS";
 }
 
+// Text never holds a NUL byte before its end (a Ctrl-Z); images and other
+// binary files nearly always do.
+bool looks_binary(const std::vector<uint8_t>& bytes) {
+  for (uint8_t b : bytes) {
+    if (b == 0x1A) return false;
+    if (b == 0) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 int load_program(const std::string& path, CompileResult& result, bool& debug_table) {
   std::FILE* f = std::fopen(path.c_str(), "rb");
   if (!f) {
-    std::fprintf(stderr, "brimoc: %s: %s\n", path.c_str(), std::strerror(errno));
+    std::fprintf(stderr, "brimoc: %s: %s\n", shown(path).c_str(), std::strerror(errno));
     return 2;
   }
   std::vector<uint8_t> bytes;
@@ -35,12 +46,20 @@ int load_program(const std::string& path, CompileResult& result, bool& debug_tab
     if (bytes.size() > 65535) break;
   }
   std::fclose(f);
-  if (!ends_with_bas(path) && bytes.size() == size_t(image::kImageBytes)) {
+  const bool binary = looks_binary(bytes);
+  if (bytes.size() == size_t(image::kImageBytes) && (binary || !ends_with_bas(path))) {
     std::copy(bytes.begin(), bytes.end(), result.image.begin());
     result.program_bits = image::kImageBits - 1;
     result.has_debug = false;
     debug_table = false;
     return 0;
+  }
+  if (binary) {
+    std::fprintf(stderr,
+                 "brimoc: %s is neither BASIC source nor a program image: it is a binary file "
+                 "of %zu%s bytes, and an image has 256\n",
+                 shown(path).c_str(), bytes.size(), bytes.size() > 65535 ? " or more" : "");
+    return 2;
   }
   auto text = std::make_unique<TextBuffer>();
   auto compiler = std::make_unique<Compiler>();

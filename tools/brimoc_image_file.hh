@@ -7,9 +7,11 @@
 
 namespace brimo::brimoc {
 
-// Fills `result` from the file. A name ending in .BAS (any case) is source;
-// any other file of exactly 256 bytes is an image. Returns 0, or the exit
-// status after reporting on stderr (1 for a compile error).
+// Fills `result` from the file. A file of exactly 256 bytes is an image,
+// unless its name ends in .BAS (any case) and it reads as text; any other
+// text is source. A binary file (one with a NUL byte before any Ctrl-Z) of
+// another size is neither, and said to be so. Returns 0, or the exit status
+// after reporting on stderr (1 for a compile error).
 // `debug_table` tells whether `result.debug` came from a compile.
 int load_program(const std::string& path, CompileResult& result, bool& debug_table);
 

@@ -1,8 +1,11 @@
 // brimoc: the command-line front end of the BASIC Brimo compiler.
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 
+#include "brimo_version.hh"
 #include "tools/brimoc.hh"
+#include "tools/brimoc_output.hh"
 
 namespace {
 
@@ -21,6 +24,9 @@ constexpr const char* kUsage =
 
 int main(int argc, char** argv) {
   using namespace brimo::brimoc;
+  // Past a file size limit a write fails and is reported, instead of the
+  // signal ending brimoc with a file half written.
+  std::signal(SIGXFSZ, SIG_IGN);
   if (argc < 2) {
     std::fputs(kUsage, stderr);
     return 2;
@@ -30,13 +36,13 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (std::strcmp(argv[1], "--version") == 0) {
-    std::puts("brimoc (BASIC Brimo) 1.2");
+    std::puts("brimoc (BASIC Brimo) " BRIMO_VERSION);
     return 0;
   }
   Args rest(argv + 2, argv + argc);
   if (std::strcmp(argv[1], "build") == 0) return build_command(rest);
   if (std::strcmp(argv[1], "dump") == 0) return dump_command(rest);
   if (std::strcmp(argv[1], "run") == 0) return run_command(rest);
-  std::fprintf(stderr, "brimoc: unknown command '%s'\n%s", argv[1], kUsage);
+  std::fprintf(stderr, "brimoc: unknown command '%s'\n%s", shown(argv[1]).c_str(), kUsage);
   return 2;
 }

@@ -1,5 +1,5 @@
 // brimoc run FILE [--seconds S] [--pot PIN=RAW]... [--pin PIN=LEVEL]...
-// [--serin TEXT]: compiles FILE, downloads it into the simulated module over
+// [--serin TEXT] [--raw]: compiles FILE, downloads it into the simulated module over
 // the simulated bus with the download code of Alt-R, runs it unpaced for S
 // seconds of module time or until it stops, and prints its DEBUG output as
 // the DEBUG window renders it, one line per 32-column row.
@@ -19,6 +19,7 @@
 #include "testing/scripted.hh"
 #include "tools/brimoc.hh"
 #include "tools/brimoc_image_file.hh"
+#include "tools/brimoc_output.hh"
 
 namespace brimo::brimoc {
 
@@ -26,19 +27,25 @@ namespace {
 
 constexpr const char* kRunUsage =
     "usage: brimoc run FILE [--seconds S] [--pot PIN=RAW]... [--pin PIN=LEVEL]... [--serin TEXT]\n"
+    "                [--raw]\n"
     "Compiles FILE, downloads it into the simulated module and runs it for S\n"
-    "seconds of module time (default 10) or until it ends, printing its DEBUG\n"
-    "output; SEROUT bytes go to standard error.\n"
+    "seconds of module time (default 10, at most 3600) or until it ends,\n"
+    "printing its DEBUG output as the DEBUG window shows it; SEROUT bytes go\n"
+    "to standard error.\n"
     "  --pot PIN=RAW    the pot on PIN reads RAW (default: a slow sweep 0..1200)\n"
     "  --pin PIN=LEVEL  the input level on PIN, 0 or 1 (default 0)\n"
-    "  --serin TEXT     bytes waiting on the serial input\n";
+    "  --serin TEXT     bytes waiting on the serial input\n"
+    "  --raw            DEBUG rows as their bytes, not as the window's glyphs\n";
 
 constexpr uint64_t kSecondNs = 1'000'000'000;
+// An hour of module time: a program that sends DEBUG records all the time
+// takes about half a minute to run that long.
+constexpr double kMaxSeconds = 3600;
 // How far module time moves between looks when no records are expected.
 constexpr uint64_t kQuietStepNs = 10'000'000;
 
 int usage_error(const std::string& problem) {
-  std::fprintf(stderr, "brimoc run: %s\n%s", problem.c_str(), kRunUsage);
+  std::fprintf(stderr, "brimoc run: %s\n%s", shown(problem).c_str(), kRunUsage);
   return 2;
 }
 
@@ -54,18 +61,12 @@ bool pin_setting(const std::string& text, unsigned max, int& pin, unsigned& valu
   return true;
 }
 
-void print_row(std::span<const uint8_t, DebugText::kColumns> row) {
-  size_t n = row.size();
-  while (n > 0 && row[n - 1] == ' ') --n;
-  std::fwrite(row.data(), 1, n, stdout);
-  std::fputc('\n', stdout);
-}
-
 }  // namespace
 
 int run_command(const Args& args) {
   std::string source;
   double seconds = 10;
+  RowForm form = RowForm::Glyphs;
   auto processor = std::make_unique<sim::Interpreter>();
   sim::Surroundings& around = processor->surroundings();
   std::string serial;
@@ -75,6 +76,10 @@ int run_command(const Args& args) {
       std::fputs(kRunUsage, stdout);
       return 0;
     }
+    if (a == "--raw") {
+      form = RowForm::Raw;
+      continue;
+    }
     if (a == "--seconds" || a == "--pot" || a == "--pin" || a == "--serin") {
       if (i + 1 == args.size()) return usage_error("missing value after " + a);
       const std::string& v = args[++i];
@@ -83,8 +88,9 @@ int run_command(const Args& args) {
       if (a == "--seconds") {
         char* end = nullptr;
         seconds = std::strtod(v.c_str(), &end);
-        if (*end != '\0' || !(seconds >= 0) || seconds > 1e6)
-          return usage_error("bad number of seconds '" + v + "'");
+        if (*end != '\0' || !(seconds >= 0) || seconds > kMaxSeconds)
+          return usage_error("--seconds takes 0 to " + std::to_string(int(kMaxSeconds)) +
+                             ", not '" + v + "'");
       } else if (a == "--pot") {
         if (!pin_setting(v, 65535, pin, value))
           return usage_error("expected --pot PIN=RAW, not '" + v + "'");
@@ -143,7 +149,9 @@ int run_command(const Args& args) {
   }
 
   DebugText text(15);
-  text.row_left = print_row;
+  text.row_left = [form](std::span<const uint8_t, DebugText::kColumns> row) {
+    print_debug_row(stdout, row, form);
+  };
   const uint64_t deadline = bus->now_ns() + uint64_t(seconds * double(kSecondNs));
   bus->disable_interrupts();
   while (bus->now_ns() < deadline) {
@@ -163,7 +171,7 @@ int run_command(const Args& args) {
     }
   }
   bus->enable_interrupts();
-  if (text.row_started()) print_row(text.row(text.current_row()));
+  if (text.row_started()) print_debug_row(stdout, text.row(text.current_row()), form);
   if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
     std::fprintf(stderr, "brimoc: cannot write the DEBUG output\n");
     return 2;

@@ -2,9 +2,11 @@
 
 #include <cerrno>
 #include <cstring>
+#include <vector>
 
+#include "codepage/cp437.hh"
 #include "console/case_tables.hh"
-#include "terminal/cp437.hh"
+#include "tools/brimoc_output.hh"
 
 namespace brimo::brimoc {
 
@@ -15,7 +17,8 @@ bool load_source(const std::string& path, TextBuffer& text, std::string& problem
     return false;
   }
   // One byte more than the largest text shows whether the file is too long.
-  size_t count = std::fread(text.storage(), 1, size_t(kMaxText) + 1, file);
+  std::vector<uint8_t> bytes(size_t(kMaxText) + 1);
+  size_t count = std::fread(bytes.data(), 1, bytes.size(), file);
   bool failed = std::ferror(file) != 0;
   int error = errno;
   std::fclose(file);
@@ -27,17 +30,13 @@ bool load_source(const std::string& path, TextBuffer& text, std::string& problem
     problem = path + ": file too long (65,535 bytes or more)";
     return false;
   }
-  text.text_length = uint16_t(count);
-  text.gap_start = 0;
-  text.gap_end = 0;
-  text.from_disk_form(false);
-  text.modified = false;
+  text.load_disk_form(bytes.data(), uint16_t(count));
   return true;
 }
 
 SourcePlace source_place(const TextBuffer& text, uint16_t position) {
   SourcePlace place{1, 1};
-  for (uint16_t p = 0; p < position && p < text.text_length; ++p) {
+  for (uint16_t p = 0; p < position && p < text.text_length(); ++p) {
     if (text.char_at(p) == kSeparator) {
       ++place.line;
       place.column = 1;
@@ -58,21 +57,15 @@ void append_shown(std::string& out, uint8_t ch) {
     out += char(ch);
     return;
   }
-  const char32_t g = terminal::cp437_glyph(ch);
-  if (g < 0x800) {
-    out += char(0xC0 | (g >> 6));
-  } else {
-    out += char(0xE0 | (g >> 12));
-    out += char(0x80 | ((g >> 6) & 0x3F));
-  }
-  out += char(0x80 | (g & 0x3F));
+  char buf[4];
+  out.append(buf, codepage::utf8_encode(codepage::cp437_glyph(ch), buf));
 }
 
 }  // namespace
 
 void print_compile_error(std::FILE* out, const std::string& path, const TextBuffer& text,
                          const CompileError& error) {
-  const uint16_t start = std::min(error.token_start, text.text_length);
+  const uint16_t start = std::min(error.token_start, text.text_length());
   const SourcePlace place = source_place(text, start);
   std::fprintf(out, "%s:%u:%u: error: %.*s\n", path.c_str(), place.line, place.column,
                int(error.message.size()), error.message.data());
@@ -95,14 +88,14 @@ void print_compile_error(std::FILE* out, const std::string& path, const TextBuff
 int compile_file(const std::string& path, TextBuffer& text, Compiler& compiler) {
   std::string problem;
   if (!load_source(path, text, problem)) {
-    std::fprintf(stderr, "brimoc: %s\n", problem.c_str());
+    std::fprintf(stderr, "brimoc: %s\n", shown(problem).c_str());
     return 2;
   }
   const CaseTables cases = case_tables_for(437);
   try {
     compile_program(text, cases, compiler);
   } catch (const CompileError& error) {
-    print_compile_error(stderr, path, text, error);
+    print_compile_error(stderr, shown(path), text, error);
     return 1;
   }
   return 0;

@@ -68,48 +68,112 @@ TEST(CommandLine, UpperCasesThroughTheActiveCodePage) {
 
 TEST(CommandLine, TailJoinsArgumentsAndIsCutAt127) {
   const char* argv[] = {"brimo", "prog", "/m"};
-  EXPECT_EQ(make_command_tail(3, argv), "prog /m\r");
+  EXPECT_EQ(make_command_line(3, argv).tail, "prog /m\r");
   const char* none[] = {"brimo"};
-  EXPECT_EQ(make_command_tail(1, none), "\r");
+  EXPECT_EQ(make_command_line(1, none).tail, "\r");
   std::string longer(200, 'a');
   const char* many[] = {"brimo", longer.c_str()};
-  std::string tail = make_command_tail(2, many);
+  std::string tail = make_command_line(2, many).tail;
   EXPECT_EQ(tail.size(), 128u);
   EXPECT_EQ(tail.back(), '\r');
 }
 
-TEST(CommandLine, SlashesOfPathArgumentsSeparateDirectories) {
+// The arguments as a shell hands them over, through the tail to what the
+// command line sets.
+TEST(CommandLine, ArgumentsToTailDirectoryNameAndMono) {
   struct Case {
     std::vector<const char*> arguments;
     const char* tail;
+    const char* directory;
     bool accepted;
     const char* name;
     bool mono;
   };
+  // clang-format off
   const Case cases[] = {
-      {{"examples/blink.bas"}, "examples\\blink.bas\r", true, "EXAMPLES\\BLINK.BAS", false},
-      {{"/tmp/prog", "/M"}, "\\tmp\\prog /M\r", true, "\\TMP\\PROG.BAS", true},
-      {{"../x.1/prog"}, "..\\x.1\\prog\r", true, "..\\X.1\\PROG", false},
-      {{"prog", "/m"}, "prog /m\r", true, "PROG.BAS", true},
-      {{"/MONO"}, "/MONO\r", true, "ONO.BAS", true},
-      {{"/h"}, "/h\r", false, "", false},
-      {{"/"}, "/\r", false, "", false},
+      // Every form of the command options as typed.
+      {{"prog"},                    "prog\r",                  "", true,  "PROG.BAS",              false},
+      {{"/m", "prog"},              "/m prog\r",               "", true,  "PROG.BAS",              true},
+      {{"prog", "/M"},              "prog /M\r",               "", true,  "PROG.BAS",              true},
+      {{"prog/m"},                  "prog/m\r",                "", true,  "PROG.BAS",              true},
+      {{"prog/M"},                  "prog/M\r",                "", true,  "PROG.BAS",              true},
+      {{"/MONO"},                   "/MONO\r",                 "", true,  "ONO.BAS",               true},
+      {{"/m/m"},                    "/m/m\r",                  "", true,  "",                      true},
+      {{"prog/m/M"},                "prog/m/M\r",              "", true,  "PROG.BAS",              true},
+      {{"prog/M/"},                 "prog/M/\r",               "", false, "",                      false},
+      {{"prog/h"},                  "prog/h\r",                "", false, "",                      false},
+      {{"prog/?"},                  "prog/?\r",                "", false, "",                      false},
+      {{"/h"},                      "/h\r",                    "", false, "",                      false},
+      {{"/x"},                      "/x\r",                    "", false, "",                      false},
+      {{"/"},                       "/\r",                     "", false, "",                      false},
+      {{"a", "b"},                  "a b\r",                   "", false, "",                      false},
+      // Any other "/" separates directories.
+      {{"examples/blink.bas"},      "examples\\blink.bas\r",   "", true,  "EXAMPLES\\BLINK.BAS",   false},
+      {{"/tmp/prog", "/M"},         "\\tmp\\prog /M\r",        "", true,  "\\TMP\\PROG.BAS",       true},
+      {{"../x.1/prog"},             "..\\x.1\\prog\r",         "", true,  "..\\X.1\\PROG",         false},
+      {{"examples/prog/m"},         "examples\\prog/m\r",      "", true,  "EXAMPLES\\PROG.BAS",    true},
+      {{"m/prog.bas"},              "m\\prog.bas\r",           "", true,  "M\\PROG.BAS",           false},
+      {{"/m/prog.bas"},             "\\m\\prog.bas\r",         "", true,  "\\M\\PROG.BAS",         false},
+      {{"prog/x"},                  "prog\\x\r",               "", true,  "PROG\\X.BAS",           false},
+      {{"prog/mono"},               "prog\\mono\r",            "", true,  "PROG\\MONO.BAS",        false},
+      {{"examples/"},               "examples/\r",             "", false, "",                      false},
+      // A name too long for the command line is taken from its own directory.
+      {{"/home/me/projects/robot/blink.bas"}, "blink.bas\r", "/home/me/projects/robot/", true, "BLINK.BAS", false},
+      {{"/home/me/projects/robot/blink/M"},   "blink/M\r",   "/home/me/projects/robot/", true, "BLINK.BAS", true},
+      {{"c:\\work\\projects\\robot\\blink.bas", "/m"}, "blink.bas /m\r", "c:\\work\\projects\\robot\\", true, "BLINK.BAS", true},
+      {{"abcdefghij/klmnopqrstuvwxyz1"}, "abcdefghij\\klmnopqrstuvwxyz1\r", "", true, "ABCDEFGHIJ\\KLMNOPQRSTUVWXYZ1.BAS", false},
+      {{"/tmp/abcdefghijklmnopqrstuvwxyzabc"}, "abcdefghijklmnopqrstuvwxyzabc\r", "/tmp/", false, "", false},
+      {{"/a/long/directory/without/a/name\\"}, "\\a\\long\\directory\\without\\a\\name\\\r", "", false, "", false},
   };
+  // clang-format on
   for (const Case& c : cases) {
     std::vector<const char*> argv = {"brimo"};
     argv.insert(argv.end(), c.arguments.begin(), c.arguments.end());
-    const std::string tail = make_command_tail(int(argv.size()), argv.data());
-    EXPECT_EQ(tail, c.tail);
+    const brimo::CommandLine line = make_command_line(int(argv.size()), argv.data());
+    const std::string shown = ::testing::PrintToString(c.arguments);
+    EXPECT_EQ(line.tail, c.tail) << shown;
+    EXPECT_EQ(line.directory, c.directory) << shown;
     testing::ScriptedHost host;
     Program program(host);
     EXPECT_EQ(
-        parse_command_line(tail, program.console.cases, program.files, program.console.screen),
+        parse_command_line(line.tail, program.console.cases, program.files, program.console.screen),
         c.accepted)
-        << c.tail;
+        << shown;
     if (!c.accepted) continue;
-    EXPECT_EQ(stored_name(program.files), c.name) << c.tail;
-    EXPECT_EQ(program.console.screen.mono_requested, c.mono) << c.tail;
+    EXPECT_EQ(stored_name(program.files), c.name) << shown;
+    EXPECT_EQ(program.console.screen.mono_requested, c.mono) << shown;
   }
+}
+
+// Names come in UTF-8 and are held in code page 437, upper-cased there.
+TEST(CommandLine, Utf8ArgumentsBecomeCodePageCharacters) {
+  const struct {
+    const char* argument;
+    const char* tail;
+    const char* name;
+  } cases[] = {
+      {"\u00e9", "\x82\r", "\x90.BAS"},                      // é, stored as É
+      {"\u00e4pfel.bas", "\x84pfel.bas\r", "\x8EPFEL.BAS"},  // äpfel.bas as ÄPFEL.BAS
+      {"gr\u00fcn/x", "gr\x81n\\x\r", "GR\x9AN\\X.BAS"},     // through a directory
+      {"\u20ac.bas", "?.bas\r", "?.BAS"},                    // no euro sign in the page
+  };
+  for (const auto& c : cases) {
+    const char* argv[] = {"brimo", c.argument};
+    const std::string tail = make_command_line(2, argv).tail;
+    EXPECT_EQ(tail, c.tail) << c.argument;
+    testing::ScriptedHost host;
+    Program program(host);
+    ASSERT_TRUE(
+        parse_command_line(tail, program.console.cases, program.files, program.console.screen));
+    EXPECT_EQ(stored_name(program.files), c.name) << c.argument;
+  }
+  // The directory of a long path is converted too, for the file services.
+  const std::string name(25, 'n');
+  const std::string path = "/tmp/gr\u00fcn/" + name + ".bas";
+  const char* argv[] = {"brimo", path.c_str()};
+  const brimo::CommandLine line = make_command_line(2, argv);
+  EXPECT_EQ(line.directory, "/tmp/gr\x81n/");
+  EXPECT_EQ(line.tail, name + ".bas\r");
 }
 
 constexpr const char* kBannerStart =

@@ -1,8 +1,9 @@
 // Alt-R and Alt-P in whole sessions of the editor loop, on the unpaced
 // simulated bus with the module running the compiled program: the DEBUG
 // window with the program's values, the key that ends it kept from the
-// text, the final prompt of a program without DEBUG, the Pot tool following
-// the simulated pot, and the editor drawn again afterwards.
+// text and keys typed during the download dropped, the final prompt of a
+// program without DEBUG, the Pot tool following the simulated pot, and the
+// editor drawn again afterwards.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -33,7 +34,7 @@ class RunSession : public ::testing::Test {
   std::string text() {
     std::string s;
     const TextBuffer& t = program->editor.text;
-    for (uint16_t i = 0; i < t.text_length; ++i) s.push_back(char(t.char_at(i)));
+    for (uint16_t i = 0; i < t.text_length(); ++i) s.push_back(char(t.char_at(i)));
     return s;
   }
   bool screen_has(const std::string& s) {
@@ -74,6 +75,26 @@ TEST_F(RunSession, DebugValuesThenAKeyBackToTheEditor) {
   EXPECT_EQ(editor_waits, 1);  // the editor's next wait, after its redraw
   EXPECT_TRUE(window_gone);
   EXPECT_TRUE(screen_has("DEBUG B0"));
+  std::string want;
+  for (char c : source) want.push_back(c == '\r' ? '\0' : c);
+  EXPECT_EQ(text(), want);
+}
+
+TEST_F(RunSession, KeysTypedDuringTheDownloadLeaveTheDebugWindowOpen) {
+  const std::string source = "FOR B0 = 1 TO 3\rDEBUG B0\rNEXT\rEND";
+  // Typed before the download is done: the DEBUG window must not take them.
+  host.keys.type(source).key(key::AltR).type("q").key(key::Esc);
+  std::string third;
+  bool stopped = false;
+  host.polled.on_poll = [&] {
+    if (stopped || host.screen.text(7, 24, 6) != "B0 = 3") return;
+    third = host.screen.text(7, 24, 32);
+    host.keys.key('x');
+    stopped = true;
+  };
+  run();
+  ASSERT_TRUE(stopped) << "the DEBUG window closed before the values came";
+  EXPECT_EQ(third, "B0 = 3" + std::string(26, ' '));
   std::string want;
   for (char c : source) want.push_back(c == '\r' ? '\0' : c);
   EXPECT_EQ(text(), want);

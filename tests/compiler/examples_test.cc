@@ -1,5 +1,5 @@
 // Every example program in examples/ compiles, in the compiler and through
-// brimoc build (none there yet is no failure).
+// brimoc build; a tree without examples is a failure, not a pass.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -19,11 +19,13 @@ using ExamplesFixture = testing::CompilerFixture;
 
 TEST_F(ExamplesFixture, EveryExampleCompiles) {
   const fs::path dir = fs::path(BRIMO_SOURCE_DIR) / "examples";
-  if (!fs::is_directory(dir)) return;  // no examples yet
+  ASSERT_TRUE(fs::is_directory(dir)) << dir;
+  int examples = 0;
   for (const auto& entry : fs::directory_iterator(dir)) {
     std::string ext = entry.path().extension().string();
     for (char& c : ext) c = char(std::tolower(static_cast<unsigned char>(c)));
     if (ext != ".bas") continue;
+    ++examples;
     SCOPED_TRACE(entry.path().filename().string());
     std::ifstream in(entry.path(), std::ios::binary);
     std::stringstream bytes;
@@ -31,10 +33,9 @@ TEST_F(ExamplesFixture, EveryExampleCompiles) {
     const std::string source = bytes.str();
     ASSERT_LT(source.size(), 65535u);
     // Loaded exactly as the editor loads a file.
-    for (size_t i = 0; i < source.size(); ++i) text->storage()[i] = uint8_t(source[i]);
-    text->text_length = uint16_t(source.size());
-    text->gap_start = text->gap_end = 0;
-    text->from_disk_form(false);
+    std::string file_bytes = source;
+    text->load_disk_form(reinterpret_cast<uint8_t*>(file_bytes.data()),
+                         uint16_t(file_bytes.size()));
     try {
       compile_program(*text, cases, *compiler);
     } catch (const CompileError& e) {
@@ -46,6 +47,7 @@ TEST_F(ExamplesFixture, EveryExampleCompiles) {
     const int status = std::system(command.c_str());
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;
   }
+  EXPECT_GT(examples, 0) << "no example programs in " << dir;
 }
 
 }  // namespace

@@ -23,7 +23,7 @@ struct Expected {
 struct LexerFixture : CompilerFixture {
   void open(std::string_view source, bool debug_mode = false) {
     testing::load_text(*text, source);
-    compiler->text = text.get();
+    compiler->text = *text;
     compiler->cases = &cases;
     compiler->symbols.load_keywords();
     compiler->state = CompileState{};

@@ -7,6 +7,8 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "fixtures/compiler_fixture.hh"
 
@@ -45,6 +47,46 @@ TEST(KeywordTable, HoldsEveryWordOnceInItsStore) {
   EXPECT_EQ(find(*table, "SLEEP")->value, 29);
   EXPECT_FALSE(find(*table, "HIG"));
   EXPECT_FALSE(find(*table, "HIGHX"));
+}
+
+// The instruction words and the variables are listed from the instruction
+// and variable tables; the order and the values are the vocabulary's own.
+TEST(KeywordTable, ListsTheInstructionsAndVariablesInTheirOrder) {
+  const char* const kWords[] = {
+      "HIGH",    "LOW",    "INPUT",  "OUTPUT", "TOGGLE", "REVERSE",  "PWM",    "POT",
+      "PULSOUT", "PULSIN", "FOR",    "READ",   "WRITE",  "LOOKDOWN", "GOSUB",  "PAUSE",
+      "RANDOM",  "BUTTON", "SOUND",  "SEROUT", "SERIN",  "LET",      "LOOKUP", "NEXT",
+      "IF",      "GOTO",   "BRANCH", "RETURN", "NAP",    "SLEEP",    "DEBUG",  "END"};
+  for (int i = 0; i < 32; ++i) {
+    EXPECT_STREQ(kKeywordTable[size_t(i)].name, kWords[i]);
+    EXPECT_EQ(kKeywordTable[size_t(i)].type, TokenType::Instruction) << kWords[i];
+    EXPECT_EQ(kKeywordTable[size_t(i)].value, i) << kWords[i];
+  }
+  EXPECT_STREQ(kKeywordTable[32].name, "REM");
+  // The variables follow the 37 words and marks after the instructions.
+  std::vector<std::pair<std::string, int>> variables = {{"PORT", 48}};
+  auto numbered = [&](const char* prefix, int count, int first_code, int step) {
+    for (int n = 0; n < count; ++n) {
+      std::string name = prefix;
+      name += std::to_string(n);
+      variables.emplace_back(name, first_code + step * n);
+    }
+  };
+  numbered("W", 7, 50, 2);
+  variables.emplace_back("PINS", 32);
+  variables.emplace_back("DIRS", 33);
+  numbered("B", 14, 34, 1);
+  numbered("PIN", 8, 0, 1);
+  numbered("DIR", 8, 8, 1);
+  numbered("BIT", 16, 16, 1);
+  size_t at = 32 + 37;
+  for (const auto& [name, code] : variables) {
+    const KeywordEntry& k = kKeywordTable[at++];
+    EXPECT_EQ(k.name, name);
+    EXPECT_EQ(k.type, TokenType::Variable) << name;
+    EXPECT_EQ(k.value, code) << name;
+  }
+  EXPECT_STREQ(kKeywordTable[at].name, "T2400");
 }
 
 TEST(SymbolTable, ChainsKeepEveryNameWithTheSameSum) {

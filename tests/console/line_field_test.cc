@@ -37,7 +37,16 @@ const std::string kFull = "0123456789ABCDEFGHIJKLMNOPQRSTUV";  // 32 characters
 // clang-format off
 const FieldCase kFieldCases[] = {
     {"FirstCharacterReplacesAndOffersBas", FieldMode::FileName, "OLD.BAS", typed("prog") + std::vector<uint16_t>{key::Enter}, "PROG.BAS", FieldResult::Accepted},
-    {"OwnExtensionLeavesBasBehind", FieldMode::FileName, "OLD.BAS", typed("a.txt") + std::vector<uint16_t>{key::Enter}, "A.TXT.BAS", FieldResult::Accepted},
+    {"OwnExtensionDropsTheOfferedOne", FieldMode::FileName, "OLD.BAS", typed("prog.bas") + std::vector<uint16_t>{key::Enter}, "PROG.BAS", FieldResult::Accepted},
+    {"OfferGoneAsTheDotIsTyped", FieldMode::FileName, "OLD.BAS", typed("a."), "A.", std::nullopt, 2},
+    {"DotFirstKeepsTheOffer", FieldMode::FileName, "OLD.BAS", typed(".x") + std::vector<uint16_t>{key::Enter}, ".X.BAS", FieldResult::Accepted},
+    {"DotInADirectoryDropsTheOffer", FieldMode::FileName, "OLD.BAS", typed("work.1\\prog") + std::vector<uint16_t>{key::Enter}, "WORK.1\\PROG", FieldResult::Accepted},
+    {"MovementMakesTheOfferTheUsers", FieldMode::FileName, "OLD.BAS", typed("ab") + std::vector<uint16_t>{key::Left, '.', 'x', key::Enter}, "A.XB.BAS", FieldResult::Accepted},
+    {"TabKeepsTheOffer", FieldMode::FileName, "OLD.BAS", typed("a") + std::vector<uint16_t>{key::Tab, key::CtrlEnter, '.', 'b', key::Enter}, "A.B", FieldResult::Accepted},
+    {"CtrlBackspaceOffersAgain", FieldMode::FileName, "OLD.BAS", typed("a") + std::vector<uint16_t>{key::CtrlBackspace} + typed("b.c") + std::vector<uint16_t>{key::Enter}, "B.C", FieldResult::Accepted},
+    {"OfferPushedOutByALongName", FieldMode::FileName, "OLD.BAS", typed("abcdefghijklmnopqrstuvwxyz12.b") + std::vector<uint16_t>{key::Enter}, "ABCDEFGHIJKLMNOPQRSTUVWXYZ12.B", FieldResult::Accepted},
+    {"OwnExtensionInAFullField", FieldMode::FileName, "OLD.BAS", typed("abcdefghijklmnopqrstuvwxyz1234.") + std::vector<uint16_t>{key::Enter}, "ABCDEFGHIJKLMNOPQRSTUVWXYZ1234.", FieldResult::Accepted},
+    {"TextModeOffersNothing", FieldMode::Text, "old", typed("a.b") + std::vector<uint16_t>{key::Enter}, "a.b", FieldResult::Accepted},
     {"IgnoredSpaceEndsFreshState", FieldMode::FileName, "OLD.BAS", typed(" x") + std::vector<uint16_t>{key::Enter}, "XOLD.BAS", FieldResult::Accepted},
     {"TextModeKeepsCaseAndSpaces", FieldMode::Text, "old", typed("a B") + std::vector<uint16_t>{key::Enter}, "a B", FieldResult::Accepted},
     {"TextModeTakesTabAndLineBreak", FieldMode::Text, "", std::vector<uint16_t>{'a', key::CtrlEnter, key::Tab, 'b', key::Enter}, "a\n\tb", FieldResult::Accepted},

@@ -2,9 +2,19 @@
 // and replacing a file only once the new one is complete.
 #include "disk/posix_dos_files.hh"
 
+#include <fcntl.h>
+#include <grp.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
+#include <functional>
 
 #include "fixtures/program_fixture.hh"
 
@@ -126,6 +136,39 @@ TEST_F(DosFilesTest, ReplacingThroughLinkKeepsLink) {
   EXPECT_EQ(dir.read("real.bas"), "new");
 }
 
+TEST_F(DosFilesTest, ChangeDirectoryMovesWhereRelativeNamesStart) {
+  mkdir(dir.at("sub/deeper").c_str(), 0755);
+  dir.write("sub/deeper/x.bas", "deep");
+  const struct {
+    const char* name;
+    uint16_t error;
+  } refused[] = {
+      {"nosub", dos_error::PathNotFound},
+      {"sub\\file.txt", dos_error::PathNotFound},
+      {"sub\\file.txt\\", dos_error::PathNotFound},
+      {"nosub\\deeper", dos_error::PathNotFound},
+  };
+  for (const auto& r : refused) {
+    EXPECT_EQ(files.change_directory(r.name).error, r.error) << r.name;
+    // The directory stays where it was.
+    EXPECT_EQ(read_all("sub\\file.txt"), "content") << r.name;
+  }
+  // As typed on a command line: any case, either separator, one at the end.
+  ASSERT_TRUE(files.change_directory("SUB/").ok());
+  EXPECT_EQ(read_all("FILE.TXT"), "content");
+  EXPECT_EQ(write_file("NEW.TXT", "new"), 0);
+  EXPECT_EQ(dir.read("sub/NEW.TXT"), "new");
+  ASSERT_TRUE(files.change_directory("deeper\\").ok());
+  EXPECT_EQ(read_all("X.BAS"), "deep");
+  ASSERT_TRUE(files.change_directory("..\\..").ok());
+  EXPECT_EQ(read_all("sub\\file.txt"), "content");
+  // Absolute names, and the root itself.
+  ASSERT_TRUE(files.change_directory((dir.path + "/sub/deeper/").c_str()).ok());
+  EXPECT_EQ(read_all("x.bas"), "deep");
+  ASSERT_TRUE(files.change_directory("C:\\").ok());
+  EXPECT_EQ(read_all((dir.path.substr(1) + "/sub/file.txt").c_str()), "content");
+}
+
 TEST_F(DosFilesTest, Handles) {
   uint8_t buffer[4];
   for (uint16_t bad : {0, 4, 5, 12, 13, 0xFFFF}) {
@@ -163,7 +206,7 @@ TEST(DosErrorFromErrno, Codes) {
   } cases[] = {
       {ENOENT, 2}, {ENOTDIR, 3}, {EMFILE, 4},  {ENFILE, 4},    {EACCES, 5},
       {EPERM, 5},  {EROFS, 5},   {EISDIR, 5},  {EBADF, 6},     {EIO, dos_error::GeneralFailure},
-      {ENOSPC, dos_error::DiskFull},
+      {ENOSPC, dos_error::DiskFull}, {EFBIG, dos_error::DiskFull}, {ENXIO, 5}, {EAGAIN, 5},
   };
   // clang-format on
   for (const auto& c : cases) EXPECT_EQ(disk::dos_error_from_errno(c.err), c.code) << c.err;

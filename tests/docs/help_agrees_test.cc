@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "brimo_version.hh"
+
 namespace {
 
 struct Outcome {
@@ -275,6 +277,26 @@ TEST_F(HelpAgrees, BrimoCommandOptionsAreInTheManualPageAndAccepted) {
     Outcome outcome = run(brimo_, {option, "NAME"});
     EXPECT_EQ(outcome.status, 0);
     EXPECT_EQ(outcome.output.find("Command options:"), std::string::npos) << outcome.output;
+  }
+}
+
+// The version is written once, in the project; the programs show it and the
+// manual pages' headers carry it.
+TEST_F(HelpAgrees, ProgramsAndPagesShowTheProjectVersion) {
+  const std::string version = BRIMO_VERSION;
+  Outcome usage = run(brimo_, {"/h"});
+  EXPECT_NE(usage.output.find("\r\n===== BASIC Brimo v" + version + "  [/h for help]\r\n"),
+            std::string::npos)
+      << usage.output;
+  if (::access(brimoc_.c_str(), X_OK) == 0) {
+    EXPECT_EQ(run(brimoc_, {"--version"}).output, "brimoc (BASIC Brimo) " + version + "\n");
+  }
+  for (const char* page : {"brimo.1", "brimoc.1"}) {
+    std::istringstream source(read_file(docs_ + "/" + page));
+    std::string header;
+    std::getline(source, header);
+    EXPECT_NE(header.find("\"brimo " + version + "\""), std::string::npos)
+        << page << ": " << header;
   }
 }
 

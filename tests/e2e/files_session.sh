@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Files as a person uses them: a typed program saved with Alt-S, changed and
 # loaded back with Alt-L, then changed again and saved by answering Y to the
-# quit question. The file holds the text with CR LF line ends. A second run
+# quit question. The file holds the text with CR LF line ends; a name typed
+# with its own extension keeps it alone. A second run
 # loads the file named on the command line, typed in lower case, and quits at
 # once while nothing has changed; a file with LF line ends loads as lines;
 # a path with "/" on the command line is a name in a directory.
@@ -48,6 +49,18 @@ wait_for "the Load dialog with the name" 'screen_row 15 | grep -q "Load *$" && s
 keys Enter
 wait_for "the loaded text" '[ "$(screen_row 5)" = "  LOW 1" ] && ! pane | grep -q "Filename"'
 [ "$(marked_row 3)" = "  [H]IGH 1" ] || fail "the cursor is not at the text start after the load: $(marked_row 3)"
+
+# A name typed with its own extension: the offered ".BAS" goes as the "." is
+# typed, so "copy.bas" saves COPY.BAS.
+keys M-s
+wait_for "the Save dialog" 'screen_row 15 | grep -q "Save *$"'
+keys -l "copy."
+wait_for "the offer gone" 'screen_row 13 | grep -q "^ *COPY\. *$"'
+keys -l "bas"
+wait_for "the typed name" 'screen_row 13 | grep -q "^ *COPY\.BAS *$"'
+keys Enter
+wait_for "the copy" 'file_is COPY.BAS "HIGH 1\r\nPAUSE 100\r\nLOW 1"'
+[ ! -e "$work/COPY.BAS.BAS" ] || fail "the extension was doubled"
 
 # A name that does not exist: the error in the box, the text kept.
 keys M-l

@@ -23,11 +23,12 @@ fail() {
   exit 1
 }
 
-# start_pane COLUMNS ROWS [LANG]: a shell in a pane of that size, prompt "$ ",
-# in $work, in the locale LANG (C.UTF-8 unless given).
+# start_pane COLUMNS ROWS [LANG] [SHELL]: a shell in a pane of that size,
+# prompt "$ ", in $work, in the locale LANG (C.UTF-8 unless given); bash
+# unless another interactive shell's command is given.
 start_pane() {
   tm new-session -d -s e2e -x "$1" -y "$2" \
-    "env -i PATH=/usr/bin:/bin HOME=$work TERM=tmux-256color LANG=${3:-C.UTF-8} PS1='$ ' bash --norc --noprofile -i"
+    "env -i PATH=/usr/bin:/bin HOME=$work TERM=tmux-256color LANG=${3:-C.UTF-8} PS1='$ ' ${4:-bash --norc --noprofile -i}"
   tm set -s escape-time 10
   tm set -g status off
   tm resize-window -t e2e -x "$1" -y "$2" 2>/dev/null || true

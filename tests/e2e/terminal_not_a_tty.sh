@@ -15,6 +15,7 @@ check() {
 
 TERM=xterm-256color timeout 10 "$build_dir/brimo" </dev/null >"$work/out1" 2>&1
 check "output to a file" "$work/out1"
-echo "alpha" | TERM=xterm-256color timeout 10 "$build_dir/brimo" | cat >"$work/out2"
+# brimo may end before the writer has written: a broken pipe there is no fault.
+(trap '' PIPE; echo "alpha" 2>/dev/null || true) | TERM=xterm-256color timeout 10 "$build_dir/brimo" | cat >"$work/out2"
 check "pipes" "$work/out2"
 echo "ok"

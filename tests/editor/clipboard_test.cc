@@ -48,7 +48,7 @@ TEST_F(Clipboard, CutLeavesTheCursorAtTheSelectionStartEitherWay) {
     test::fill_text(p.editor.text, "abcdef");
     p.editor.state.cursor = 3;
     m.keys.key(direction).key(direction).key(key::AltX);
-    EXPECT_THROW(editor_loop(p, p.console, p.editor, p.files, {}), testing::ScriptEnd);
+    EXPECT_THROW(editor_loop(p.console, p.editor, p.files), testing::ScriptEnd);
     bool left = direction == shifted(key::Left);
     EXPECT_EQ(test::text_of(p.editor.text), left ? "adef" : "abcf");
     EXPECT_EQ(clip_of(p.editor), left ? "bc" : "de");
@@ -105,7 +105,7 @@ TEST_F(Clipboard, APasteUpToTheCapacityFits) {
   editor().clip.clip_length = 3;
   keys().key(key::AltV);
   run();
-  EXPECT_EQ(editor().text.text_length, kMaxText);
+  EXPECT_EQ(editor().text.text_length(), kMaxText);
   EXPECT_EQ(text().substr(0, 4), "xyza");
   EXPECT_EQ(state().cursor, 3);
 }
@@ -128,7 +128,7 @@ TEST_F(Clipboard, APastePastTheCapacityShowsTheBoxAndChangesNothing) {
   EXPECT_EQ(box_rows[0], "ERROR \x04 Internal buffer overflow");
   EXPECT_EQ(box_rows[1], std::string(32, '\xC4'));
   EXPECT_EQ(box_rows[2], "Hit any key" + std::string(16, ' ') + "Paste");
-  EXPECT_EQ(editor().text.text_length, kMaxText - 3);
+  EXPECT_EQ(editor().text.text_length(), kMaxText - 3);
   EXPECT_EQ(text().find_first_not_of('a'), std::string::npos);
   EXPECT_EQ(clip_of(editor()), "vwxyz");
   EXPECT_FALSE(selection_live());

@@ -17,7 +17,7 @@ namespace brimo::test {
 // The text in a readable form: "\n" stands for the line separator.
 inline std::string text_of(const TextBuffer& text) {
   std::string out;
-  for (uint16_t p = 0; p < text.text_length; ++p) {
+  for (uint16_t p = 0; p < text.text_length(); ++p) {
     uint8_t ch = text.char_at(p);
     out.push_back(ch == kSeparator ? '\n' : char(ch));
   }
@@ -25,7 +25,7 @@ inline std::string text_of(const TextBuffer& text) {
 }
 
 inline void fill_text(TextBuffer& text, std::string_view content) {
-  uint16_t p = text.text_length;
+  uint16_t p = text.text_length();
   for (char c : content) p = text.insert_char(p, c == '\n' ? kSeparator : uint8_t(c));
   text.modified = false;
 }
@@ -47,7 +47,8 @@ class EditorScenario : public ::testing::Test {
 
   // Runs the loop until the script is used up.
   void run(GlobalKeys global_keys = {}) {
-    EXPECT_THROW(editor_loop(program, program.console, program.editor, program.files, global_keys),
+    GlobalKeyTable<Program> global_commands(program, global_keys);
+    EXPECT_THROW(editor_loop(program.console, program.editor, program.files, global_commands),
                  testing::ScriptEnd);
   }
 

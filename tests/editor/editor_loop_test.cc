@@ -38,7 +38,7 @@ TEST_F(EditorLoop, AFullTextRefusesTypedCharactersSilently) {
   given(std::string(kMaxText, 'a'), 10);
   keys().type("b").key(key::Tab).key(key::Enter);
   run();
-  EXPECT_EQ(editor().text.text_length, kMaxText);
+  EXPECT_EQ(editor().text.text_length(), kMaxText);
   EXPECT_EQ(text().find_first_not_of('a'), std::string::npos);
   EXPECT_EQ(state().cursor, 10);
 }
@@ -47,7 +47,7 @@ TEST_F(EditorLoop, TypingIntoAFullTextOverASelectionReplacesIt) {
   given(std::string(kMaxText, 'a'), 10);
   keys().key(shifted(key::Right)).type("b");
   run();
-  EXPECT_EQ(editor().text.text_length, kMaxText);
+  EXPECT_EQ(editor().text.text_length(), kMaxText);
   EXPECT_EQ(editor().text.char_at(10), 'b');
   EXPECT_EQ(state().cursor, 11);
 }
@@ -81,7 +81,7 @@ TEST_F(EditorLoop, DeletionKeys) {
     test::fill_text(p.editor.text, c.before);
     p.editor.state.cursor = c.cursor;
     m.keys.key(c.key);
-    EXPECT_THROW(editor_loop(p, p.console, p.editor, p.files, {}), testing::ScriptEnd);
+    EXPECT_THROW(editor_loop(p.console, p.editor, p.files), testing::ScriptEnd);
     EXPECT_EQ(test::text_of(p.editor.text), c.after) << c.name;
     EXPECT_EQ(p.editor.state.cursor, c.cursor_after) << c.name;
   }
@@ -97,7 +97,7 @@ TEST_F(EditorLoop, DeletionKeysDeleteOnlyALiveSelection) {
     test::fill_text(p.editor.text, "abcdef\ngh");
     p.editor.state.cursor = 2;
     m.keys.key(shifted(key::Right)).key(shifted(key::Right)).key(k);
-    EXPECT_THROW(editor_loop(p, p.console, p.editor, p.files, {}), testing::ScriptEnd);
+    EXPECT_THROW(editor_loop(p.console, p.editor, p.files), testing::ScriptEnd);
     EXPECT_EQ(test::text_of(p.editor.text), "abef\ngh") << k;
     EXPECT_EQ(p.editor.state.cursor, 2) << k;
   }
@@ -307,7 +307,7 @@ TEST_F(EditorLoop, CtrlPgDnShowsTheLastLineInTheLastRow) {
   keys().key(key::CtrlPgDn);
   run();
   const TextBuffer& t = editor().text;
-  EXPECT_EQ(state().cursor, t.text_length);
+  EXPECT_EQ(state().cursor, t.text_length());
   EXPECT_EQ(state().top_line, line_pos(t, 79));
   EXPECT_EQ(host.screen.text(3, 2, 7), "line 79");
   EXPECT_EQ(host.screen.text(23, 2, 7), "line 99");
@@ -369,7 +369,6 @@ void mark_run(Program& program) {
 const DispatchEntry<GlobalCommand> kTestGlobals[] = {
     {key::AltR, mark_run},
     {key::AltL, mark_loaded},
-    {0xFFFF, nullptr},
 };
 
 TEST_F(EditorLoop, TheFileNamedAtStartIsLoadedAfterTheFirstRedraw) {
@@ -460,7 +459,7 @@ TEST(EditorLoopRandomKeys, TheCursorCellAlwaysShowsWhereTheCursorIs) {
   host.keys.on_wait = [&] {
     const EditorState& s = editor.state;
     const TextBuffer& t = editor.text;
-    ASSERT_LE(s.cursor, t.text_length);
+    ASSERT_LE(s.cursor, t.text_length());
     ASSERT_LE(s.top_line, s.cursor);
     ASSERT_TRUE(s.top_line == 0 || t.char_at(uint16_t(s.top_line - 1)) == kSeparator);
     int row = 0;
@@ -488,10 +487,9 @@ TEST(EditorLoopRandomKeys, TheCursorCellAlwaysShowsWhereTheCursorIs) {
       host.keys.key(pool[(seed >> 16) % std::size(pool)]);
     }
   };
-  EXPECT_THROW(editor_loop(program, program.console, editor, program.files, {}),
-               testing::ScriptEnd);
+  EXPECT_THROW(editor_loop(program.console, editor, program.files), testing::ScriptEnd);
   EXPECT_EQ(keys_left, -1) << "an invariant failed part-way";
-  EXPECT_GT(editor.text.text_length, 0);
+  EXPECT_GT(editor.text.text_length(), 0);
 }
 
 }  // namespace

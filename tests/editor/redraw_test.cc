@@ -50,7 +50,7 @@ TEST_F(Redraw, MonochromeDrawsALineFrame) {
   testing::ScriptedHost mono(80, 25, 7);
   Program p(mono);
   p.console.screen.init_video();
-  EXPECT_THROW(editor_loop(p, p.console, p.editor, p.files, {}), testing::ScriptEnd);
+  EXPECT_THROW(editor_loop(p.console, p.editor, p.files), testing::ScriptEnd);
   EXPECT_EQ(mono.screen.at(0, 0).ch, 0xDA);
   EXPECT_EQ(mono.screen.at(2, 0).ch, 0xC3);
   EXPECT_EQ(mono.screen.at(2, 79).ch, 0xB4);
@@ -155,6 +155,32 @@ TEST_F(Redraw, ALongLineScrollsHorizontallyAndMarksBothEdges) {
   EXPECT_EQ(host.screen.text(4, 2, 4), "next");
 }
 
+TEST_F(Redraw, EndOfALineWiderThan65535ColumnsShowsTheCursor) {
+  // 8,200 TABs end at column 65,600; the "x" is there and the line-end cell
+  // at 65,601.
+  given(std::string(8200, '\t') + "x\nnext", 0);
+  keys().key(key::End);
+  run();
+  EXPECT_EQ(state().left_column, 65601u - 76 + 1);
+  EXPECT_EQ(cell(3, 76).ch, 'x');
+  EXPECT_TRUE(shows(3, 77, ColourRole::EditCursor));
+  EXPECT_EQ(cell(3, 1).ch, 27);
+  EXPECT_EQ(cell(4, 1).ch, 27);
+
+  // One back is the "x", a TAB further back its first cell.
+  keys().key(key::Left).key(key::Left);
+  run();
+  EXPECT_EQ(state().left_column, 65601u - 76 + 1);
+  EXPECT_TRUE(shows(3, 76 - 8, ColourRole::EditCursor));
+  EXPECT_TRUE(shows(3, 76 - 7, ColourRole::EditText));
+
+  keys().key(key::Home);
+  run();
+  EXPECT_EQ(state().left_column, 0u);
+  EXPECT_TRUE(shows(3, 2, ColourRole::EditCursor));
+  EXPECT_EQ(host.screen.text(4, 2, 4), "next");
+}
+
 TEST_F(Redraw, ASelectionReachingPastTheRightEdge) {
   // As a find or a compile error leaves it: cursor at the start, anchor far right.
   given(std::string(200, 'x') + "\nab", 0);
@@ -194,7 +220,7 @@ TEST_F(Redraw, ALongJumpDownFindsTheTopLineInOneWalk) {
   given(s + "end", 0);
   keys().key(key::End);  // no scroll yet
   run();
-  state().cursor = editor().text.text_length;  // as a command might leave it, far below
+  state().cursor = editor().text.text_length();  // as a command might leave it, far below
   keys().key(key::Left).key(key::Right);
   run();
   EXPECT_EQ(host.screen.text(23, 2, 3), "end");
@@ -213,7 +239,7 @@ TEST_F(Redraw, ABurstOfKeysTypedAheadCostsOneRedraw) {
       program.editor.clip.clip_length = 4;
     }
   };
-  const DispatchEntry<GlobalCommand> probe[] = {{key::AltP, Probe::look}, {0xFFFF, nullptr}};
+  const DispatchEntry<GlobalCommand> probe[] = {{key::AltP, Probe::look}};
   std::string typed;
   for (int i = 0; i < 999; ++i) typed.push_back(i % 40 == 39 ? '\r' : char('a' + i % 26));
   keys().type(typed).key(key::AltP);
@@ -221,7 +247,7 @@ TEST_F(Redraw, ABurstOfKeysTypedAheadCostsOneRedraw) {
   EXPECT_EQ(std::string(reinterpret_cast<char*>(editor().clip.storage.get()), 4), "    ");
   // The screen caught up when the keys were used up: the last lines typed,
   // the cursor after them.
-  EXPECT_EQ(editor().text.text_length, 999);
+  EXPECT_EQ(editor().text.text_length(), 999);
   EXPECT_EQ(host.screen.text(23, 2, 4), std::string(typed.substr(960, 4)));
   EXPECT_TRUE(shows(23, 2 + 39, ColourRole::EditCursor));
   EXPECT_EQ(host.keys.waits, 1);
@@ -232,7 +258,7 @@ TEST_F(Redraw, ASmallerScreenGetsASmallerWindow) {
   Program p(small);
   p.console.screen.init_video();
   test::fill_text(p.editor.text, std::string(36, 'q') + "\n");
-  EXPECT_THROW(editor_loop(p, p.console, p.editor, p.files, {}), testing::ScriptEnd);
+  EXPECT_THROW(editor_loop(p.console, p.editor, p.files), testing::ScriptEnd);
   EXPECT_EQ(p.editor.state.window_width, 36);
   EXPECT_EQ(p.editor.state.window_height, 6);
   EXPECT_EQ(small.screen.text(1, 1, 38),

@@ -50,7 +50,7 @@ std::vector<Cell> model_rows(const Editor& editor, const Screen& screen) {
       ++col;
     };
     for (;;) {
-      if (p == t.text_length) {
+      if (p == t.text_length()) {
         if (!cursor_drawn) render(' ', p);
         break;
       }
@@ -78,7 +78,7 @@ uint16_t model_line_start(const TextBuffer& t, uint16_t p) {
   return p;
 }
 uint16_t model_line_end(const TextBuffer& t, uint16_t p) {
-  while (p < t.text_length && t.char_at(p) != kSeparator) ++p;
+  while (p < t.text_length() && t.char_at(p) != kSeparator) ++p;
   return p;
 }
 uint16_t model_display_column(const TextBuffer& t, uint16_t p) {
@@ -123,22 +123,22 @@ TEST(ReferenceModel, RedrawViewAndLineScansMatchThePlainWalk) {
   Lcg rng{7};
   for (int round = 0; round < 3000; ++round) {
     TextBuffer& t = editor.text;
-    while (t.text_length > 0) t.delete_char(0);
+    while (t.text_length() > 0) t.delete_char(0);
     uint16_t length = uint16_t(rng.next(90));
     for (uint16_t i = 0; i < length; ++i) {
       // Inserting at random places leaves the gap anywhere.
-      uint16_t at = uint16_t(rng.next(t.text_length + 1u));
+      uint16_t at = uint16_t(rng.next(t.text_length() + 1u));
       t.insert_char(at, uint8_t(pool[rng.next(sizeof pool)]));
     }
-    if (rng.next(4) == 0 && t.text_length > 0) t.delete_char(uint16_t(rng.next(t.text_length)));
+    if (rng.next(4) == 0 && t.text_length() > 0) t.delete_char(uint16_t(rng.next(t.text_length())));
     EditorState& s = editor.state;
-    s.cursor = uint16_t(rng.next(t.text_length + 1u));
-    s.anchor = uint16_t(rng.next(t.text_length + 1u));
+    s.cursor = uint16_t(rng.next(t.text_length() + 1u));
+    s.anchor = uint16_t(rng.next(t.text_length() + 1u));
     s.selection_count = uint8_t(rng.next(2));
-    s.top_line = model_line_start(t, uint16_t(rng.next(t.text_length + 1u)));
+    s.top_line = model_line_start(t, uint16_t(rng.next(t.text_length() + 1u)));
     s.left_column = uint16_t(rng.next(3) == 0 ? rng.next(40) : 0);
 
-    for (uint16_t p = 0; p <= t.text_length; ++p) {
+    for (uint16_t p = 0; p <= t.text_length(); ++p) {
       ASSERT_EQ(t.line_start(p), model_line_start(t, p)) << round << " at " << p;
       ASSERT_EQ(t.line_end(p), model_line_end(t, p)) << round << " at " << p;
       ASSERT_EQ(t.display_column(p), model_display_column(t, p)) << round << " at " << p;
@@ -151,11 +151,11 @@ TEST(ReferenceModel, RedrawViewAndLineScansMatchThePlainWalk) {
       ASSERT_EQ(s.top_line, want.top_line) << round;
       ASSERT_EQ(s.left_column, want.left_column) << round;
       // A view of its own again, for the redraw below.
-      s.top_line = model_line_start(t, uint16_t(rng.next(t.text_length + 1u)));
+      s.top_line = model_line_start(t, uint16_t(rng.next(t.text_length() + 1u)));
       s.left_column = uint16_t(rng.next(3) == 0 ? rng.next(40) : 0);
     }
     for (uint16_t goal : {0, 1, 5, 8, 9, 17}) {
-      uint16_t p = uint16_t(rng.next(t.text_length + 1u));
+      uint16_t p = uint16_t(rng.next(t.text_length() + 1u));
       uint16_t q = model_line_start(t, p), col = 0;
       for (;;) {
         if (col == goal) break;
@@ -163,7 +163,7 @@ TEST(ReferenceModel, RedrawViewAndLineScansMatchThePlainWalk) {
           --q;
           break;
         }
-        if (q == t.text_length || t.char_at(q) == kSeparator) break;
+        if (q == t.text_length() || t.char_at(q) == kSeparator) break;
         col = TextBuffer::advance_column(col, t.char_at(q));
         ++q;
       }

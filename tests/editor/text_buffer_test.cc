@@ -16,16 +16,14 @@ namespace {
 using test::fill_text;
 using test::text_of;
 
-// Loads file bytes the way a load does: into the storage from offset 0, closed layout.
+// Puts bytes into the text as they are, closed layout.
 void load_bytes(TextBuffer& text, const std::string& bytes) {
-  std::memcpy(text.storage(), bytes.data(), bytes.size());
-  text.text_length = uint16_t(bytes.size());
-  text.gap_start = 0;
-  text.gap_end = 0;
+  text.assign(reinterpret_cast<const uint8_t*>(bytes.data()), uint16_t(bytes.size()));
 }
 
+// The storage from offset 0, which is the text when it lies contiguous.
 std::string contiguous(const TextBuffer& text) {
-  return std::string(reinterpret_cast<const char*>(text.storage()), text.text_length);
+  return std::string(reinterpret_cast<const char*>(text.data()), text.text_length());
 }
 
 TEST(TextBuffer, EditsMatchAPlainStringWhereverTheGapLies) {
@@ -47,12 +45,12 @@ TEST(TextBuffer, EditsMatchAPlainStringWhereverTheGapLies) {
       text.close_gap();
       ASSERT_EQ(contiguous(text), model);
     }
-    ASSERT_EQ(text.text_length, model.size());
+    ASSERT_EQ(text.text_length(), model.size());
     if (step % 97 == 0) {
-      for (uint16_t p = 0; p < model.size(); ++p)
-        ASSERT_EQ(text.char_at(p), uint8_t(model[p])) << p;
+      const uint16_t length = uint16_t(model.size());
+      for (uint16_t p = 0; p < length; ++p) ASSERT_EQ(text.char_at(p), uint8_t(model[p])) << p;
       // Line scans and display columns against a naive walk of the model.
-      for (uint16_t p = 0; p <= model.size(); p += 3) {
+      for (uint16_t p = 0; p <= length; p += 3) {
         size_t start = 0;
         if (p > 0) {
           size_t sep = model.rfind('\0', p - 1);
@@ -75,13 +73,14 @@ TEST(TextBuffer, GapAtTheStorageTopWrapsToNothingAfterTheGap) {
   TextBuffer text;
   fill_text(text, "abc");
   text.delete_char(2);  // the gap moves before "c", which sits at offset 65,535
-  EXPECT_EQ(text.gap_end, 0);
-  EXPECT_EQ(text.gap_start, 2);
+  // Nothing after the gap: the text lies at its own offsets again.
+  EXPECT_TRUE(text.contiguous());
+  EXPECT_EQ(contiguous(text), "ab");
   EXPECT_EQ(text_of(text), "ab");
   text.close_gap();
   EXPECT_EQ(text.insert_char(2, 'd'), 3);  // at the end of a closed text: no copy needed
-  EXPECT_EQ(text.gap_end, 0);
-  EXPECT_EQ(text_of(text), "abd");
+  EXPECT_TRUE(text.contiguous());
+  EXPECT_EQ(contiguous(text), "abd");
   EXPECT_TRUE(text.modified);
 }
 
@@ -151,7 +150,7 @@ TEST(TextBuffer, FromDiskFormCases) {
     load_bytes(text, c.file_bytes);
     text.from_disk_form(c.keep_separators);
     std::string edit;
-    for (uint16_t p = 0; p < text.text_length; ++p) edit.push_back(char(text.char_at(p)));
+    for (uint16_t p = 0; p < text.text_length(); ++p) edit.push_back(char(text.char_at(p)));
     EXPECT_EQ(edit, c.edit_form) << c.name;
   }
 }
@@ -182,7 +181,7 @@ TEST(TextBuffer, ToDiskFormAtTheCapacity) {
     TextBuffer text;
     // Build with the gap in the middle, as an edit leaves it.
     load_bytes(text, c.edit_form);
-    if (text.text_length > 10) {
+    if (text.text_length() > 10) {
       text.delete_char(5);
       text.insert_char(5, uint8_t(c.edit_form[5]));
     }
@@ -192,17 +191,16 @@ TEST(TextBuffer, ToDiskFormAtTheCapacity) {
     if (ok) {
       std::string disk;
       for (char ch : c.edit_form) ch == '\0' ? disk += "\r\n" : disk += ch;
-      EXPECT_EQ(text.gap_start, 0) << c.name;
-      EXPECT_EQ(text.gap_end, 0) << c.name;
+      EXPECT_TRUE(text.contiguous()) << c.name;
       EXPECT_TRUE(contiguous(text) == disk) << c.name;
       // And back to the edit form, as a save does.
       text.from_disk_form(false);
       std::string edit;
-      for (uint16_t p = 0; p < text.text_length; ++p) edit.push_back(char(text.char_at(p)));
+      for (uint16_t p = 0; p < text.text_length(); ++p) edit.push_back(char(text.char_at(p)));
       EXPECT_TRUE(edit == c.edit_form) << c.name;
     } else {
       std::string edit;
-      for (uint16_t p = 0; p < text.text_length; ++p) edit.push_back(char(text.char_at(p)));
+      for (uint16_t p = 0; p < text.text_length(); ++p) edit.push_back(char(text.char_at(p)));
       EXPECT_TRUE(edit == c.edit_form) << c.name << ": the text must be unchanged";
       EXPECT_EQ(text.modified, c.modified_after_failure) << c.name;
     }

@@ -57,9 +57,25 @@ int lowest_free_fd() {
 
 class FileDialog : public ProgramTest {
  protected:
-  // Runs the dialog; at the "Hit any key" of a failure records the caption
-  // row and answers with a key. Returns the error line shown, or "" for none.
-  std::string run_dialog() {
+  // Runs the dialog for the task; at the "Hit any key" of a failure records
+  // the caption row and answers with a key. Returns the error line shown, or
+  // "" for none.
+  std::string run_dialog(FileTask task = FileTask::Load) {
+    return answering_errors([&] {
+      FileContext c = context();
+      file_dialog(c, task);
+    });
+  }
+  // The same for the file command bound to a key, as the editor runs it.
+  std::string run_command(KeyCode code) {
+    return answering_errors([&] {
+      const GlobalCommand* command = dispatch(code, global_keys());
+      ASSERT_NE(command, nullptr);
+      (*command)(*program);
+    });
+  }
+  template <class F>
+  std::string answering_errors(F&& run) {
     std::string shown;
     at_waits.push_back([&] {
       shown = screen_text(kCaptionRow, kBoxCol, 32);
@@ -67,8 +83,7 @@ class FileDialog : public ProgramTest {
       EXPECT_EQ(screen_text(kHintRow, kBoxCol, 11), "Hit any key");
       host.keys.key(' ');
     });
-    FileContext c = context();
-    file_dialog(c);
+    run();
     at_waits.clear();
     return shown;
   }
@@ -126,7 +141,7 @@ TEST_F(FileDialog, StartupLoadShowsNameAndGoesStraightOn) {
   dir.write("START.BAS", "A\r\nB");
   files().load_at_start = true;
   set_file_name("START.BAS");
-  EXPECT_EQ(run_dialog(), "");
+  EXPECT_EQ(run_command(key::AltL), "");
   EXPECT_EQ(host.keys.waits, 0);
   EXPECT_FALSE(files().load_at_start);
   EXPECT_EQ(text_string(), std::string("A\0B", 3));
@@ -156,14 +171,17 @@ struct LoadFault {
   std::string_view name_after;
 };
 
+// A missing file keeps the name typed: that is how a new file gets its name.
+// Every other failure gives the name before the load back, so that a save
+// cannot write the text over a file that was never loaded.
 const LoadFault kLoadFaults[] = {
     {"MissingFile", "nofile", false, 5, "File not found", "NOFILE.BAS"},
-    {"MissingDirectory", "nodir\\prog", false, 5, "Path not found", "NODIR\\PROG.BAS"},
-    {"FileOnThePath", "plain.bas\\prog", false, 5, "Path not found", "PLAIN.BAS\\PROG.BAS"},
-    {"DirectoryAsName", "sub", false, 5, "Access denied", "SUB.BAS"},
+    {"MissingDirectory", "nodir\\prog", false, 5, "Path not found", "KEEP.BAS"},
+    {"FileOnThePath", "plain.bas\\prog", false, 5, "Path not found", "KEEP.BAS"},
+    {"DirectoryAsName", "sub", false, 5, "Access denied", "KEEP.BAS"},
     {"NameEndsInSeparator", "sub.bas\\", true, 5, "File not found", "SUB.BAS\\"},
     // Reading this file fails after it opened (an I/O error): the message of code 0.
-    {"ReadFails", "\\proc\\self\\mem", true, 7, "Disk full", "\\PROC\\SELF\\MEM"},
+    {"ReadFails", "\\proc\\self\\mem", true, 7, "Disk full", "KEEP.BAS"},
 };
 
 void PrintTo(const LoadFault& f, std::ostream* os) {
@@ -178,6 +196,7 @@ TEST_P(LoadFaults, ShowTheMessageAndKeepTheText) {
   mkdir(dir.at("sub.bas").c_str(), 0755);
   set_text(std::string_view("keep\0me", 7));
   text().modified = false;
+  set_file_name("KEEP.BAS");
   put_cursor_and_view(5, 5, 2);
   host.keys.type(f.typed);
   if (f.drop_extension) host.keys.key(key::shifted(key::Del));
@@ -186,13 +205,107 @@ TEST_P(LoadFaults, ShowTheMessageAndKeepTheText) {
   EXPECT_EQ(text_string(), std::string("keep\0me", 7));
   EXPECT_FALSE(text().modified);
   expect_cursor_and_view(5, 5, 2);
-  EXPECT_FALSE(files().save_requested);
-  // The name stays, offered again by the next dialog.
+  // Offered again by the next dialog.
   EXPECT_EQ(file_name(), f.name_after);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, LoadFaults, ::testing::ValuesIn(kLoadFaults),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(FileDialog, RefusedLoadLeavesTheNameSoNoSaveWritesOverTheFile) {
+  const std::string big(70000, 'y');
+  dir.write("BIG.BAS", big);
+  set_file_name("SMALL.BAS");
+  set_text("10 END");
+  type_name("big");
+  EXPECT_EQ(run_command(key::AltL), error_line(0, "Internal buffer overflow"));
+  EXPECT_EQ(file_name(), "SMALL.BAS");
+  // Alt-S, Enter writes the current file, not the one that was refused.
+  host.keys.key(key::Enter);
+  EXPECT_EQ(run_command(key::AltS), "");
+  EXPECT_EQ(screen_text(kFieldRow, kBoxCol, 10), "SMALL.BAS" + std::string(1, '\0'));
+  EXPECT_EQ(dir.read("SMALL.BAS"), "10 END");
+
+  // So does Alt-Q, Y, Enter after another refused load.
+  set_text("20 END");
+  type_name("big");
+  EXPECT_EQ(run_command(key::AltL), error_line(0, "Internal buffer overflow"));
+  host.keys.type("y").key(key::Enter);
+  EXPECT_THROW(run_command(key::AltQ), ProgramExit);
+  EXPECT_EQ(dir.read("SMALL.BAS"), "20 END");
+  EXPECT_EQ(dir.read("BIG.BAS"), big);
+  EXPECT_EQ(dir.names(), (std::vector<std::string>{"BIG.BAS", "SMALL.BAS"}));
+}
+
+TEST_F(FileDialog, RefusedStartupLoadLeavesNoName) {
+  const std::string big(70000, 'y');
+  dir.write("BIG.BAS", big);
+  files().load_at_start = true;
+  set_file_name("BIG.BAS");
+  EXPECT_EQ(run_command(key::AltL), error_line(0, "Internal buffer overflow"));
+  EXPECT_EQ(file_name(), "");
+  // Alt-S offers no name; Enter on the empty field writes nothing.
+  set_text("small");
+  host.keys.key(key::Enter);
+  EXPECT_EQ(run_command(key::AltS), error_line(5, "Path not found"));
+  EXPECT_EQ(dir.read("BIG.BAS"), big);
+  EXPECT_EQ(dir.names(), std::vector<std::string>{"BIG.BAS"});
+}
+
+// File services that note what the user sees each time a file is opened or
+// created, before anything is read or written.
+class WatchedFiles : public platform::DosFiles {
+ public:
+  WatchedFiles(std::unique_ptr<platform::DosFiles> inner, std::function<void()> on_open)
+      : inner_(std::move(inner)), on_open_(std::move(on_open)) {}
+  platform::DosResult open_read(const char* name) override {
+    on_open_();
+    return inner_->open_read(name);
+  }
+  platform::DosResult create(const char* name) override {
+    on_open_();
+    return inner_->create(name);
+  }
+  platform::DosResult read(uint16_t h, uint8_t* b, uint16_t n) override {
+    return inner_->read(h, b, n);
+  }
+  platform::DosResult write(uint16_t h, const uint8_t* b, uint16_t n) override {
+    return inner_->write(h, b, n);
+  }
+  platform::DosResult close(uint16_t h) override { return inner_->close(h); }
+  platform::DosResult discard(uint16_t h) override { return inner_->discard(h); }
+  platform::DosResult change_directory(const char* name) override {
+    return inner_->change_directory(name);
+  }
+
+ private:
+  std::unique_ptr<platform::DosFiles> inner_;
+  std::function<void()> on_open_;
+};
+
+TEST_F(FileDialog, WorkingShowsBeforeEveryLoadAndSave) {
+  std::vector<std::string> seen;
+  host.file_services = std::make_unique<WatchedFiles>(std::move(host.file_services), [&] {
+    seen.push_back(host.screen.shown_text(1, 2, 18) + "|" +
+                   host.screen.shown_text(kFieldRow, kBoxCol, 8) + "|" +
+                   host.screen.shown_text(kHintRow, kBoxCol, 32));
+  });
+  dir.write("PROG.BAS", "10 END\r\n");
+  // The startup load, from the command line on: the editor's screen and the
+  // box are shown while the file is read.
+  host.keys.type("x").key(key::AltS).key(key::Enter);
+  host.keys.type("y").key(key::AltL).type("prog").key(key::Enter);
+  host.keys.type("z").key(key::AltQ).type("y").key(key::Enter);
+  EXPECT_EQ(run_program(*program, "prog\r"), 0);
+  const std::string working = "Working...                  ";
+  EXPECT_EQ(seen, (std::vector<std::string>{
+                      "Run Load Save Quit|PROG.BAS|" + working + "Load",
+                      "Run Load Save Quit|PROG.BAS|" + working + "Save",
+                      "Run Load Save Quit|PROG.BAS|" + working + "Load",
+                      "Run Load Save Quit|PROG.BAS|" + working + "Save",
+                  }));
+  EXPECT_EQ(dir.read("PROG.BAS"), "zx10 END\r\n");
+}
 
 TEST_F(FileDialog, LoadSizeLimit) {
   dir.write("FIT.BAS", std::string(65534, 'x'));
@@ -200,7 +313,7 @@ TEST_F(FileDialog, LoadSizeLimit) {
   set_file_name("FIT.BAS");
   FileContext c = context();
   ASSERT_TRUE(load_file(c.dos, files().file_name.data(), editor(), program->load_area).ok);
-  EXPECT_EQ(text().text_length, 65534);
+  EXPECT_EQ(text().text_length(), 65534);
 
   editor().state.cursor = 100;
   type_name("big");
@@ -258,18 +371,20 @@ TEST_F(FileDialog, SaveWritesCrLfAndKeepsEditForm) {
   EXPECT_EQ(text_string(), edit_form);
   EXPECT_EQ(editor().state.cursor, 7);
   EXPECT_FALSE(text().modified);
-  EXPECT_FALSE(files().save_requested);
   EXPECT_EQ(screen_text(kHintRow, kBoxCol + 28, 4), "Save");
   EXPECT_EQ(dir.names(), std::vector<std::string>{"NEW.BAS"});
+  // The next Alt-L is a load again.
+  host.keys.key(key::Esc);
+  EXPECT_EQ(run_command(key::AltL), "");
+  EXPECT_EQ(screen_text(kHintRow, kBoxCol + 28, 4), "Load");
 }
 
 TEST_F(FileDialog, SaveOverExistingKeepsItsNameAndPermissions) {
   dir.write("prog.bas", "old");
   chmod(dir.at("prog.bas").c_str(), 0640);
   set_text(std::string("A\0B", 3));
-  files().save_requested = true;
   type_name("prog");
-  EXPECT_EQ(run_dialog(), "");
+  EXPECT_EQ(run_dialog(FileTask::Save), "");
   EXPECT_EQ(dir.names(), std::vector<std::string>{"prog.bas"});
   EXPECT_EQ(dir.read("prog.bas"), "A\r\nB");
   struct stat st {};
@@ -278,10 +393,9 @@ TEST_F(FileDialog, SaveOverExistingKeepsItsNameAndPermissions) {
 }
 
 TEST_F(FileDialog, SaveAndLoadEmptyText) {
-  files().save_requested = true;
   text().modified = true;
   type_name("empty");
-  EXPECT_EQ(run_dialog(), "");
+  EXPECT_EQ(run_dialog(FileTask::Save), "");
   EXPECT_TRUE(dir.exists("EMPTY.BAS"));
   EXPECT_EQ(dir.read("EMPTY.BAS"), "");
   EXPECT_FALSE(text().modified);
@@ -289,7 +403,7 @@ TEST_F(FileDialog, SaveAndLoadEmptyText) {
   set_text("something");
   FileContext c = context();
   ASSERT_TRUE(load_file(c.dos, files().file_name.data(), editor(), program->load_area).ok);
-  EXPECT_EQ(text().text_length, 0);
+  EXPECT_EQ(text().text_length(), 0);
   EXPECT_FALSE(text().modified);
 }
 
@@ -307,9 +421,8 @@ TEST_F(FileDialog, SaveSizeLimitLeavesFileUntouched) {
   std::string over = fits;
   over[200] = 0;  // one more separator: 65,536 bytes
   set_text(over);
-  files().save_requested = true;
   host.keys.key(key::Enter);
-  EXPECT_EQ(run_dialog(), error_line(0, "Internal buffer overflow"));
+  EXPECT_EQ(run_dialog(FileTask::Save), error_line(0, "Internal buffer overflow"));
   EXPECT_EQ(text_string(), over);
   EXPECT_EQ(dir.read("LIMIT.BAS").size(), 65535u);
   EXPECT_EQ(dir.names(), std::vector<std::string>{"LIMIT.BAS"});
@@ -326,9 +439,8 @@ TEST_F(FileDialog, SaveOverflowOfALoadedTextMarksItModified) {
   ASSERT_FALSE(text().modified);
   const std::string loaded = text_string();
 
-  files().save_requested = true;
   host.keys.key(key::Enter);
-  EXPECT_EQ(run_dialog(), error_line(0, "Internal buffer overflow"));
+  EXPECT_EQ(run_dialog(FileTask::Save), error_line(0, "Internal buffer overflow"));
   EXPECT_EQ(text_string(), loaded);
   EXPECT_EQ(dir.read("CR.BAS"), bytes);
   // The separators converted before the limit was hit were converted back:
@@ -348,16 +460,15 @@ TEST_F(FileDialog, SaveFaults) {
       {"nodir\\x", false, error_line(5, "Path not found")},
       {"plain\\x", false, error_line(5, "Path not found")},
       {"sub.bas\\", true, error_line(5, "Path not found")},
-      // A full disk takes no bytes: the short write's message.
-      {"c:\\dev\\full", true, error_line(7, "Disk full")},
+      // A device is no file to save in.
+      {"c:\\dev\\full", true, error_line(5, "Access denied")},
   };
   for (const auto& c : cases) {
     set_text(std::string("A\0B", 3));
-    files().save_requested = true;
     host.keys.type(c.typed);
     if (c.drop_extension) host.keys.key(key::shifted(key::Del));
     host.keys.key(key::Enter);
-    EXPECT_EQ(run_dialog(), c.line) << c.typed;
+    EXPECT_EQ(run_dialog(FileTask::Save), c.line) << c.typed;
     EXPECT_EQ(text_string(), std::string("A\0B", 3));
     EXPECT_TRUE(text().modified);
   }
@@ -374,11 +485,10 @@ TEST_F(FileDialog, FailedWriteLeavesOldFileIntact) {
     signal(SIGXFSZ, SIG_IGN);
     rlimit limit{10, 10};
     setrlimit(RLIMIT_FSIZE, &limit);
-    files().save_requested = true;
     host.keys.key(key::Enter);
-    std::string shown = run_dialog();
+    std::string shown = run_dialog(FileTask::Save);
     if (shown != error_line(7, "Disk full")) return 1;
-    return text().modified && text().text_length == 1000 ? 0 : 2;
+    return text().modified && text().text_length() == 1000 ? 0 : 2;
   });
   EXPECT_EQ(code, 0);
   EXPECT_EQ(dir.read("OLD.BAS"), "the old program\r\n");
@@ -394,9 +504,8 @@ TEST_F(FileDialog, NoHandlesWhenOpenFileLimitReached) {
     // checks need a file descriptor the first time they meet a call.
     host.keys.key(key::Enter);
     if (run_dialog() != "" || text_string() != "saved") return 5;
-    files().save_requested = true;
     host.keys.key(key::Enter);
-    if (run_dialog() != "") return 6;
+    if (run_dialog(FileTask::Save) != "") return 6;
     set_text("text");
     int free_fd = lowest_free_fd();
     rlimit limit{rlim_t(free_fd), rlim_t(free_fd)};
@@ -404,9 +513,8 @@ TEST_F(FileDialog, NoHandlesWhenOpenFileLimitReached) {
     host.keys.key(key::Enter);
     if (run_dialog() != error_line(2, "No handles available")) return 1;
     if (text_string() != "text") return 2;
-    files().save_requested = true;
     host.keys.key(key::Enter);
-    if (run_dialog() != error_line(2, "No handles available")) return 4;
+    if (run_dialog(FileTask::Save) != error_line(2, "No handles available")) return 4;
     return 0;
   });
   EXPECT_EQ(code, 0);

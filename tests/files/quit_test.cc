@@ -28,6 +28,17 @@ class Quit : public ProgramTest {
     }
     return Outcome::Stayed;
   }
+  // After a quit that stayed, the file commands are as before: Alt-L loads,
+  // and a save that succeeds leaves the program running.
+  void expect_plain_file_commands() {
+    host.keys.key(key::Esc);
+    load_command(*program);
+    EXPECT_EQ(screen_text(15, 52, 4), "Load");
+    host.keys.type("other").key(key::Enter);
+    EXPECT_NO_THROW(save_command(*program));
+    EXPECT_EQ(screen_text(15, 52, 4), "Save");
+    EXPECT_EQ(dir.read("OTHER.BAS"), "10 END");
+  }
 };
 
 TEST_F(Quit, WithoutChangesEndsAtOnce) {
@@ -85,10 +96,7 @@ TEST_P(QuitAnswers, Answer) {
     EXPECT_TRUE(text().modified);
     EXPECT_EQ(text_string(), "10 END");
   }
-  if (GetParam().outcome == Outcome::Stayed) {
-    EXPECT_FALSE(files().save_requested);
-    EXPECT_FALSE(files().quit_after_save);
-  }
+  if (GetParam().outcome == Outcome::Stayed) expect_plain_file_commands();
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, QuitAnswers, ::testing::ValuesIn(kAnswers),
@@ -110,8 +118,7 @@ TEST_F(Quit, FailedSaveStaysInEditor) {
   }
   EXPECT_EQ(shown, "     ERROR \x04 Access denied      ");
   EXPECT_EQ(text_string(), "10 END");
-  EXPECT_FALSE(files().save_requested);
-  EXPECT_FALSE(files().quit_after_save);
+  expect_plain_file_commands();
 }
 
 }  // namespace

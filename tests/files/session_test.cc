@@ -1,5 +1,7 @@
 // Whole sessions through the editor loop: the startup load, Alt-S, Alt-L,
-// Alt-F with Alt-V and Alt-N, and Alt-Q with changes.
+// Alt-F with Alt-V and Alt-N, Alt-Q with changes, and Alt-Z / Alt-Y across
+// loads and saves.
+#include "app/command_line.hh"
 #include "fixtures/program_fixture.hh"
 
 namespace brimo::testing {
@@ -9,9 +11,9 @@ class Session : public ProgramTest {
  protected:
   // Runs the program from its command tail to its end; false when the script
   // ran out before the program ended.
-  bool run(std::string_view tail) {
+  bool run(std::string_view tail, std::string_view directory = {}) {
     try {
-      EXPECT_EQ(run_program(*program, tail), 0);
+      EXPECT_EQ(run_program(*program, tail, directory), 0);
     } catch (const testing::ScriptEnd&) {
       return false;
     }
@@ -52,7 +54,34 @@ TEST_F(Session, StartupLoadOfMissingFileKeepsEmptyText) {
   EXPECT_FALSE(run("NEW\r"));
   EXPECT_TRUE(at_waits.empty());
   EXPECT_EQ(file_name(), "NEW.BAS");
-  EXPECT_EQ(text().text_length, 0);
+  EXPECT_EQ(text().text_length(), 0);
+}
+
+TEST_F(Session, LongPathWorksInTheFilesDirectory) {
+  mkdir(dir.at("Projects").c_str(), 0755);
+  mkdir(dir.at("Projects/robot").c_str(), 0755);
+  dir.write("Projects/robot/blink.bas", "HIGH 0\r\n");
+  dir.write("BLINK.BAS", "not this one");
+  const char* argv[] = {"brimo", "Projects/robot/../robot/./blink.bas", "/m"};
+  const CommandLine line = make_command_line(3, argv);
+  host.keys.type("' ").key(key::AltS).key(key::Enter).key(key::AltQ);
+  ASSERT_TRUE(run(line.tail, line.directory));
+  EXPECT_EQ(file_name(), "BLINK.BAS");
+  EXPECT_TRUE(console().screen.mono_requested);
+  EXPECT_EQ(dir.read("Projects/robot/blink.bas"), "' HIGH 0\r\n");
+  EXPECT_EQ(dir.read("BLINK.BAS"), "not this one");
+}
+
+TEST(StartupDirectory, MissingOneEndsBeforeTheScreenIsTaken) {
+  TempDir dir;
+  testing::ScriptedHost host;
+  host.file_services = std::make_unique<disk::PosixDosFiles>(dir.path);
+  Program program(host);
+  const std::string missing = dir.path + "/no/such/place/";
+  EXPECT_EQ(run_program(program, "blink.bas\r", missing), 0);
+  EXPECT_TRUE(host.screen.console_output.ends_with("\r\nPath not found: " + missing + "\r\n\r\n"))
+      << host.screen.console_output;
+  EXPECT_EQ(host.screen.full_screen_entries, 0);
 }
 
 TEST_F(Session, FindReplaceMatchByMatch) {
@@ -81,6 +110,70 @@ TEST_F(Session, EmptyReplacementDeletesAndLineBreakSplits) {
   // clang-format on
   ASSERT_TRUE(run("PROG\r"));
   EXPECT_EQ(dir.read("PROG.BAS"), "10 AB-\r\nC\r\n");
+}
+
+TEST_F(Session, UndoingALoadBringsBackTheTextTheNameAndTheFlag) {
+  dir.write("ONE.BAS", "10 GOTO 10\r\n");
+  dir.write("TWO.BAS", "20 END\r\n");
+  std::vector<std::string> seen;
+  auto look = [&] {
+    seen.push_back(text_string() + "|" + file_name() + "|" + (text().modified ? "M" : "-") + "|" +
+                   std::to_string(editor().state.cursor));
+  };
+  // clang-format off
+  host.keys.key(key::CtrlPgDn).type("X");            // ONE.BAS changed
+  at_waits.push_back([&] {
+    look();
+    host.keys.key(key::AltL).type("TWO").key(key::Enter);
+  });
+  at_waits.push_back([&] { look(); host.keys.key(key::AltZ); });
+  at_waits.push_back([&] { look(); host.keys.key(key::AltY); });
+  at_waits.push_back([&] { look(); host.keys.key(key::AltZ).key(key::AltZ); });
+  at_waits.push_back([&] { look(); host.keys.key(key::AltZ); });  // the startup load
+  at_waits.push_back([&] { look(); });
+  // clang-format on
+  EXPECT_FALSE(run("ONE\r"));
+  const std::string one = std::string("10 GOTO 10\0", 11);
+  const std::string two = std::string("20 END\0", 7);
+  // clang-format off
+  EXPECT_EQ(seen, (std::vector<std::string>{
+                      one + "X|ONE.BAS|M|12",
+                      two + "|TWO.BAS|-|0",
+                      one + "X|ONE.BAS|M|12",  // the old text, name, flag and cursor
+                      two + "|TWO.BAS|-|0",
+                      one + "|ONE.BAS|-|11",   // ONE.BAS as loaded, the cursor before the X
+                      "|ONE.BAS|-|0",          // before the startup load, named already
+                  }));
+  // clang-format on
+}
+
+TEST_F(Session, UndoingBackToTheSavedTextLetsAltQQuitAtOnce) {
+  dir.write("PROG.BAS", "10 END\r\n");
+  // clang-format off
+  host.keys.type("REM ")
+      .key(key::AltS).key(key::Enter)                 // saved
+      .type("X").key(key::Enter)                      // two more steps
+      .key(key::AltZ).key(key::AltZ)                  // back to the saved text
+      .key(key::AltQ);                                // no question: the program ends
+  // clang-format on
+  ASSERT_TRUE(run("PROG\r"));
+  EXPECT_EQ(dir.read("PROG.BAS"), "REM 10 END\r\n");
+  EXPECT_EQ(text_string(), "REM 10 END" + std::string(1, '\0'));
+  EXPECT_FALSE(text().modified);
+}
+
+TEST_F(Session, RedoingAwayFromTheSavedTextMarksItModified) {
+  dir.write("PROG.BAS", "10 END\r\n");
+  // clang-format off
+  host.keys.type("A")
+      .key(key::AltZ)                                 // the file's text again
+      .key(key::AltY)                                 // and the change again
+      .key(key::AltQ).type("n");                      // so quitting asks
+  // clang-format on
+  ASSERT_TRUE(run("PROG\r"));
+  EXPECT_EQ(text_string(), "A10 END" + std::string(1, '\0'));
+  EXPECT_TRUE(text().modified);
+  EXPECT_EQ(dir.read("PROG.BAS"), "10 END\r\n");
 }
 
 }  // namespace

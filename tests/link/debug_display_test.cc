@@ -44,7 +44,7 @@ struct DebugRun {
 
   // Runs the download and the display until `stop` says so at a poll; the
   // poll guard ends a display that never gets there.
-  void run(const CompileResult& program, std::function<bool()> stop) {
+  void run(const CompileResult& program, const std::function<bool()>& stop) {
     bool done = false;
     rig.host.polled.on_poll = [&, stop] {
       if (done) return;

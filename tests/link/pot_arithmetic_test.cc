@@ -1,9 +1,18 @@
-// The Pot tool's arithmetic, its pin keys and its built-in program.
+// The Pot tool's arithmetic, its pin keys, and what its built-in program does
+// on the module.
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <optional>
+#include <vector>
+
+#include "image/variable_code.hh"
 #include "link/pin_choice.hh"
 #include "link/pot_program.hh"
 #include "link/pot_scale.hh"
+#include "simulator/image_decoder.hh"
+#include "simulator/interpreter.hh"
+#include "simulator/surroundings.hh"
 
 namespace brimo {
 namespace {
@@ -56,19 +65,68 @@ TEST(PinChoice, Keys) {
   }
 }
 
-TEST(PotProgram, ImageBytes) {
+// What the built-in program does, read back with the module's own decoder
+// and run on the simulated module: it reads the pin from EEPROM address 0,
+// then measures that pin's pot over and over and sends every measurement.
+TEST(PotProgram, ReadsThePinThenMeasuresItOverAndOver) {
   CompileResult workspace;
-  workspace.image.fill(0x55);
+  workspace.image.fill(0x55);  // what a compile left
   workspace.has_debug = true;
   load_pot_program(workspace, 6);
-  const uint8_t head[] = {0x00, 0x0C, 0x6B, 0x05, 0xB1, 0x11, 0xD1,
-                          0x44, 0x7E, 0x0A, 0x79, 0x05, 0xBF, 0xFF};
-  for (int i = 0; i < 256; ++i) {
-    uint8_t want = i < 14 ? head[i] : i == 255 ? 6 : 0;
-    EXPECT_EQ(workspace.image[i], want) << "byte " << i;
-  }
   EXPECT_EQ(workspace.program_bits, 2047);
   EXPECT_FALSE(workspace.has_debug);
+
+  const sim::Eeprom eeprom = sim::eeprom_from_image(workspace.image);
+  EXPECT_EQ(eeprom[0], 6);
+  using image::Instruction;
+  const Instruction listing[] = {Instruction::Read, Instruction::Pot, Instruction::Debug,
+                                 Instruction::Goto, Instruction::End};
+  std::vector<sim::DecodedInstruction> program(std::size(listing));
+  uint16_t at = image::kProgramStartBit;
+  for (size_t i = 0; i < program.size(); ++i) {
+    ASSERT_EQ(sim::decode_instruction(eeprom, at, program[i]), sim::DecodeFault::None) << i;
+    EXPECT_EQ(program[i].op, listing[i]) << i;
+    at = program[i].end;
+  }
+  const sim::DecodedInstruction &read = program[0], &pot = program[1], &debug = program[2],
+                                &go_back = program[3];
+  // READ 0, B0
+  EXPECT_FALSE(read.operands[0].is_variable());
+  EXPECT_EQ(read.operands[0].value, 0);
+  EXPECT_EQ(image::decode_variable(read.variable).name.view(), "B0");
+  // POT B0, 0, B1: the pin is B0, the scale 0, the result B1.
+  EXPECT_EQ(image::decode_variable(uint8_t(pot.operands[0].value)).name.view(), "B0");
+  EXPECT_TRUE(pot.operands[0].is_variable());
+  EXPECT_FALSE(pot.operands[1].is_variable());
+  EXPECT_EQ(pot.operands[1].value, 0);
+  EXPECT_EQ(image::decode_variable(pot.variable).name.view(), "B1");
+  // DEBUG, then back to the POT.
+  EXPECT_EQ(go_back.label, pot.address);
+  // Nothing of what was in the image before is left: the module gets the
+  // same bytes whatever the last compile wrote.
+  CompileResult other;
+  other.image.fill(0xAA);
+  load_pot_program(other, 6);
+  EXPECT_EQ(other.image, workspace.image);
+
+  for (uint8_t pin = 0; pin < 8; ++pin) {
+    load_pot_program(workspace, pin);
+    sim::Eeprom stored = sim::eeprom_from_image(workspace.image);
+    sim::Surroundings surroundings;
+    for (int p = 0; p < sim::kPins; ++p)
+      surroundings.pots[size_t(p)] = {sim::PotSource::Kind::Fixed, uint16_t(1000 + 111 * p)};
+    sim::Interpreter module(surroundings);
+    module.start(stored, 0);
+    for (int record = 0; record < 3; ++record) {
+      std::optional<sim::RecordBytes> sent = module.step(100);
+      ASSERT_TRUE(sent) << "pin " << int(pin) << ", record " << record;
+      const sim::RecordBytes& r = *sent;
+      EXPECT_EQ(r[10] | r[11] << 8, 1000 + 111 * pin) << "the measurement of pin " << int(pin);
+      EXPECT_EQ(r[8] | r[9] << 8, debug.field_end);
+      EXPECT_EQ(r[16 + 2], pin);  // B0
+    }
+    EXPECT_EQ(module.state(), sim::ProcessorState::Running);
+  }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // programs that use every instruction and operand form.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -27,11 +28,9 @@ struct Compile {
 
   // The source as a file load leaves it: line ends as separators.
   const CompileResult& operator()(const std::string& source) {
-    for (size_t i = 0; i < source.size(); ++i)
-      text->storage()[i] = source[i] == '\n' ? '\r' : uint8_t(source[i]);
-    text->text_length = uint16_t(source.size());
-    text->gap_start = text->gap_end = 0;
-    text->from_disk_form(false);
+    std::string bytes = source;
+    std::replace(bytes.begin(), bytes.end(), '\n', '\r');
+    text->load_disk_form(reinterpret_cast<uint8_t*>(bytes.data()), uint16_t(bytes.size()));
     return compile_program(*text, cases, *compiler);
   }
 };

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "fixtures/module_fixture.hh"
+#include "link/pot_program.hh"
 #include "simulator/image_decoder.hh"
 #include "simulator/interpreter.hh"
 #include "simulator/surroundings.hh"
@@ -14,11 +15,9 @@ namespace {
 
 TEST(ModuleProgram, PotToolProgramSendsMeasurementsAfterTheDownload) {
   // The Pot tool's built-in measuring program, pin number at EEPROM address 0.
-  image::Bytes image{};
-  const uint8_t code[] = {0x00, 0x0C, 0x6B, 0x05, 0xB1, 0x11, 0xD1,
-                          0x44, 0x7E, 0x0A, 0x79, 0x05, 0xBF, 0xFF};
-  std::copy(std::begin(code), std::end(code), image.begin());
-  image[255] = 3;
+  CompileResult pot_program;
+  load_pot_program(pot_program, 3);
+  const image::Bytes& image = pot_program.image;
 
   sim::Surroundings surroundings;
   surroundings.pots[3] = {sim::PotSource::Kind::Fixed, 640};

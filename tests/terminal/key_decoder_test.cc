@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -20,18 +21,42 @@ struct Case {
 
 // Decodes every key in the bytes, the last one forced out as after the Esc
 // wait, and returns their codes as the console computes them.
-std::vector<KeyCode> decode(const std::string& bytes, const char* term = "xterm-256color",
-                            InputCharset charset = InputCharset::Utf8) {
-  KeyDecoder decoder(term, charset);
-  decoder.push(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+std::vector<KeyCode> decode(const std::string& bytes, InputCharset charset = InputCharset::Utf8) {
+  KeyDecoder decoder(charset);
   std::vector<KeyCode> codes;
   DecodedKey key;
+  size_t at = 0;
   for (;;) {
+    size_t n = std::min(decoder.room(), bytes.size() - at);
+    decoder.push(reinterpret_cast<const uint8_t*>(bytes.data() + at), n);
+    at += n;
+    bool all_in = at == bytes.size();
     auto r = decoder.next(key);
-    if (r == KeyDecoder::Result::Partial) r = decoder.next(key, true);
-    if (r != KeyDecoder::Result::Key) break;
-    codes.push_back(make_key_code(key.raw.ch, key.raw.scan, key.shift));
+    if (r == KeyDecoder::Result::Partial && (all_in || decoder.room() == 0))
+      r = decoder.next(key, true);
+    if (r == KeyDecoder::Result::Key)
+      codes.push_back(make_key_code(key.raw.ch, key.raw.scan, key.shift));
+    else if (all_in)
+      break;
   }
+  return codes;
+}
+
+// The same with the bytes arriving one at a time, as over a slow line: no
+// wait ends before the last byte is in.
+std::vector<KeyCode> decode_bytewise(const std::string& bytes) {
+  KeyDecoder decoder(InputCharset::Utf8);
+  std::vector<KeyCode> codes;
+  DecodedKey key;
+  auto take = [&](bool force) {
+    while (decoder.next(key, force) == KeyDecoder::Result::Key)
+      codes.push_back(make_key_code(key.raw.ch, key.raw.scan, key.shift));
+  };
+  for (char c : bytes) {
+    decoder.push(reinterpret_cast<const uint8_t*>(&c), 1);
+    take(false);
+  }
+  take(true);
   return codes;
 }
 
@@ -90,11 +115,14 @@ const Case kBoundKeys[] = {
      key::AltC},
     {"Alt-V", "\x1bv", key::AltV},
     {"Alt-N", "\x1bn", key::AltN},
-    {"Alt-Shift-Q", "\x1bQ", key::shifted(key::AltQ)},
-    {"Alt-Shift-R", "\x1bR", key::shifted(key::AltR)},
+    {"Alt-Z", "\x1bz", key::AltZ},
+    {"Alt-Y", "\x1by", key::AltY},
+    // Alt with a capital letter (Shift or Caps Lock) is the Alt letter.
+    {"Alt-Shift-Q", "\x1bQ", key::AltQ},
+    {"Alt-Shift-R", "\x1bR", key::AltR},
     // Alt-letters in CSI u and in xterm's modifyOtherKeys form.
     {"Alt-Q (CSI u)", "\x1b[113;3u", key::AltQ},
-    {"Alt-Shift-Q (CSI u)", "\x1b[113;4u", key::shifted(key::AltQ)},
+    {"Alt-Shift-Q (CSI u)", "\x1b[113;4u", key::AltQ},
     {"Alt-X (modifyOtherKeys)", "\x1b[27;3;120~", key::AltX},
     // Backspace in its forms.
     {"Backspace (DEL)", "\x7f", key::Backspace},
@@ -140,7 +168,12 @@ const Case kBoundKeys[] = {
     {"Shift-A", "A", 0x0041},
     {"space", " ", key::Space},
     {"Ctrl-A", "\x01", 0x0001},
-    {"Ctrl-Z", "\x1a", 0x001A},
+    {"Ctrl-Z", "\x1a", key::CtrlZ},
+    {"Ctrl-Y", "\x19", key::CtrlY},
+    // Shift-Ctrl-Z is Ctrl-Z's character wherever the terminal tells them apart.
+    {"Shift-Ctrl-Z (CSI u)", "\x1b[122;6u", key::CtrlZ},
+    {"Ctrl-Z (CSI u)", "\x1b[122;5u", key::CtrlZ},
+    {"Alt-Z (CSI u)", "\x1b[122;3u", key::AltZ},
     {"Ctrl-C", "\x03", 0x0003},
     {"e acute", "\xc3\xa9", 0x0082},
     {"sharp s", "\xc3\x9f", 0x00E1},
@@ -151,6 +184,17 @@ const Case kBoundKeys[] = {
     {"F1", "\x1bOP", 0x013B},
     {"F5", "\x1b[15~", 0x013F},
     {"Ctrl-Home", "\x1b[1;5H", 0x0177},
+    {"Alt-Up (Esc before the sequence)", "\x1b\x1b[A", 0x0198},
+    {"Shift-F5", "\x1b[15;2~", 0x0258},
+    // rxvt's and the Linux console's own forms.
+    {"Home (rxvt)", "\x1b[7~", key::Home},
+    {"End (rxvt)", "\x1b[8~", key::End},
+    {"Shift-Up (rxvt)", "\x1b[a", key::shifted(key::Up)},
+    {"Ctrl-Left (rxvt)", "\x1bOd", key::CtrlLeft},
+    {"Ctrl-PgDn (rxvt)", "\x1b[6^", key::CtrlPgDn},
+    {"Shift-Ctrl-PgUp (rxvt)", "\x1b[5@", key::shifted(key::CtrlPgUp)},
+    {"Shift-Del (rxvt)", "\x1b[3$", 0x0253},
+    {"F1 (Linux console)", "\x1b[[A", 0x013B},
 };
 
 TEST(KeyDecoder, BoundKeysAsXtermAndTmuxSendThem) {
@@ -161,12 +205,117 @@ TEST(KeyDecoder, BoundKeysAsXtermAndTmuxSendThem) {
   }
 }
 
-TEST(KeyDecoder, TmuxTerminalTypeDecodesTheSame) {
+TEST(KeyDecoder, BoundKeysArrivingByteByByte) {
   for (const Case& c : kBoundKeys) {
-    std::vector<KeyCode> got = decode(c.bytes, "tmux-256color");
+    std::vector<KeyCode> got = decode_bytewise(c.bytes);
     ASSERT_EQ(got.size(), 1u) << c.what;
     EXPECT_EQ(got[0], c.code) << c.what << ": got 0x" << std::hex << got[0];
   }
+}
+
+TEST(KeyDecoder, CapsLockKeepsTheAltCommands) {
+  // With Caps Lock on, Alt-r arrives as Esc R, or in CSI u with the Shift bit
+  // (kitty reports Caps Lock as a bit of its own, which changes no key).
+  struct {
+    char letter;
+    KeyCode code;
+  } commands[] = {{'q', key::AltQ}, {'r', key::AltR}, {'p', key::AltP}, {'s', key::AltS},
+                  {'f', key::AltF}, {'l', key::AltL}, {'x', key::AltX}, {'c', key::AltC},
+                  {'v', key::AltV}, {'n', key::AltN}};
+  for (const auto& c : commands) {
+    char upper = char(c.letter - 0x20);
+    std::string esc = std::string("\x1b") + upper;
+    std::string csi_u = "\x1b[" + std::to_string(int(c.letter)) + ";4u";
+    std::string locked = "\x1b[" + std::to_string(int(c.letter)) + ";67u";
+    for (const std::string& bytes : {esc, csi_u, locked}) {
+      EXPECT_EQ(decode(bytes), (std::vector<KeyCode>{c.code})) << upper;
+      EXPECT_EQ(decode_bytewise(bytes), (std::vector<KeyCode>{c.code})) << upper;
+    }
+  }
+  // Esc P that a key follows at once is Alt-P, not the start of a string.
+  EXPECT_EQ(decode("\x1bPa"), (std::vector<KeyCode>{key::AltP, 'a'}));
+}
+
+TEST(KeyDecoder, EightBitCharactersAreNeverAlt) {
+  // What xterm sends for Alt-r without metaSendsEscape is the character ò.
+  EXPECT_EQ(decode("\xc3\xb2\xc3\xa9"), (std::vector<KeyCode>{0x0095, 0x0082}));
+  EXPECT_EQ(decode("\xf2\xe9", InputCharset::Latin1), (std::vector<KeyCode>{0x0095, 0x0082}));
+  EXPECT_EQ(decode("\xf2", InputCharset::CodePage), (std::vector<KeyCode>{0x00F2}));
+}
+
+// Sequences of the general form that no key has, and broken ones: each is
+// dropped whole, and the keys around it arrive.
+TEST(KeyDecoder, MalformedSequencesAreDroppedWhole) {
+  std::vector<std::string> sequences = {
+      "\x1b[?$P",
+      "\x9b$P",
+      "\x9b?$P",
+      "\x1b[;6u",
+      "\x1b[;u",
+      "\x1b[0u",
+      "\x1b[1114112u",
+      "\x1b[99999999999999999999A",
+      "\x1b[1;2;3;4;5;6;7;8;9;10A",
+      "\x1b[1::::::2u",
+      "\x1b[27;5~",
+      "\x1b[27;5;~",
+      "\x1b[?1;2c",
+      "\x1b[<0;10;5M",
+      "\x1b[M !!",
+      "\x1b[I",
+      "\x1b[12;40R",
+      "\x1bP1$r0m\x1b\\",
+      "\x1bP>|xterm(379)\x07",
+      "\x1b]11;rgb:0/0/0\x07",
+      "\x1b[1$2A",
+      "\x1b[=5u",
+      "\x1b[97;5:3u",
+      "\x1bO;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;A",
+      "\x1b[" + std::string(300, '1') + "A",
+      "\x1b]" + std::string(1000, 'x') + "\x1b\\",
+  };
+  // Every control sequence with an intermediate byte and a final that the
+  // cursor and function keys use.
+  for (char intermediate = 0x20; intermediate <= 0x2F; ++intermediate) {
+    for (char final : std::string("ABCDEFHPQRSZ")) {
+      sequences.push_back(std::string("\x1b[") + intermediate + final);
+      sequences.push_back(std::string("\x1b[1;2") + intermediate + final);
+    }
+  }
+  for (const std::string& seq : sequences) {
+    std::vector<KeyCode> want = {'a', 'x'};
+    EXPECT_EQ(decode("a" + seq + "x"), want) << seq;
+    EXPECT_EQ(decode_bytewise("a" + seq + "x"), want) << seq;
+  }
+}
+
+TEST(KeyDecoder, AStringThatFillsTheBufferIsSkippedToItsEnd) {
+  // The buffer full, its last byte the Esc of the string's end: the decoder
+  // makes room and still knows the Esc \\ that follows for the end.
+  KeyDecoder decoder(InputCharset::Utf8);
+  std::string head = "\x1bP1$r" + std::string(KeyDecoder::kCapacity - 6, '-') + "\x1b";
+  decoder.push(reinterpret_cast<const uint8_t*>(head.data()), head.size());
+  DecodedKey key;
+  EXPECT_EQ(decoder.next(key), KeyDecoder::Result::Partial);
+  EXPECT_GT(decoder.room(), 0u);
+  decoder.push(reinterpret_cast<const uint8_t*>("\\x"), 2);
+  ASSERT_EQ(decoder.next(key), KeyDecoder::Result::Key);
+  EXPECT_EQ(key.raw.ch, 'x');
+  EXPECT_EQ(decoder.next(key), KeyDecoder::Result::Empty);
+}
+
+TEST(KeyDecoder, AnInterruptedSequenceGivesWayToTheNextKey) {
+  // A control byte or an Esc inside a sequence ends it; what follows is read.
+  EXPECT_EQ(decode("\x1b[1;\r"), (std::vector<KeyCode>{key::Enter}));
+  EXPECT_EQ(decode("\x1b]11;rgb:00\x1b[A"), (std::vector<KeyCode>{key::Up}));
+  EXPECT_EQ(decode("\x1b[12\x1b[B"), (std::vector<KeyCode>{key::Down}));
+  // The 8-bit forms of CSI and SS3, which cannot be characters in UTF-8.
+  EXPECT_EQ(decode("\x9b"
+                   "A\x8f"
+                   "D"),
+            (std::vector<KeyCode>{key::Up, key::Left}));
+  // Bytes that are no UTF-8 are dropped, the characters after them stay.
+  EXPECT_EQ(decode("\xc3(\xe2\x82z\xff\xed\xa0\x80y"), (std::vector<KeyCode>{'(', 'z', 'y'}));
 }
 
 TEST(KeyDecoder, CharactersOutsideTheCodePageAreDropped) {
@@ -184,7 +333,7 @@ TEST(KeyDecoder, SequencesInARowStayApart) {
 }
 
 TEST(KeyDecoder, LoneEscWaitsThenStandsAlone) {
-  KeyDecoder decoder("xterm-256color", InputCharset::Utf8);
+  KeyDecoder decoder(InputCharset::Utf8);
   const uint8_t esc = 0x1B;
   decoder.push(&esc, 1);
   DecodedKey key;
@@ -204,9 +353,9 @@ TEST(KeyDecoder, LoneEscWaitsThenStandsAlone) {
 
 TEST(KeyDecoder, ByteInputOutsideUtf8) {
   // A terminal running in the code page sends its bytes; Latin-1 is mapped.
-  EXPECT_EQ(decode("\x82", "xterm", InputCharset::CodePage), (std::vector<KeyCode>{0x0082}));
-  EXPECT_EQ(decode("\xe9", "xterm", InputCharset::Latin1), (std::vector<KeyCode>{0x0082}));
-  EXPECT_EQ(decode("\xe9z", "xterm", InputCharset::Ascii), (std::vector<KeyCode>{'z'}));
+  EXPECT_EQ(decode("\x82", InputCharset::CodePage), (std::vector<KeyCode>{0x0082}));
+  EXPECT_EQ(decode("\xe9", InputCharset::Latin1), (std::vector<KeyCode>{0x0082}));
+  EXPECT_EQ(decode("\xe9z", InputCharset::Ascii), (std::vector<KeyCode>{'z'}));
 }
 
 TEST(KeyDecoder, TerminalReportsAreSkipped) {

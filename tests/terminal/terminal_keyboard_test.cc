@@ -3,11 +3,14 @@
 // program, and the locale decides the code page.
 #include <gtest/gtest.h>
 #include <pty.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <clocale>
 #include <csignal>
+#include <cstring>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -88,23 +91,51 @@ TEST(TerminalKeyboard, ClosedTerminalEndsLikeAHangup) {
 
 TEST(TerminalKeyboardDeathTest, EndingSignalIsThrownFromTheNextWait) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
+  // Every signal whose default action ends the program.
+  const int signals[] = {SIGHUP,  SIGTERM, SIGINT,    SIGQUIT,   SIGUSR1,  SIGUSR2,
+                         SIGPIPE, SIGALRM, SIGVTALRM, SIGPROF,   SIGXCPU,  SIGTRAP,
+                         SIGSYS,  SIGIO,   SIGPWR,    SIGSTKFLT, SIGRTMIN, SIGRTMAX};
+  for (int sig : signals) {
+    EXPECT_EXIT(
+        {
+          install_signal_handlers();
+          alarm(5);  // a wait that nothing ends fails the test instead of hanging it
+          PipeTerminal t;
+          // The handler only records; nothing happens until the program looks.
+          raise(sig);
+          try {
+            t.terminal->wait_for_key();
+          } catch (const platform::SignalExit& end) {
+            try {
+              check_pending_signal();
+            } catch (const platform::SignalExit& again) {
+              _exit(end.signal == sig && again.signal == sig ? 0 : 1);
+            }
+          }
+          _exit(2);
+        },
+        ::testing::ExitedWithCode(0), "")
+        << strsignal(sig);
+  }
+}
+
+TEST(TerminalKeyboardDeathTest, WritePastTheFileSizeLimitFails) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(
       {
-        alarm(5);  // a wait that nothing ends fails the test instead of hanging it
         install_signal_handlers();
-        PipeTerminal t;
-        // The handler only records; nothing happens until the program looks.
-        raise(SIGTERM);
-        try {
-          t.terminal->wait_for_key();
-        } catch (const platform::SignalExit& end) {
-          try {
-            check_pending_signal();
-          } catch (const platform::SignalExit& again) {
-            _exit(end.signal == SIGTERM && again.signal == SIGTERM ? 0 : 1);
-          }
-        }
-        _exit(2);
+        char name[] = "/tmp/brimo-fsize-XXXXXX";
+        int fd = mkstemp(name);
+        unlink(name);
+        rlimit limit{};
+        getrlimit(RLIMIT_FSIZE, &limit);
+        limit.rlim_cur = 100;
+        setrlimit(RLIMIT_FSIZE, &limit);
+        char block[200] = {};
+        ssize_t first = ::write(fd, block, sizeof block);
+        ssize_t second = ::write(fd, block, sizeof block);
+        // The process lives on: the write stops at the limit, then fails.
+        _exit(first == 100 && second < 0 && errno == EFBIG ? 0 : 1);
       },
       ::testing::ExitedWithCode(0), "");
 }
@@ -245,6 +276,51 @@ TEST(TerminalDisplay, ConsoleOutputShowsEveryByteAsAGlyph) {
   char buf[32] = {};
   ssize_t n = read(t.fds[0], buf, sizeof buf);
   EXPECT_EQ(std::string(buf, size_t(n)), "A\u2022\u2190\r\n\u2500\n");
+}
+
+// Work that waits for no key (a file read) shows what is on the cells first.
+TEST(TerminalDisplay, UpdateShowsTheCellsWithoutAKeyWait) {
+  std::setlocale(LC_CTYPE, "C.UTF-8");
+  int master = -1, slave = -1;
+  winsize ws{};
+  ws.ws_col = 80;
+  ws.ws_row = 25;
+  ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, &ws), 0);
+  std::mutex mutex;
+  std::string seen;
+  std::thread far_side([&] {
+    char buf[4096];
+    for (;;) {
+      ssize_t n = ::read(master, buf, sizeof buf);
+      if (n <= 0) return;
+      std::lock_guard lock(mutex);
+      seen.append(buf, size_t(n));
+    }
+  });
+  auto seen_now = [&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    std::lock_guard lock(mutex);
+    return seen;
+  };
+  {
+    TerminalConfig config;
+    config.in_fd = config.out_fd = slave;
+    config.term = "xterm-256color";
+    Terminal terminal(config);
+    terminal.enter_full_screen();
+    ASSERT_TRUE(terminal.full_screen());
+    const std::string text = "Working...";
+    for (size_t i = 0; i < text.size(); ++i)
+      terminal.cells()[5 * 80 + 10 + i] = platform::Cell{uint8_t(text[i]), 0x70};
+    EXPECT_EQ(seen_now().find(text), std::string::npos);
+    terminal.update();
+    EXPECT_NE(seen_now().find(text), std::string::npos);
+    terminal.leave_full_screen();
+  }
+  close(slave);
+  far_side.join();
+  close(master);
+  std::setlocale(LC_CTYPE, "C");
 }
 
 TEST(TerminalDisplay, NotATerminalIsAProblem) {

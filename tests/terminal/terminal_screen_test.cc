@@ -495,10 +495,13 @@ TEST(TerminalScreen, EachShortcutShowsTheCells) {
       ed.draw(next);
       size_t bytes = term.show(next.data(), kCols, kRows);
       EXPECT_TRUE(shows_grid(term, next, ColourDepth::Palette256)) << name << ": " << c.name;
-      if (c.sequence)
+      if (c.sequence) {
         EXPECT_NE(term.last_output().find(c.sequence), std::string::npos)
             << name << ": " << c.name << ": " << ::testing::PrintToString(term.last_output());
-      if (c.at_most) EXPECT_LE(bytes, c.at_most) << name << ": " << c.name;
+      }
+      if (c.at_most) {
+        EXPECT_LE(bytes, c.at_most) << name << ": " << c.name;
+      }
       for (int r = 0; r < kRows; ++r)
         EXPECT_EQ(term.shown_bg(r, kCols - 1), shown_rgb(0, ColourDepth::Palette256)) << r;
     }

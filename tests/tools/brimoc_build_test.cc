@@ -1,51 +1,12 @@
 // brimoc build, end to end: the real binary on files in a temporary directory.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
+
+#include "tools/brimoc_fixture.hh"
 
 namespace brimo {
 namespace {
-
-namespace fs = std::filesystem;
-
-struct Outcome {
-  int status;
-  std::string out;
-  std::string err;
-};
-
-struct BrimocFixture : ::testing::Test {
-  BrimocFixture() {
-    std::string pattern = (fs::temp_directory_path() / "brimoc-XXXXXX").string();
-    dir = mkdtemp(pattern.data());
-  }
-  ~BrimocFixture() override { fs::remove_all(dir); }
-
-  std::string file(const std::string& name, const std::string& bytes) {
-    std::ofstream(dir / name, std::ios::binary) << bytes;
-    return (dir / name).string();
-  }
-  static std::string read(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
-  Outcome brimoc(const std::string& args) {
-    const std::string command = "cd '" + dir.string() + "' && '" BRIMO_BINARY_DIR "/brimoc' " +
-                                args + " >out.txt 2>err.txt";
-    int raw = std::system(command.c_str());
-    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, read(dir / "out.txt"), read(dir / "err.txt")};
-  }
-
-  fs::path dir;
-};
 
 std::string hex_of_high_one() {
   std::string hex = "FB 04 20 9F 80";

@@ -2,7 +2,8 @@
 // The module's program image format, as the compiler writes it and the
 // simulated module decodes it. Image byte i holds EEPROM address 255 - i; bit
 // address b is bit 7 - (b mod 8) of byte b div 8; every field is stored most
-// significant bit first.
+// significant bit first. The instructions and their fields are in
+// instruction_format.hh, the variable codes in variable_code.hh.
 #include <array>
 #include <cstdint>
 
@@ -27,41 +28,22 @@ inline constexpr int kConditionBits = 5;
 inline constexpr int kMaxGosubs = 16;
 inline constexpr int kMaxForDepth = 8;
 
-// clang-format off
-enum class Instruction : uint8_t {
-  High = 0, Low, Input, Output, Toggle, Reverse, Pwm, Pot,
-  Pulsout, Pulsin, For, Read, Write, Lookdown, Gosub, Pause,
-  Random, Button, Sound, Serout, Serin, Let, Lookup, Next,
-  If, Goto, Branch, Return, Nap, Sleep, Debug, End,
-};
-// clang-format on
-
 // Operand field: a variable is 0 and its 6-bit code; a constant is a 3-bit
 // prefix and the value in 1, 4, 8 or 16 bits.
 inline constexpr uint8_t kOperandVariable = 0;  // 1 bit
+inline constexpr int kConstantPrefixBits = 3;
 struct ConstantForm {
-  uint8_t prefix;  // 3 bits
+  uint8_t prefix;
   uint8_t width;
-  // clang-format off
 };
-inline constexpr std::array<ConstantForm, 4> kConstantForms = {{
-    {0b100, 1}, {0b101, 4}, {0b110, 8}, {0b111, 16}}};
+inline constexpr std::array<ConstantForm, 4> kConstantForms = {
+    {{0b100, 1}, {0b101, 4}, {0b110, 8}, {0b111, 16}}};
 // The constant form for a value: chosen from the value alone.
-// clang-format on
 constexpr ConstantForm constant_form(uint16_t value) {
   if (value > 0xFF) return kConstantForms[3];
   if (value >= 16) return kConstantForms[2];
   if (value >= 2) return kConstantForms[1];
   return kConstantForms[0];
-}
-
-// Variable codes: 0-31 bits, 32-47 bytes, even 48-62 words.
-enum class VariableClass : uint8_t { Bit, Byte, Word, None };
-constexpr VariableClass variable_class(uint8_t code) {
-  if (code < 32) return VariableClass::Bit;
-  if (code < 48) return VariableClass::Byte;
-  if (code < 64 && code % 2 == 0) return VariableClass::Word;
-  return VariableClass::None;
 }
 
 // Assignment operator codes (4 bits).

@@ -1,0 +1,164 @@
+#include "codepage/cp437.hh"
+
+namespace brimo::codepage {
+
+namespace {
+
+constexpr char16_t kGlyphs[256] = {
+    0x0020, 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022,  // 00
+    0x25D8, 0x25CB, 0x25D9, 0x2642, 0x2640, 0x266A, 0x266B, 0x263C,  // 08
+    0x25BA, 0x25C4, 0x2195, 0x203C, 0x00B6, 0x00A7, 0x25AC, 0x21A8,  // 10
+    0x2191, 0x2193, 0x2192, 0x2190, 0x221F, 0x2194, 0x25B2, 0x25BC,  // 18
+    0x0020, 0x0021, 0x0022, 0x0023, 0x0024, 0x0025, 0x0026, 0x0027,  // 20
+    0x0028, 0x0029, 0x002A, 0x002B, 0x002C, 0x002D, 0x002E, 0x002F,  // 28
+    0x0030, 0x0031, 0x0032, 0x0033, 0x0034, 0x0035, 0x0036, 0x0037,  // 30
+    0x0038, 0x0039, 0x003A, 0x003B, 0x003C, 0x003D, 0x003E, 0x003F,  // 38
+    0x0040, 0x0041, 0x0042, 0x0043, 0x0044, 0x0045, 0x0046, 0x0047,  // 40
+    0x0048, 0x0049, 0x004A, 0x004B, 0x004C, 0x004D, 0x004E, 0x004F,  // 48
+    0x0050, 0x0051, 0x0052, 0x0053, 0x0054, 0x0055, 0x0056, 0x0057,  // 50
+    0x0058, 0x0059, 0x005A, 0x005B, 0x005C, 0x005D, 0x005E, 0x005F,  // 58
+    0x0060, 0x0061, 0x0062, 0x0063, 0x0064, 0x0065, 0x0066, 0x0067,  // 60
+    0x0068, 0x0069, 0x006A, 0x006B, 0x006C, 0x006D, 0x006E, 0x006F,  // 68
+    0x0070, 0x0071, 0x0072, 0x0073, 0x0074, 0x0075, 0x0076, 0x0077,  // 70
+    0x0078, 0x0079, 0x007A, 0x007B, 0x007C, 0x007D, 0x007E, 0x2302,  // 78
+    0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7,  // 80
+    0x00EA, 0x00EB, 0x00E8, 0x00EF, 0x00EE, 0x00EC, 0x00C4, 0x00C5,  // 88
+    0x00C9, 0x00E6, 0x00C6, 0x00F4, 0x00F6, 0x00F2, 0x00FB, 0x00F9,  // 90
+    0x00FF, 0x00D6, 0x00DC, 0x00A2, 0x00A3, 0x00A5, 0x20A7, 0x0192,  // 98
+    0x00E1, 0x00ED, 0x00F3, 0x00FA, 0x00F1, 0x00D1, 0x00AA, 0x00BA,  // A0
+    0x00BF, 0x2310, 0x00AC, 0x00BD, 0x00BC, 0x00A1, 0x00AB, 0x00BB,  // A8
+    0x2591, 0x2592, 0x2593, 0x2502, 0x2524, 0x2561, 0x2562, 0x2556,  // B0
+    0x2555, 0x2563, 0x2551, 0x2557, 0x255D, 0x255C, 0x255B, 0x2510,  // B8
+    0x2514, 0x2534, 0x252C, 0x251C, 0x2500, 0x253C, 0x255E, 0x255F,  // C0
+    0x255A, 0x2554, 0x2569, 0x2566, 0x2560, 0x2550, 0x256C, 0x2567,  // C8
+    0x2568, 0x2564, 0x2565, 0x2559, 0x2558, 0x2552, 0x2553, 0x256B,  // D0
+    0x256A, 0x2518, 0x250C, 0x2588, 0x2584, 0x258C, 0x2590, 0x2580,  // D8
+    0x03B1, 0x00DF, 0x0393, 0x03C0, 0x03A3, 0x03C3, 0x00B5, 0x03C4,  // E0
+    0x03A6, 0x0398, 0x03A9, 0x03B4, 0x221E, 0x03C6, 0x03B5, 0x2229,  // E8
+    0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7, 0x2248,  // F0
+    0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,  // F8
+};
+
+// Stand-ins without UTF-8, one per byte.
+constexpr char kAscii[257] =
+    " oo*****#o#mfdd*><|!PS_|^v><L-^v"   // 00-1F
+    " !\"#$%&'()*+,-./0123456789:;<=>?"  // 20-3F
+    "@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_"  // 40-5F
+    "`abcdefghijklmnopqrstuvwxyz{|}~^"   // 60-7F
+    "CueaaaaceeeiiiAAEaAooouuyOUcLYPf"   // 80-9F
+    "aiounNao?--%%!<>###|++++++|+++++"   // A0-BF
+    "++++-++++++++=+++++++++++++#####"   // C0-DF
+    "aBGpSsutFOOd8fen=+><()/~o..vn2# ";  // E0-FF
+
+}  // namespace
+
+char32_t cp437_glyph(uint8_t byte) {
+  return kGlyphs[byte];
+}
+
+char cp437_ascii(uint8_t byte) {
+  return kAscii[byte];
+}
+
+std::optional<uint8_t> cp437_byte(char32_t code_point) {
+  if (code_point >= 0x20 && code_point < 0x7F) return uint8_t(code_point);
+  for (int b = 0x80; b < 0x100; ++b) {
+    if (kGlyphs[b] == code_point) return uint8_t(b);
+  }
+  // Characters that people type for the same glyph.
+  switch (code_point) {
+    case 0x03B2:
+      return 0xE1;  // beta, drawn like sharp s
+    case 0x03BC:
+      return 0xE6;  // mu
+    case 0x2126:
+      return 0xEA;  // ohm sign
+    case 0x2211:
+      return 0xE4;  // n-ary sum
+    default:
+      return std::nullopt;
+  }
+}
+
+size_t utf8_encode(char32_t code_point, char* out) {
+  if (code_point < 0x80) {
+    out[0] = char(code_point);
+    return 1;
+  }
+  if (code_point < 0x800) {
+    out[0] = char(0xC0 | (code_point >> 6));
+    out[1] = char(0x80 | (code_point & 0x3F));
+    return 2;
+  }
+  out[0] = char(0xE0 | (code_point >> 12));
+  out[1] = char(0x80 | ((code_point >> 6) & 0x3F));
+  out[2] = char(0x80 | (code_point & 0x3F));
+  return 3;
+}
+
+Utf8Char utf8_decode(std::string_view bytes) {
+  if (bytes.empty()) return {};
+  const uint8_t lead = uint8_t(bytes[0]);
+  if (lead < 0x80) return {lead, 1};
+  size_t length = 0;
+  char32_t cp = 0;
+  char32_t least = 0;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2, cp = lead & 0x1F, least = 0x80;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3, cp = lead & 0x0F, least = 0x800;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4, cp = lead & 0x07, least = 0x10000;
+  } else {
+    return {};
+  }
+  if (bytes.size() < length) return {};
+  for (size_t i = 1; i < length; ++i) {
+    const uint8_t b = uint8_t(bytes[i]);
+    if ((b & 0xC0) != 0x80) return {};
+    cp = (cp << 6) | (b & 0x3F);
+  }
+  if (cp < least || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return {};
+  return {cp, length};
+}
+
+std::string utf8_from_cp437(std::string_view bytes) {
+  std::string out;
+  out.reserve(bytes.size());
+  for (char c : bytes) {
+    const uint8_t b = uint8_t(c);
+    if (b < 0x80) {
+      out += c;
+    } else {
+      char buf[4];
+      out.append(buf, utf8_encode(cp437_glyph(b), buf));
+    }
+  }
+  return out;
+}
+
+bool cp437_from_utf8(std::string_view utf8, std::string& out) {
+  out.clear();
+  bool whole = true;
+  while (!utf8.empty()) {
+    const Utf8Char ch = utf8_decode(utf8);
+    if (ch.length == 0) {
+      out += '?';
+      whole = false;
+      utf8.remove_prefix(1);
+      continue;
+    }
+    utf8.remove_prefix(ch.length);
+    if (ch.code_point < 0x80) {
+      out += char(ch.code_point);
+    } else if (std::optional<uint8_t> b = cp437_byte(ch.code_point)) {
+      out += char(*b);
+    } else {
+      out += '?';
+      whole = false;
+    }
+  }
+  return whole;
+}
+
+}  // namespace brimo::codepage

@@ -1,0 +1,153 @@
+// What brimoc prints and writes where files, names and DEBUG output are not
+// plain: DEBUG characters that are control bytes, names with control bytes,
+// image files written whole or not at all, files that are neither source nor
+// image, and the bound on --seconds.
+#include <sys/mount.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "tools/brimoc_fixture.hh"
+
+namespace brimo {
+namespace {
+
+// DEBUG #@B0 of ESC, LF and CR, then a named item with CR.
+constexpr const char* kControls =
+    "B0 = 27\r\nDEBUG #@B0\r\nB0 = 10\r\nDEBUG #@B0\r\nB0 = 13\r\nDEBUG #@B0, @B0\r\n";
+
+TEST_F(BrimocFixture, DebugRowsShowGlyphsNeverControls) {
+  file("ctl.bas", kControls);
+  const struct {
+    const char* before;
+    const char* options;
+    std::string out;
+  } cases[] = {
+      {"LC_ALL=C.UTF-8", "", "\u2190\u25D9\u266A\nB0 = \"\u266A\"\n"},  // ←◙♪ as the window shows
+      {"LC_ALL=C", "", "<#d\nB0 = \"d\"\n"},                            // the ASCII stand-ins
+      {"LC_ALL=C.UTF-8", "--raw", "\x1B\n\r\nB0 = \"\r\"\n"},           // the bytes for scripts
+  };
+  for (const auto& c : cases) {
+    Outcome r = brimoc_after(c.before, std::string("run ctl.bas ") + c.options);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, c.out) << c.before << " " << c.options;
+  }
+}
+
+TEST_F(BrimocFixture, NamesInMessagesHaveTheirControlBytesEscaped) {
+  file("a\x1B]0;owned\x07.bas", "HIGH 1 LOW 2\r\n");
+  Outcome r = brimoc("build \"$(printf 'a\\033]0;owned\\007.bas')\"");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err.substr(0, r.err.find('\n')),
+            "a\\x1B]0;owned\\x07.bas:1:8: error: Expected end-of-line or ':'");
+  for (const char* command : {"build", "dump", "run"}) {
+    Outcome missing = brimoc(std::string(command) + " \"$(printf 'no\\033[2Jpe.bas')\"");
+    EXPECT_EQ(missing.status, 2);
+    EXPECT_EQ(missing.err, "brimoc: no\\x1B[2Jpe.bas: No such file or directory\n") << command;
+  }
+  Outcome option = brimoc("run x.bas \"$(printf -- '--\\033c')\"");
+  EXPECT_EQ(option.status, 2);
+  EXPECT_NE(option.err.find("unknown option '--\\x1Bc'"), std::string::npos) << option.err;
+  // Names beyond ASCII stay as they are in a UTF-8 locale.
+  Outcome utf8 = brimoc_after("LC_ALL=C.UTF-8", "build \u00e4pfel.bas");
+  EXPECT_EQ(utf8.err, "brimoc: \u00e4pfel.bas: No such file or directory\n");
+}
+
+// The files in the directory apart from the test's own output files.
+std::vector<std::string> names_in(const fs::path& dir) {
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(dir)) {
+    const std::string name = e.path().filename().string();
+    if (name != "out.txt" && name != "err.txt") names.push_back(name);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST_F(BrimocFixture, AnImageFileIsWrittenWholeOrNotAtAll) {
+  file("high.bas", "HIGH 1\r\n");
+  const std::string old = "the old image";
+  file("old.img", old);
+  // A file size limit: the write fails, the old image stays, no copy is
+  // left. (The limit holds for every file brimoc writes: its messages go
+  // through a pipe.)
+  for (const char* limit : {"ulimit -f 0", "ulimit -f 0; trap '' XFSZ"}) {
+    const std::string command = "cd '" + dir.string() + "' && (" + limit +
+                                "; exec '" BRIMO_BINARY_DIR
+                                "/brimoc' build high.bas -o old.img) 2>&1 | cat >err.txt";
+    const int raw = std::system(command.c_str());
+    EXPECT_TRUE(WIFEXITED(raw)) << limit;
+    EXPECT_EQ(read(dir / "err.txt"), "brimoc: cannot write old.img: File too large\n") << limit;
+    EXPECT_EQ(read(dir / "old.img"), old);
+    EXPECT_EQ(names_in(dir), (std::vector<std::string>{"high.bas", "old.img"}));
+  }
+  EXPECT_EQ(brimoc("build high.bas -o ''").status, 2);
+  EXPECT_NE(brimoc("build high.bas -o ''").err.find("-o needs a file name"), std::string::npos);
+  fs::create_directory(dir / "sub");
+  EXPECT_EQ(brimoc("build high.bas -o sub").status, 2);
+  // A link keeps pointing at the image it names, which keeps its mode.
+  chmod((dir / "old.img").c_str(), 0640);
+  fs::create_symlink("old.img", dir / "link.img");
+  EXPECT_EQ(brimoc("build high.bas -o link.img").status, 0);
+  EXPECT_TRUE(fs::is_symlink(dir / "link.img"));
+  EXPECT_EQ(read(dir / "old.img").size(), 256u);
+  EXPECT_EQ(fs::status(dir / "old.img").permissions(), fs::perms(0640));
+  // A device takes the bytes as they are.
+  EXPECT_EQ(brimoc("build high.bas -o /dev/null").status, 0);
+  EXPECT_TRUE(fs::is_character_file("/dev/null"));
+  EXPECT_EQ(names_in(dir), (std::vector<std::string>{"high.bas", "link.img", "old.img", "sub"}));
+}
+
+TEST_F(BrimocFixture, AFullDiskLeavesTheOldImage) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to mount a small file system";
+  const fs::path small = dir / "small";
+  fs::create_directory(small);
+  if (mount("brimoc-test", small.c_str(), "tmpfs", 0, "size=16k") != 0)
+    GTEST_SKIP() << "cannot mount tmpfs: " << std::strerror(errno);
+  file("high.bas", "HIGH 1\r\n");
+  file("small/old.img", "old");
+  {
+    std::ofstream fill(small / "fill", std::ios::binary);
+    fill << std::string(1 << 20, 'f');  // more than fits
+  }
+  Outcome r = brimoc("build high.bas -o small/old.img");
+  const std::string left = read(small / "old.img");
+  const auto names = names_in(small);
+  umount2(small.c_str(), MNT_DETACH);
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.err, "brimoc: cannot write small/old.img: No space left on device\n");
+  EXPECT_EQ(left, "old");
+  EXPECT_EQ(names, (std::vector<std::string>{"fill", "old.img"}));
+}
+
+TEST_F(BrimocFixture, AFileThatIsNeitherSourceNorImageIsSaidToBeSo) {
+  file("high.bas", "HIGH 1\r\nEND\r\n");
+  ASSERT_EQ(brimoc("build high.bas -o high.img").status, 0);
+  const std::string image = read(dir / "high.img");
+  file("short.img", image.substr(0, 255));
+  file("long.img", image + '\0');
+  file("image.bas", image);  // an image whatever its name
+  for (const char* command : {"dump", "run"}) {
+    for (const char* name : {"short.img", "long.img"}) {
+      Outcome r = brimoc(std::string(command) + " " + name);
+      EXPECT_EQ(r.status, 2) << command << " " << name;
+      EXPECT_EQ(r.err, std::string("brimoc: ") + name +
+                           " is neither BASIC source nor a program image: it is a binary file of " +
+                           (name[0] == 's' ? "255" : "257") + " bytes, and an image has 256\n");
+    }
+    EXPECT_EQ(brimoc(std::string(command) + " image.bas").status, 0) << command;
+  }
+  EXPECT_EQ(brimoc("dump image.bas").out, brimoc("dump high.img").out);
+}
+
+TEST_F(BrimocFixture, SecondsHaveAnUpperBound) {
+  file("end.bas", "END\r\n");
+  EXPECT_EQ(brimoc("run end.bas --seconds 3600").status, 0);
+  Outcome over = brimoc("run end.bas --seconds 3601");
+  EXPECT_EQ(over.status, 2);
+  EXPECT_NE(over.err.find("--seconds takes 0 to 3600, not '3601'"), std::string::npos) << over.err;
+}
+
+}  // namespace
+}  // namespace brimo
