@@ -49,7 +49,9 @@ std::string find_program(const std::string& name) {
   std::stringstream dirs(path ? path : "/usr/bin:/bin");
   std::string dir;
   while (std::getline(dirs, dir, ':')) {
-    std::string p = dir + "/" + name;
+    std::string p = dir;
+    p += '/';
+    p += name;
     if (access(p.c_str(), X_OK) == 0) return p;
   }
   return {};
@@ -123,6 +125,7 @@ class PtySession : public Session {
       unsetenv("LC_ALL");
       unsetenv("TMUX");
       std::vector<char*> args;
+      args.reserve(argv.size() + 1);
       for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
       args.push_back(nullptr);
       execv(args[0], args.data());

@@ -54,38 +54,6 @@ size_t utf8_encode(char32_t cp, char* out) {
   return 3;
 }
 
-// Takes the terminal's answers to mode requests (DECRPM, ESC [ ? mode ; value
-// $ y) out of what it sent; the rest is keys. An answer cut across two reads
-// stays with the keys, where the decoder drops it.
-size_t take_mode_reports(uint8_t* bytes, size_t count, TerminalScreen& screen) {
-  size_t out = 0;
-  for (size_t i = 0; i < count;) {
-    if (bytes[i] == 0x1B && i + 2 < count && bytes[i + 1] == '[' && bytes[i + 2] == '?') {
-      size_t j = i + 3;
-      int mode = 0, value = 0, digits = 0;
-      while (j < count && bytes[j] >= '0' && bytes[j] <= '9' && digits < 6) {
-        mode = mode * 10 + (bytes[j++] - '0');
-        ++digits;
-      }
-      if (digits > 0 && j < count && bytes[j] == ';') {
-        ++j;
-        int value_digits = 0;
-        while (j < count && bytes[j] >= '0' && bytes[j] <= '9' && value_digits < 3) {
-          value = value * 10 + (bytes[j++] - '0');
-          ++value_digits;
-        }
-        if (value_digits > 0 && j + 1 < count && bytes[j] == '$' && bytes[j + 1] == 'y') {
-          screen.take_mode_report(mode, value);
-          i = j + 2;
-          continue;
-        }
-      }
-    }
-    bytes[out++] = bytes[i++];
-  }
-  return out;
-}
-
 }  // namespace
 
 Terminal::Terminal(TerminalConfig config)
@@ -287,8 +255,7 @@ void Terminal::read_input(int timeout_ms) {
   if (room == 0) return;
   ssize_t got = ::read(config_.in_fd, buf, room);
   if (got > 0) {
-    size_t keys = full_screen_ ? take_mode_reports(buf, size_t(got), screen_) : size_t(got);
-    decoder_.push(buf, keys);
+    decoder_.push(buf, size_t(got));
     arm_restore();
   } else if (got == 0 || (errno != EINTR && errno != EAGAIN)) {
     // The terminal is gone: the same as being hung up.

@@ -3,6 +3,7 @@
 #include <ncursesw/curses.h>
 #include <ncursesw/term.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
@@ -13,7 +14,8 @@ namespace {
 // A capability's string without padding ("$<5>", "$<2*/>").
 std::string string_cap(const char* name) {
   char* s = tigetstr(name);
-  if (s == nullptr || s == reinterpret_cast<char*>(-1)) return {};
+  // tigetstr gives -1 for a name that is no string capability.
+  if (s == nullptr || reinterpret_cast<intptr_t>(s) == -1) return {};
   std::string out;
   for (const char* p = s; *p; ++p) {
     if (p[0] == '$' && p[1] == '<') {
@@ -136,7 +138,6 @@ bool TerminalCaps::load(const char* term) {
   smul = string_cap("smul");
   back_colour_erase = flag_cap("bce");
   last_cell_scrolls = flag_cap("am") && !flag_cap("xenl");
-  may_have_margins = !string_cap("smglr").empty();
   colours = (!setaf_.empty() && !setab_.empty()) ? number_cap("colors") : 0;
   for (char& c : acs) c = 0;
   std::string acsc = string_cap("acsc");

@@ -23,9 +23,6 @@ class TerminalCaps {
   bool back_colour_erase = false;
   // Number of colours, 0 without colours (or without a way to set them).
   int colours = 0;
-  // The description names left and right margins (smglr): the terminal is
-  // asked whether it has them (DECLRMM) before they are used.
-  bool may_have_margins = false;
   // Parameters of SGR can be combined into one sequence and switched off one
   // by one (22, 24, 27): the ECMA-48 form that every colour terminal uses.
   bool ecma_sgr = false;

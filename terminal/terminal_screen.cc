@@ -23,11 +23,6 @@ constexpr std::string_view kKeyModesOff = "\x1b[<u\x1b[>4m";
 // that always send Esc ignore both.
 constexpr std::string_view kAltSendsEscOn = "\x1b[?1036s\x1b[?1036h";
 constexpr std::string_view kAltSendsEscOff = "\x1b[?1036r";
-// Left and right margins (DECLRMM): asked about at the start, used only
-// where the terminal says it has them and had them off.
-constexpr std::string_view kAskMargins = "\x1b[?69$p";
-constexpr std::string_view kMarginsOn = "\x1b[?69h";
-constexpr std::string_view kMarginsOff = "\x1b[?69l";
 
 // The widest shift of a row's text that insert or delete character is
 // tried for.
@@ -643,7 +638,7 @@ bool Painter::try_scroll(Shown* shown, const Shown* want, int k) {
     int from = r + k;
     if (from >= plan.top && from <= plan.bottom)
       std::copy(row_of(shown, from), row_of(shown, from) + width,
-                moved.begin() + (r - plan.top) * width);
+                moved.begin() + ptrdiff_t(r - plan.top) * width);
   }
   std::copy(moved.begin(), moved.end(), shown + size_t(plan.top) * size_t(width));
   return true;
@@ -735,7 +730,6 @@ bool TerminalScreen::start(int in_fd, int out_fd, const char* term, bool utf8) {
   have_modes_ = tcgetattr(tty, &saved_modes_) == 0;
   raw_modes();
   state_ = PaintState{};
-  margins_known_ = false;
   repaint_all_ = true;
   cursor_visible_ = true;
   active_ = true;
@@ -743,7 +737,6 @@ bool TerminalScreen::start(int in_fd, int out_fd, const char* term, bool utf8) {
   restore_bytes_ = leave_bytes(true);
   // The modes go out with the first frame.
   out_ = enter_bytes();
-  if (caps_.may_have_margins) out_ += kAskMargins;
   return true;
 }
 
@@ -763,7 +756,6 @@ std::string TerminalScreen::leave_bytes(bool at_exit) const {
   std::string s = caps_.sgr0;
   if (!utf8_) s += caps_.rmacs;
   s += caps_.csr_reset(rows_);
-  if (margins_known_) s += kMarginsOff;
   if (!has_alternate_screen()) {
     // The frame cannot be taken back: at the end it is cleared away, for a
     // stop the shell goes on below it.
@@ -993,13 +985,6 @@ void TerminalScreen::resize(int columns, int rows) {
   state_.top = state_.bottom = -1;
   state_.row = state_.col = -1;
   if (active_) restore_bytes_ = leave_bytes(true);
-}
-
-void TerminalScreen::take_mode_report(int mode, int value) {
-  // Only margins that were off: they are switched off again at the end.
-  if (mode != kMarginMode || value != 2 || !caps_.may_have_margins || margins_known_) return;
-  margins_known_ = true;
-  restore_bytes_ = leave_bytes(true);
 }
 
 }  // namespace brimo::terminal

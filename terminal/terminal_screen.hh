@@ -12,7 +12,7 @@
 // terminal gives it back itself at the end or on a reset: the alternate
 // screen, keypad transmit mode, the key reporting modes, Alt sending Esc
 // (saved and restored by the terminal), the cursor's visibility, the scroll
-// region and left and right margins. Default colours and the palette are
+// region. Default colours and the palette are
 // never touched.
 #include <termios.h>
 
@@ -66,8 +66,7 @@ class TerminalScreen {
   // modes; the first show draws the whole picture. term names the terminal
   // type (null: $TERM); utf8 says whether glyphs go out as UTF-8 or fall
   // back to line drawing and ASCII. False when terminfo knows no such
-  // terminal. Nothing waits for the terminal: what it answers (whether it has
-  // left and right margins) comes through take_mode_report when it comes.
+  // terminal. Nothing waits for the terminal: nothing is asked of it.
   bool start(int in_fd, int out_fd, const char* term, bool utf8);
   // Gives the terminal back as it was before start; without an alternate
   // screen the screen is left cleared.
@@ -94,11 +93,6 @@ class TerminalScreen {
   // The terminal now has this size: the next show draws it whole.
   void resize(int columns, int rows);
 
-  // The terminal's answer to a mode request (DECRPM: mode, value).
-  void take_mode_report(int mode, int value);
-  // Whether cells are moved with left and right margins (DECSLRM).
-  bool margins_in_use() const { return margins_known_; }
-
   // The picture the renderer holds of the terminal, row after row.
   const std::vector<Shown>& shown() const { return shown_; }
 
@@ -106,9 +100,6 @@ class TerminalScreen {
   // nothing else can run: as stop sends it.
   const std::string& restore_bytes() const { return restore_bytes_; }
   const termios* saved_modes() const { return have_modes_ ? &saved_modes_ : nullptr; }
-
-  // The DEC private mode of left and right margins, asked for at the start.
-  static constexpr int kMarginMode = 69;
 
  private:
   void flush();
@@ -138,7 +129,7 @@ class TerminalScreen {
   uint32_t glyphs_[256] = {};
 
   // What the terminal shows, and the state of its cursor, colours, scroll
-  // region and margins as the renderer left them (-1: not known).
+  // region as the renderer left them (-1: not known).
   std::vector<Shown> shown_;
   bool repaint_all_ = true;
 
@@ -148,14 +139,10 @@ class TerminalScreen {
     bool line_drawing = false;
     int row = -1, col = -1;
     int top = -1, bottom = -1;
-    bool margin_mode = false;
-    int left = 0, right = -1;
   };
 
  private:
   PaintState state_;
-  // The terminal said it has left and right margins, and that they were off.
-  bool margins_known_ = false;
 
   std::vector<Shown> want_;
   std::string out_;

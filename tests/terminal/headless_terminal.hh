@@ -1,8 +1,7 @@
 #pragma once
 // A terminal without a window for tests: the renderer writes into a file,
 // and libvterm plays the bytes back into a screen of cells to look at. What
-// the emulator answers (device attributes, mode reports) is kept, and a mode
-// report is handed to the renderer as the program's terminal does.
+// the emulator answers is taken and dropped.
 #include <sys/mman.h>
 #include <unistd.h>
 #include <vterm.h>
@@ -52,8 +51,7 @@ class HeadlessTerminal {
     renderer.show(grid, columns, rows);
     return play();
   }
-  // Plays new output into the emulator; returns its size. Mode reports that
-  // the emulator gives are handed to the renderer.
+  // Plays new output into the emulator; returns its size.
   size_t play() {
     char buf[65536];
     size_t total = 0;
@@ -65,14 +63,6 @@ class HeadlessTerminal {
       last_output_.assign(buf, size_t(n));
       std::string played = expand_repeats(buf, size_t(n));
       vterm_input_write(vt_, played.data(), played.size());
-    }
-    for (size_t at = answers_.find("\x1b[?"); at != std::string::npos;
-         at = answers_.find("\x1b[?", at + 1)) {
-      int mode = 0, value = 0;
-      char dollar = 0, y = 0;
-      if (std::sscanf(answers_.c_str() + at, "\x1b[?%d;%d%c%c", &mode, &value, &dollar, &y) == 4 &&
-          dollar == '$' && y == 'y')
-        renderer.take_mode_report(mode, value);
     }
     answers_.clear();
     return total;

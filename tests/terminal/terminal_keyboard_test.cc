@@ -187,9 +187,8 @@ TEST(TerminalKeyboardDeathTest, UnterminatedStringDoesNotStallTheKeyboard) {
       ::testing::ExitedWithCode(0), "");
 }
 
-// A terminal that answers nothing: the first frame goes out at once, a key
-// typed before the start is the first key, and a mode report that the
-// terminal sends among the keys types nothing.
+// A terminal that answers nothing: the first frame goes out without waiting
+// for an answer, and a key typed before the start is the first key.
 TEST(TerminalKeyboard, FirstFrameAtOnceAndNoKeyTypedAtTheStartLost) {
   std::setlocale(LC_CTYPE, "C.UTF-8");
   int master = -1, slave = -1;
@@ -214,20 +213,12 @@ TEST(TerminalKeyboard, FirstFrameAtOnceAndNoKeyTypedAtTheStartLost) {
     config.in_fd = config.out_fd = slave;
     config.term = "xterm-256color";
     Terminal terminal(config);
-    auto start = std::chrono::steady_clock::now();
     terminal.enter_full_screen();
     ASSERT_TRUE(terminal.full_screen());
     terminal.cells()[0] = platform::Cell{'A', 0x1E};
     terminal.refresh();
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(20));
     while (!terminal.key_waiting()) terminal.wait_for_key();
     EXPECT_EQ(terminal.read_key().ch, 'x');
-    const char typed[] = "a\x1b[?69;2$yb";
-    (void)!::write(master, typed, sizeof typed - 1);
-    while (!terminal.key_waiting()) terminal.wait_for_key();
-    EXPECT_EQ(terminal.read_key().ch, 'a');
-    while (!terminal.key_waiting()) terminal.wait_for_key();
-    EXPECT_EQ(terminal.read_key().ch, 'b');
     EXPECT_FALSE(terminal.key_waiting());
     terminal.leave_full_screen();
   }
@@ -236,11 +227,13 @@ TEST(TerminalKeyboard, FirstFrameAtOnceAndNoKeyTypedAtTheStartLost) {
   far_side.join();
   close(master);
   std::setlocale(LC_CTYPE, "C");
-  // The frame went out without waiting for any answer, and no default
-  // colours were set.
+  // The frame went out, and nothing was asked of the terminal or set in it
+  // but its modes: no default colours.
   EXPECT_NE(seen.find("\x1b[?1049h"), std::string::npos);
   EXPECT_NE(seen.find('A'), std::string::npos);
   EXPECT_EQ(seen.find("\x1b]1"), std::string::npos);
+  EXPECT_EQ(seen.find("\x1b[c"), std::string::npos);
+  EXPECT_EQ(seen.find("$p"), std::string::npos);
 }
 
 TEST(TerminalCharset, CodePageFromTheLocale) {
