@@ -15,7 +15,9 @@ namespace brimo {
 
 struct Program {
   explicit Program(platform::Host& host)
-      : host(host), console(host.display(), host.keyboard(), host.system()), link(host.bus()) {}
+      : host(host),
+        console(host.display(), host.keyboard(), host.system()),
+        link(host.printer_ports()) {}
 
   platform::Host& host;
   Console console;

@@ -51,13 +51,15 @@ class Console {
   }
 
   // Dialogs.
+  // The characters as they are, in the current colour.
+  void print_text(std::string_view text);
   void print_inline(InlineText text);
   void print_placed(PlacedText text);
   void open_box(uint8_t width, uint8_t height, PlacedText text);
   void repeat_char(uint8_t ch, uint8_t count);
   void print_spaces(uint8_t count);
   void hit_any_key();
-  void print_error(InlineText message);
+  void print_error(std::string_view message);
 
   platform::Keyboard& keyboard() { return keyboard_; }
 

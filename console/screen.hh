@@ -40,6 +40,8 @@ class Screen {
   bool follow_display_size();
   // Shows the cells now, before work that waits for no key.
   void update() { display_.update(); }
+  // The same when the last update is old enough.
+  void update_if_due() { display_.update_if_due(); }
 
   void set_colour(ColourRole role) { attr = colours.attr(role); }
   uint8_t colour(ColourRole role) const { return colours.attr(role); }

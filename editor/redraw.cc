@@ -10,10 +10,14 @@ using namespace std::string_view_literals;
 
 namespace {
 
-constexpr InlineText kMenuKeys =
-    TEXT_DIALOG " " TEXT_KEY "R" TEXT_DIALOG "un " TEXT_KEY "L" TEXT_DIALOG "oad " TEXT_KEY
-                "S" TEXT_DIALOG "ave " TEXT_KEY "Q" TEXT_DIALOG "uit~"sv;
-constexpr InlineText kMenuTitle = TEXT_TITLE "BASIC Brimo ~"sv;
+constexpr TextRun kMenuKeys[] = {
+    {ColourRole::DialogText, " "},    {ColourRole::DialogKey, "R"},
+    {ColourRole::DialogText, "un "},  {ColourRole::DialogKey, "L"},
+    {ColourRole::DialogText, "oad "}, {ColourRole::DialogKey, "S"},
+    {ColourRole::DialogText, "ave "}, {ColourRole::DialogKey, "Q"},
+    {ColourRole::DialogText, "uit"},
+};
+constexpr TextRun kMenuTitle[] = {{ColourRole::TitleText, "BASIC Brimo "}};
 // The menu line's cells other than the spaces between its two parts.
 constexpr int kMenuFixedCells = 19 + 12;
 

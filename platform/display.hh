@@ -43,6 +43,10 @@ class Display {
   // take a while before the next key wait (a display that shows the cells as
   // they are written has nothing to do).
   virtual void update() {}
+  // The same during long work without key waits (the module link's), when
+  // the last update is old enough; cheap enough to call as often as one
+  // likes.
+  virtual void update_if_due() {}
 
   // Full-screen mode begins or ends (the terminal's alternate screen).
   virtual void enter_full_screen() {}

@@ -24,8 +24,9 @@ class Keyboard {
   virtual bool shift_held() = 0;
 };
 
-// Thrown from a key wait or poll (and from the link's busy loops) when the
-// program has been asked to end by a signal; main gives the terminal back.
+// Thrown from a key wait or poll (and from the link's waits, through
+// Wire::idle) when the program has been asked to end by a signal; main gives
+// the terminal back.
 struct SignalExit {
   int signal;
 };

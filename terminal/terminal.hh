@@ -44,10 +44,8 @@ class Terminal : public platform::Display, public platform::Keyboard, public pla
   uint8_t columns() override { return columns_; }
   uint8_t last_row() override { return uint8_t(rows_ - 1); }
   platform::Cell* cells() override { return grid_.data(); }
-  // As refresh_if_due: within 20 ms of the last look the picture is left
-  // as it is, so work that ends as soon (the startup load) never sends its
-  // passing box; work that starts later shows at once.
-  void update() override { refresh_if_due(); }
+  void update() override { refresh(); }
+  void update_if_due() override { refresh_if_due(); }
   void enter_full_screen() override;
   void leave_full_screen() override;
   bool size_changed() override;

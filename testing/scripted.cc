@@ -78,7 +78,7 @@ platform::RawKey ScriptedKeyboard::read_key() {
 ScriptedHost::ScriptedHost(uint8_t columns, uint8_t rows, uint8_t mode)
     : screen(columns, rows, mode),
       file_services(std::make_unique<NoFiles>()),
-      io_bus(std::make_unique<NoBus>()) {
+      link_ports(std::make_unique<NoPorts>()) {
   keys.display_changed = [this] { return screen.size_changed(); };
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 // A scripted host for tests: in-memory display cells with recorded console
 // output, a queue of keys, and a chosen DOS version and code page. File
-// services and the bus are plugged in by the test (real files in a temporary
-// directory, the simulated bus); without them every file is missing and every
-// printer-port slot empty.
+// services and the printer ports are plugged in by the test (real files in a
+// temporary directory, the simulated ports); without them every file is
+// missing and every printer-port slot empty.
 #include <deque>
 #include <functional>
 #include <memory>
@@ -32,6 +32,8 @@ class ScriptedDisplay : public platform::Display {
   platform::Cell* cells() override { return grid.data(); }
   // What the user sees is the grid as it was at the last update.
   void update() override { shown = grid; }
+  // Always due: every call shows the cells.
+  void update_if_due() override { update(); }
   void enter_full_screen() override { ++full_screen_entries; }
   void leave_full_screen() override { ++full_screen_exits; }
   bool size_changed() override { return new_columns_ != columns_ || new_last_row_ != last_row_; }
@@ -119,14 +121,14 @@ class ScriptedHost : public platform::Host {
   platform::Keyboard& keyboard() override { return keys; }
   platform::System& system() override { return sys; }
   platform::DosFiles& files() override { return *file_services; }
-  platform::Bus& bus() override { return *io_bus; }
+  platform::PrinterPorts& printer_ports() override { return *link_ports; }
   std::string link_notice() override { return "scripted test host"; }
 
   ScriptedDisplay screen;
   ScriptedKeyboard keys;
   ScriptedSystem sys;
   std::unique_ptr<platform::DosFiles> file_services;
-  std::unique_ptr<platform::Bus> io_bus;
+  std::unique_ptr<platform::PrinterPorts> link_ports;
 };
 
 }  // namespace brimo::testing

@@ -161,7 +161,6 @@ TEST(ColourTable, RolesAndFramesAsTabled) {
   EXPECT_EQ(kMonochromeSet.attr(ColourRole::BoxFrame), 0x0F);
   EXPECT_EQ(kMonochromeSet.frame(FrameChar::TopLeft), 0xDA);
   EXPECT_EQ(kMonochromeSet.frame(FrameChar::ProgressBack), '-');
-  EXPECT_EQ(colour_code(ColourRole::TitleText), 0xE4);
 }
 
 }  // namespace
