@@ -9,7 +9,6 @@
 namespace brimo {
 namespace {
 
-
 struct DialogFixture : ::testing::Test {
   void start(bool mono = false) {
     console.screen.mono_requested = mono;
