@@ -6,6 +6,7 @@ Console::Console(platform::Display& display, platform::Keyboard& keyboard, platf
     : cases(build_case_tables(system)), screen(display), keyboard_(keyboard) {}
 
 std::optional<KeyCode> Console::poll_key() {
+  if (screen.follow_display_size()) throw ScreenResized{};
   if (!keyboard_.key_waiting()) return std::nullopt;
   platform::RawKey raw = keyboard_.read_key();
   bool shift = raw.ch == 0 || raw.ch == 8 ? keyboard_.shift_held() : false;

@@ -51,6 +51,13 @@ class Display {
   // Full-screen mode begins or ends (the terminal's alternate screen).
   virtual void enter_full_screen() {}
   virtual void leave_full_screen() {}
+
+  // The display has another size than its cells (a terminal window that was
+  // resized); take_new_size lays the cells out afresh at that size, after
+  // which columns() and last_row() report it. A display never changes size
+  // on its own: the cells keep their layout until the program takes it.
+  virtual bool size_changed() { return false; }
+  virtual void take_new_size() {}
 };
 
 }  // namespace brimo::platform

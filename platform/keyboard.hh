@@ -15,7 +15,8 @@ class Keyboard {
   virtual ~Keyboard() = default;
   // Whether a key is waiting; never waits.
   virtual bool key_waiting() = 0;
-  // Blocks until a key is waiting (without spinning).
+  // Blocks until a key is waiting or the display changed size (without
+  // spinning).
   virtual void wait_for_key() = 0;
   // Reads the next key; only called when one is waiting.
   virtual RawKey read_key() = 0;
