@@ -42,6 +42,17 @@ class Screen {
   void update() { display_.update(); }
   // The same when the last update is old enough.
   void update_if_due() { display_.update_if_due(); }
+  // Shows the cells should the work of the guard's lifetime take a while.
+  class Busy {
+   public:
+    explicit Busy(Screen& screen) : display_(screen.display_) { display_.busy_begin(); }
+    ~Busy() { display_.busy_end(); }
+    Busy(const Busy&) = delete;
+    Busy& operator=(const Busy&) = delete;
+
+   private:
+    platform::Display& display_;
+  };
 
   void set_colour(ColourRole role) { attr = colours.attr(role); }
   uint8_t colour(ColourRole role) const { return colours.attr(role); }

@@ -45,16 +45,15 @@ void file_dialog(FileContext& context, FileTask task) {
   console.print_text("Working...");
   console.print_spaces(18);
   // A read or a write can take a while: the user sees "Working..." meanwhile.
-  // The startup load comes right after the start, where a short load would
-  // only send the passing box before the text: it shows only when the start
-  // has already taken a while.
-  if (task == FileTask::StartupLoad)
-    console.screen.update_if_due();
-  else
-    console.screen.update();
-  FileResult result =
-      saving ? save_file(context.dos, files.file_name.data(), context.editor.text)
-             : load_file(context.dos, files.file_name.data(), context.editor, context.load_area);
+  // The box of the startup load would only pass by before the text when the
+  // load is quick, so it shows only once the load has taken a moment.
+  if (task != FileTask::StartupLoad) console.screen.update();
+  FileResult result = [&] {
+    Screen::Busy busy(console.screen);
+    return saving
+               ? save_file(context.dos, files.file_name.data(), context.editor.text)
+               : load_file(context.dos, files.file_name.data(), context.editor, context.load_area);
+  }();
   if (!result.ok) {
     if (!saving && result.code != platform::dos_error::FileNotFound) files.file_name = name_before;
     show_file_error(console, result.code);

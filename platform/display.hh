@@ -47,6 +47,12 @@ class Display {
   // the last update is old enough; cheap enough to call as often as one
   // likes.
   virtual void update_if_due() {}
+  // Around work that waits for nothing and may or may not take a while (a
+  // file read): what the user sees is brought up to date should the work
+  // last longer than a moment, so that quick work costs nothing on the
+  // screen. Every busy_begin is followed by a busy_end.
+  virtual void busy_begin() { update(); }
+  virtual void busy_end() {}
 
   // Full-screen mode begins or ends (the terminal's alternate screen).
   virtual void enter_full_screen() {}

@@ -74,6 +74,7 @@ Terminal::Terminal(TerminalConfig config)
 }
 
 Terminal::~Terminal() {
+  busy_end();
   // A program that ends without restore_video still leaves a usable terminal.
   if (full_screen_) leave_full_screen();
   flush_console();
@@ -233,6 +234,25 @@ void Terminal::refresh() {
   }
   arm_restore();
   last_look_ = Clock::now();
+}
+
+void Terminal::busy_begin() {
+  if (!full_screen_ || busy_watch_.joinable()) return;
+  busy_ = true;
+  busy_watch_ = std::thread([this] {
+    std::unique_lock<std::mutex> lock(busy_mutex_);
+    if (!busy_over_.wait_for(lock, config_.busy_shows, [this] { return !busy_; })) refresh();
+  });
+}
+
+void Terminal::busy_end() {
+  if (!busy_watch_.joinable()) return;
+  {
+    std::lock_guard<std::mutex> lock(busy_mutex_);
+    busy_ = false;
+  }
+  busy_over_.notify_one();
+  busy_watch_.join();
 }
 
 void Terminal::refresh_if_due() {

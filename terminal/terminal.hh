@@ -8,8 +8,11 @@
 // until it is large enough again. A stop (SIGTSTP) gives the terminal back
 // at the next key wait, and a continue takes it again.
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/display.hh"
@@ -28,6 +31,8 @@ struct TerminalConfig {
   const char* term = nullptr;
   // The locale's character set name (adopt_locale()).
   std::string codeset = "UTF-8";
+  // How long work that waits for nothing runs before the screen shows it.
+  std::chrono::milliseconds busy_shows{20};
 };
 
 class Terminal : public platform::Display, public platform::Keyboard, public platform::System {
@@ -46,6 +51,8 @@ class Terminal : public platform::Display, public platform::Keyboard, public pla
   platform::Cell* cells() override { return grid_.data(); }
   void update() override { refresh(); }
   void update_if_due() override { refresh_if_due(); }
+  void busy_begin() override;
+  void busy_end() override;
   void enter_full_screen() override;
   void leave_full_screen() override;
   bool size_changed() override;
@@ -104,6 +111,13 @@ class Terminal : public platform::Display, public platform::Keyboard, public pla
   std::string console_record_;
   bool been_full_screen_ = false;
   std::string armed_restore_;
+  // While busy: a second thread that shows the cells once the work has taken
+  // kBusyShows; the program's own thread touches neither the cells nor the
+  // terminal until busy_end has stopped it.
+  std::thread busy_watch_;
+  std::mutex busy_mutex_;
+  std::condition_variable busy_over_;
+  bool busy_ = false;
 };
 
 }  // namespace brimo::terminal

@@ -271,7 +271,8 @@ TEST(TerminalDisplay, ConsoleOutputShowsEveryByteAsAGlyph) {
   EXPECT_EQ(std::string(buf, size_t(n)), "A\u2022\u2190\r\n\u2500\n");
 }
 
-// Work that waits for no key (a file read) shows what is on the cells first.
+// Work that waits for no key (a file read) shows what is on the cells first,
+// or, where it may be quick, once it has taken a while.
 TEST(TerminalDisplay, UpdateShowsTheCellsWithoutAKeyWait) {
   std::setlocale(LC_CTYPE, "C.UTF-8");
   int master = -1, slave = -1;
@@ -299,6 +300,7 @@ TEST(TerminalDisplay, UpdateShowsTheCellsWithoutAKeyWait) {
     TerminalConfig config;
     config.in_fd = config.out_fd = slave;
     config.term = "xterm-256color";
+    config.busy_shows = std::chrono::milliseconds(300);
     Terminal terminal(config);
     terminal.enter_full_screen();
     ASSERT_TRUE(terminal.full_screen());
@@ -308,6 +310,22 @@ TEST(TerminalDisplay, UpdateShowsTheCellsWithoutAKeyWait) {
     EXPECT_EQ(seen_now().find(text), std::string::npos);
     terminal.update();
     EXPECT_NE(seen_now().find(text), std::string::npos);
+
+    // Around work that may or may not take a while: quick work shows
+    // nothing, slow work shows the cells while it lasts.
+    auto put = [&](int row, const std::string& s) {
+      for (size_t i = 0; i < s.size(); ++i)
+        terminal.cells()[row * 80 + 10 + i] = platform::Cell{uint8_t(s[i]), 0x70};
+    };
+    put(6, "Quickly");
+    terminal.busy_begin();
+    terminal.busy_end();
+    EXPECT_EQ(seen_now().find("Quickly"), std::string::npos);
+    put(7, "Slowly");
+    terminal.busy_begin();
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    EXPECT_NE(seen_now().find("Slowly"), std::string::npos);
+    terminal.busy_end();
     terminal.leave_full_screen();
   }
   close(slave);
