@@ -18,7 +18,7 @@ struct Program {
   explicit Program(platform::Host& host)
       : host(host),
         console(host.display(), host.keyboard(), host.system()),
-        link(host.bus()),
+        link(host.printer_ports()),
         assist(console.cases) {
     editor.assist.source = &assist;
   }

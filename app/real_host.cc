@@ -7,7 +7,7 @@
 
 #include "disk/posix_dos_files.hh"
 #include "simulator/interpreter.hh"
-#include "simulator/simulated_module_bus.hh"
+#include "simulator/simulated_module_ports.hh"
 #include "terminal/signals.hh"
 #include "terminal/terminal_signals.hh"
 
@@ -24,21 +24,31 @@ terminal::TerminalConfig real_terminal() {
 
 }  // namespace
 
-ModuleLink choose_module_link(std::unique_ptr<ports::PpdevAccess> access) {
+std::function<void()> link_idle(platform::Display& display) {
+  return [&display] {
+    terminal::check_pending_signal();
+    display.update_if_due();
+  };
+}
+
+ModuleLink choose_module_link(std::unique_ptr<ports::PpdevAccess> access,
+                              std::function<void()> idle) {
   ModuleLink result;
   if (access) {
-    auto real = std::make_unique<ports::PpdevBus>(std::move(access));
+    auto real = std::make_unique<ports::PpdevPorts>(std::move(access));
     if (real->open_ports() > 0) {
+      real->set_idle_hook(std::move(idle));
       result.notice = real->notice();
-      result.bus = std::move(real);
+      result.ports = std::move(real);
       return result;
     }
   }
   auto simulated =
-      sim::make_simulated_module_bus(ports::Pacing::Paced, std::make_unique<sim::Interpreter>());
+      sim::make_simulated_module_ports(ports::Pacing::Paced, std::make_unique<sim::Interpreter>());
+  simulated->set_idle_hook(std::move(idle));
   result.simulated = simulated.get();
   result.notice = sim::simulated_link_notice();
-  result.bus = std::move(simulated);
+  result.ports = std::move(simulated);
   return result;
 }
 
@@ -65,12 +75,7 @@ std::unique_ptr<RealHost> make_real_host() {
   // A file operation that a signal interrupts acts on it as a key wait does.
   files->set_interrupt_check(terminal::check_pending_signal);
   host->file_services = std::move(files);
-  host->link = choose_module_link(ports::make_system_ppdev_access());
-  if (host->link.simulated) {
-    // The link's busy loops run without key waits: keep the screen current.
-    terminal::Terminal* shown = &host->terminal;
-    host->link.simulated->set_idle_hook([shown] { shown->refresh_if_due(); });
-  }
+  host->link = choose_module_link(ports::make_system_ppdev_access(), link_idle(host->terminal));
   return host;
 }
 

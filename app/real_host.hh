@@ -2,27 +2,35 @@
 // The host brimo runs on outside tests: the terminal, POSIX files under DOS
 // names, and the module link, on the real printer ports when any can be
 // opened and otherwise on the simulated module, paced to the wall clock.
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "disk/settings_file.hh"
 #include "platform/host.hh"
-#include "ports/ppdev_bus.hh"
-#include "ports/simulated_bus.hh"
+#include "ports/ppdev_port.hh"
+#include "ports/simulated_port.hh"
 #include "terminal/terminal.hh"
 
 namespace brimo {
 
 struct ModuleLink {
-  std::unique_ptr<platform::Bus> bus;
-  std::string notice;                        // the banner's line about the link
-  ports::SimulatedBus* simulated = nullptr;  // the simulated bus, when that is the one chosen
+  std::unique_ptr<platform::PrinterPorts> ports;
+  std::string notice;                          // the banner's line about the link
+  ports::SimulatedPorts* simulated = nullptr;  // the simulated ports, when they are the ones chosen
 };
+
+// What the link does while it waits, on either kind of port: brings the
+// display up to date when due, and ends the program (SignalExit) when a
+// signal has asked for that.
+std::function<void()> link_idle(platform::Display& display);
 
 // The real printer ports when at least one /dev/parport device can be opened
 // and claimed through `access`, and otherwise the simulated module on printer
 // port 1 with surroundings of its own (every pot sweeping, every input low).
-ModuleLink choose_module_link(std::unique_ptr<ports::PpdevAccess> access);
+// `idle` is what the link does while it waits.
+ModuleLink choose_module_link(std::unique_ptr<ports::PpdevAccess> access,
+                              std::function<void()> idle);
 
 class RealHost : public platform::Host {
  public:
@@ -34,7 +42,7 @@ class RealHost : public platform::Host {
   platform::Keyboard& keyboard() override { return terminal; }
   platform::System& system() override { return terminal; }
   platform::DosFiles& files() override { return *file_services; }
-  platform::Bus& bus() override { return *link.bus; }
+  platform::PrinterPorts& printer_ports() override { return *link.ports; }
   std::string link_notice() override { return link.notice; }
   std::string full_screen_problem() override { return terminal.full_screen_problem(); }
   // The working directory, $HOME, then $TMPDIR or /tmp.

@@ -3,7 +3,7 @@
 #include "app/compile_error_box.hh"
 #include "app/program.hh"
 #include "compiler/compile_program.hh"
-#include "link/download.hh"
+#include "link/download_window.hh"
 #include "link/pot_tool.hh"
 
 namespace brimo {

@@ -1,4 +1,4 @@
-// A whole connection and download on the unpaced simulated bus: the port
+// A whole connection and download on the unpaced simulated ports: the port
 // scan, the handshake, 0xAA, 256 bytes each echoed, and 0xFF.
 //
 // Counters: virtual_ms is the link time the conversation took;
@@ -14,7 +14,7 @@
 
 #include "link/link_layer.hh"
 #include "link/link_timing.hh"
-#include "simulator/simulated_module_bus.hh"
+#include "simulator/simulated_module_ports.hh"
 
 namespace {
 
@@ -30,16 +30,17 @@ void BM_ConnectAndDownload(benchmark::State& state) {
   for (auto _ : state) {
     sim::WireModuleConfig config;
     config.answer_delay_ns = static_cast<uint64_t>(state.range(0)) * 1000;
-    auto bus = sim::make_simulated_module_bus(ports::Pacing::Unpaced, nullptr, config);
-    sim::WireModule& module = sim::simulated_module(*bus);
-    Link link(*bus);
-    bus->disable_interrupts();
+    auto ports = sim::make_simulated_module_ports(ports::Pacing::Unpaced, nullptr, config);
+    sim::WireModule& module = sim::simulated_module(*ports);
+    const ports::VirtualTime& time = ports->time();
+    Link link(*ports);
+    platform::Transfer transfer(*ports);
     auto found = link.find_link_port();
     if (!found) {
       ++failures;
       continue;
     }
-    connect_ns = static_cast<double>(bus->now_ns());
+    connect_ns = static_cast<double>(time.now_ns());
     link.send_byte(found->port, 0xAA);
     for (int a = 0; a < 256; ++a) {
       link.send_byte(found->port, image[a]);
@@ -50,14 +51,13 @@ void BM_ConnectAndDownload(benchmark::State& state) {
       }
     }
     link.send_byte(found->port, 0xFF);
-    bus->enable_interrupts();
-    bus->in(found->port + 1);  // let the module take in the last byte
+    ports->port(sim::kSimulatedModuleSlot).line();  // let the module take in the last byte
     const uint64_t pc_chars = 1 + 256 + 1;
     const double char_ns = 10.0 * link_timing::ticks_to_ns(link_timing::kBitTicks);
     double wire = static_cast<double>(pc_chars + module.chars_sent()) * char_ns;
     double module_waits = static_cast<double>(module.answer_delays_ns()) +
                           9.5 * static_cast<double>(module.config().bit_ns);
-    virtual_ns = static_cast<double>(bus->now_ns());
+    virtual_ns = static_cast<double>(time.now_ns());
     overhead_ns = (virtual_ns - wire - module_waits) / 256.0;
     benchmark::DoNotOptimize(found);
   }

@@ -1,4 +1,4 @@
-// Alt-R's module side on the unpaced simulated bus: from the key to the
+// Alt-R's module side on the unpaced simulated ports: from the key to the
 // DEBUG window showing the first record of a program that fills the EEPROM, and
 // the DEBUG display keeping up with 1,000 records sent back to back.
 #include <benchmark/benchmark.h>
@@ -11,7 +11,7 @@
 #include "compiler/compile_program.hh"
 #include "fixtures/compiler_fixture.hh"
 #include "fixtures/run_rig.hh"
-#include "link/download.hh"
+#include "link/download_window.hh"
 #include "simulator/interpreter.hh"
 #include "simulator/surroundings.hh"
 
@@ -65,10 +65,10 @@ void BM_AltRToFirstRecord(benchmark::State& state) {
     state.PauseTiming();
     sim::Surroundings surroundings;
     RunHost host;
-    auto sim_bus = sim::make_simulated_module_bus(ports::Pacing::Unpaced,
-                                                  std::make_unique<sim::Interpreter>(surroundings));
-    ports::SimulatedBus& bus = *sim_bus;
-    host.io_bus = std::move(sim_bus);
+    auto simulated = sim::make_simulated_module_ports(
+        ports::Pacing::Unpaced, std::make_unique<sim::Interpreter>(surroundings));
+    ports::SimulatedPorts& ports = *simulated;
+    host.link_ports = std::move(simulated);
     auto program = std::make_unique<Program>(host);
     program->console.screen.init_video();
     const std::string source = filling_source(*program);
@@ -84,7 +84,7 @@ void BM_AltRToFirstRecord(benchmark::State& state) {
     (*alt_r)(*program);
     state.PauseTiming();
     if (!shown) state.SkipWithError("the first record was not shown");
-    virtual_ms = double(bus.now_ns()) / 1e6;
+    virtual_ms = double(ports.time().now_ns()) / 1e6;
     program_bits = program->compiler.result.program_bits;
     state.ResumeTiming();
   }

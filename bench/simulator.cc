@@ -69,13 +69,13 @@ BENCHMARK(BM_MachineSteps);
 #include <memory>
 
 #include "link/link_layer.hh"
-#include "ports/simulated_bus.hh"
-#include "simulator/simulated_module_bus.hh"
+#include "ports/simulated_port.hh"
+#include "simulator/simulated_module_ports.hh"
 
 namespace brimo::sim {
 namespace {
 
-// The whole road brimoc run takes: a download over the simulated bus, then
+// The whole road brimoc run takes: a download over the simulated ports, then
 // records received for 10 s of module time from a program that sends one
 // after every short pause.
 void BM_TenSecondsOfRecords(benchmark::State& state) {
@@ -88,8 +88,9 @@ void BM_TenSecondsOfRecords(benchmark::State& state) {
   const image::Bytes image = p.finish();
   int records = 0;
   for (auto _ : state) {
-    auto bus = make_simulated_module_bus(ports::Pacing::Unpaced, std::make_unique<Interpreter>());
-    Link link(*bus);
+    auto ports =
+        make_simulated_module_ports(ports::Pacing::Unpaced, std::make_unique<Interpreter>());
+    Link link(*ports);
     auto found = link.find_link_port();
     if (!found) {
       state.SkipWithError("no module");
@@ -101,8 +102,8 @@ void BM_TenSecondsOfRecords(benchmark::State& state) {
       link.receive_byte(found->port);
     }
     link.send_byte(found->port, 0xFF);
-    const uint64_t deadline = bus->now_ns() + 10'000'000'000ull;
-    while (bus->now_ns() < deadline)
+    const uint64_t deadline = ports->time().now_ns() + 10'000'000'000ull;
+    while (ports->time().now_ns() < deadline)
       if (link.receive_record(found->port, RecordMode::Record).kind == RecordResult::Kind::Record)
         ++records;
   }

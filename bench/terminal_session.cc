@@ -40,13 +40,13 @@ class PtyHost : public platform::Host {
   platform::Keyboard& keyboard() override { return terminal; }
   platform::System& system() override { return terminal; }
   platform::DosFiles& files() override { return file_services; }
-  platform::Bus& bus() override { return io_bus; }
+  platform::PrinterPorts& printer_ports() override { return no_ports; }
   std::string link_notice() override { return "no module link"; }
   std::string full_screen_problem() override { return terminal.full_screen_problem(); }
 
   Terminal terminal;
   disk::PosixDosFiles file_services;
-  testing::NoBus io_bus;
+  testing::NoPorts no_ports;
 };
 
 struct Counter {

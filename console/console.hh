@@ -22,6 +22,12 @@ struct DialogBox {
   uint8_t height = 0;
 };
 
+// Thrown from the keyboard operations when the display has changed size (a
+// resized terminal window), once the screen has taken the new size. The
+// editor loop catches it: a dialog that waited for the key is closed, and
+// the editor screen is laid out again.
+struct ScreenResized {};
+
 class Console {
  public:
   Console(platform::Display& display, platform::Keyboard& keyboard, platform::System& system);
@@ -30,7 +36,7 @@ class Console {
   Screen screen;
   DialogBox box;
 
-  // Keyboard.
+  // Keyboard. Each throws ScreenResized when the display changed size.
   std::optional<KeyCode> poll_key();
   KeyCode wait_key();
   KeyCode flush_and_wait_key();
@@ -45,13 +51,15 @@ class Console {
   }
 
   // Dialogs.
+  // The characters as they are, in the current colour.
+  void print_text(std::string_view text);
   void print_inline(InlineText text);
   void print_placed(PlacedText text);
   void open_box(uint8_t width, uint8_t height, PlacedText text);
   void repeat_char(uint8_t ch, uint8_t count);
   void print_spaces(uint8_t count);
   void hit_any_key();
-  void print_error(InlineText message);
+  void print_error(std::string_view message);
 
   platform::Keyboard& keyboard() { return keyboard_; }
 

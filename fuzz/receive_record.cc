@@ -9,7 +9,7 @@
 
 #include "link/link_layer.hh"
 #include "link/link_timing.hh"
-#include "ports/simulated_bus.hh"
+#include "ports/simulated_port.hh"
 #include "testing/line_script.hh"
 
 namespace {
@@ -22,9 +22,10 @@ constexpr uint16_t kPort = 0x378;
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace brimo;
   if (size < 1) return 0;
-  ports::SimulatedBus bus;
-  auto& script = bus.attach<testing::LineScript>(0, kPort);
-  Link link(bus);  // the bus's timer starts out as start_link_timer leaves it
+  ports::SimulatedPorts ports;
+  auto& script = ports.attach<testing::LineScript>(0, kPort);
+  const ports::VirtualTime& time = ports.time();
+  Link link(ports);
 
   const RecordMode mode = (data[0] & 1) ? RecordMode::Handshake : RecordMode::Record;
   const bool with_marker = (data[0] & 2) != 0;
@@ -47,8 +48,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!fits) break;
     if (byte == 0x5A) ++record_markers;
   }
-  script.arm(bus.now_ns());
-  const uint64_t start = bus.now_ns();
+  script.arm(time.now_ns());
+  const uint64_t start = time.now_ns();
 
   link.record.bytes.fill(0xEE);
   int markers = 0;
@@ -59,11 +60,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const uint64_t quiet = start + script.end_ns();
   const uint64_t limit = quiet + link_timing::ticks_to_ns(link_timing::kTimeoutTicks) +
                          11 * kBitNs * 111 / 100 + 100'000;
-  if (bus.now_ns() > limit) std::abort();
+  if (time.now_ns() > limit) std::abort();
   if (markers > record_markers) std::abort();  // at most one notification per record
   if (result.kind == RecordResult::Kind::Record && mode != RecordMode::Record) std::abort();
   if (result.kind == RecordResult::Kind::HandshakeReply &&
-      (bus.data_register(0) != 0xFF || !script.pc_level())) {
+      (!ports.port(0).pc_level() || !script.pc_level())) {
     std::abort();  // a handshake reply always follows the PC raising its line
   }
   return 0;

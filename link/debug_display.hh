@@ -16,8 +16,9 @@ namespace brimo {
 // a window that can show text.
 uint8_t debug_rows(uint8_t screen_rows);
 
-// Called with interrupts disabled after the download's 0xFF; returns when a
-// key is pressed (the key is consumed), with interrupts enabled.
+// Called after the download's 0xFF; returns when a key is pressed (the key
+// is consumed). Each record is received as a transfer of its own, and the
+// keyboard is polled between them.
 void debug_display(Console& console, Link& link, LinkPort port, const DebugTable& table);
 
 }  // namespace brimo

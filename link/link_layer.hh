@@ -1,14 +1,14 @@
 #pragma once
-// The bit-level serial link to the module on a printer port: 4800 bit/s
-// characters of one start bit, eight data bits (least significant first) and
-// one stop bit, sent on data bit 0 and received on the status register's bit 7
-// (BUSY, inverted), each bit timed on interval-timer channel 0.
+// The bit-level serial link to the module on a printer port's wire: 4800
+// bit/s characters of one start bit, eight data bits (least significant
+// first) and one stop bit, sent on the PC's line and received on the
+// module's, each bit timed by busy-waiting on the link clock.
 #include <array>
 #include <cstdint>
 #include <functional>
 #include <optional>
 
-#include "platform/bus.hh"
+#include "platform/printer_ports.hh"
 
 namespace brimo {
 
@@ -34,11 +34,18 @@ struct RecordResult {
   bool ok() const { return kind != Kind::Failed; }
 };
 
+// None of the operations begins or ends a transfer: the callers bracket
+// their transfers (platform::Transfer). The waits call the wire's idle where
+// a pause costs nothing on the wire, so a signal can end the program there.
 class Link {
  public:
-  explicit Link(platform::Bus& bus);
+  explicit Link(platform::PrinterPorts& ports);
 
+  // The link's count restarts at a full period, and the link waits until it
+  // has come round once (27.46 ms), so that the scan starts from a known
+  // phase.
   void start_link_timer();
+  // The link clock as counted since start_link_timer.
   uint16_t read_link_timer();
   std::optional<FoundModule> find_link_port();
   void send_byte(LinkPort port, uint8_t byte);
@@ -50,30 +57,37 @@ class Link {
                               const std::function<void()>* marker = nullptr);
 
   ModuleRecord record;
-  platform::Bus& bus() { return bus_; }
+  platform::PrinterPorts& ports() { return ports_; }
 
  private:
-  // Waits and time-outs count from a reference: a counter value that moves
+  // The wire of the port with this base address, which then times the
+  // link; nothing when no slot holds that port.
+  platform::Wire* wire_of(LinkPort port);
+  // The wire whose clock the link reads: the one last used, or before any
+  // the first port's.
+  platform::Wire* timing_wire();
+  // Waits and time-outs count from a reference: a clock value that moves
   // forward (down) by exactly the ticks waited, so polling delays never add
   // up over the bits of a byte.
   uint16_t reference_now();
   void wait_ticks(uint16_t& reference, uint16_t ticks);
   bool timed_out(uint16_t reference);
-  bool line_is_low(LinkPort port);  // the module's line at 0 (status bit 7 set)
+  // receive_byte on a wire; `idle` lets the wait for the start edge call
+  // the wire's idle (only where a late edge costs nothing that matters).
+  std::optional<uint8_t> receive_on(platform::Wire& wire, bool idle);
   // receive_record that gives up before starting a byte that could end after
   // `limit` on the running tick count (the handshake's bound).
-  RecordResult receive_record_until(LinkPort port, RecordMode mode,
+  RecordResult receive_record_until(platform::Wire& wire, RecordMode mode,
                                     const std::function<void()>* marker, uint64_t limit);
 
-  platform::Bus& bus_;
-  // Ticks counted across readings since the timer was last set up; every
-  // transfer reads the timer far more often than once per counter period.
+  platform::PrinterPorts& ports_;
+  platform::Wire* timing_ = nullptr;
+  uint16_t origin_ = 0;  // the clock's value when the count last restarted
+  // Ticks counted across readings (a restart of the count adds none); every
+  // transfer reads the clock far more often than once per 65536 ticks.
   uint64_t elapsed_ticks_ = 0;
   uint16_t last_reading_ = 0;
   bool have_reading_ = false;
-  uint16_t last_raw_ = 0;
-  uint32_t same_readings_ = 0;
-  uint16_t stuck_offset_ = 0;
 };
 
 }  // namespace brimo

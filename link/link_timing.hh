@@ -1,12 +1,13 @@
 #pragma once
-// Timing of the link, in ticks of interval-timer channel 0 (square-wave mode,
-// reload 65536: the counter drops by 2 per 1,193,182 Hz clock, so one tick is
-// 1/2,386,364 s, 0.419 us).
+// Timing of the link, in ticks of the link clock (1/2,386,364 s, 0.419 us,
+// read as a 16-bit count that drops by one per tick).
 #include <cstdint>
+
+#include "platform/wire.hh"
 
 namespace brimo::link_timing {
 
-inline constexpr uint32_t kTicksPerSecond = 2'386'364;
+inline constexpr uint32_t kTicksPerSecond = platform::kLinkTicksPerSecond;
 inline constexpr uint16_t kBitTicks = 497;          // 208.27 us, 4801.5 bit/s
 inline constexpr uint16_t kFirstSampleTicks = 621;  // 1.25 bit periods after the start edge
 inline constexpr uint16_t kTimeoutTicks = 32768;    // 13.73 ms: byte time-out and scan window
@@ -21,13 +22,6 @@ inline constexpr uint8_t kHandshakeMarker = 0xA5;
 inline constexpr int kSyncRun = 17;        // consecutive sync bytes that open a burst
 inline constexpr int kSyncBudget = 128;    // the run must be complete within 127 bytes
 inline constexpr int kMarkerBudget = 128;  // at most 127 further sync bytes before the marker
-
-// Printer-port and timer registers.
-inline constexpr uint16_t kTimerControl = 0x43;
-inline constexpr uint16_t kTimerChannel0 = 0x40;
-inline constexpr uint8_t kLineLow = 0xFE;   // data register value: PC's line at 0
-inline constexpr uint8_t kLineHigh = 0xFF;  // PC's line at 1
-inline constexpr uint8_t kBusyBit = 0x80;   // status bit 7: 1 while the module's line is at 0
 
 constexpr uint64_t ticks_to_ns(uint64_t ticks) {
   return ticks * 1'000'000'000ull / kTicksPerSecond;

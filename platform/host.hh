@@ -1,15 +1,15 @@
 #pragma once
 // The host: everything the program runs on, as one object that main builds and hands to
 // the program: the display, the keyboard, the system, the file services,
-// the I/O bus with the module link and the place for the settings.
+// the printer ports with the module link and the place for the settings.
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "platform/bus.hh"
 #include "platform/display.hh"
 #include "platform/dos_files.hh"
 #include "platform/keyboard.hh"
+#include "platform/printer_ports.hh"
 #include "platform/settings_store.hh"
 #include "platform/system.hh"
 
@@ -22,7 +22,7 @@ class Host {
   virtual Keyboard& keyboard() = 0;
   virtual System& system() = 0;
   virtual DosFiles& files() = 0;
-  virtual Bus& bus() = 0;
+  virtual PrinterPorts& printer_ports() = 0;
   // The banner's line about the module link in use.
   virtual std::string link_notice() = 0;
   // Why the program cannot take over the screen (not a terminal, too small),

@@ -15,7 +15,8 @@ class Keyboard {
   virtual ~Keyboard() = default;
   // Whether a key is waiting; never waits.
   virtual bool key_waiting() = 0;
-  // Blocks until a key is waiting (without spinning).
+  // Blocks until a key is waiting or the display changed size (without
+  // spinning).
   virtual void wait_for_key() = 0;
   // Reads the next key; only called when one is waiting.
   virtual RawKey read_key() = 0;
@@ -23,8 +24,9 @@ class Keyboard {
   virtual bool shift_held() = 0;
 };
 
-// Thrown from a key wait or poll (and from the link's busy loops) when the
-// program has been asked to end by a signal; main gives the terminal back.
+// Thrown from a key wait or poll (and from the link's waits, through
+// Wire::idle) when the program has been asked to end by a signal; main gives
+// the terminal back.
 struct SignalExit {
   int signal;
 };

@@ -1,7 +1,7 @@
 #pragma once
 // A device on the far end of a simulated printer port's two-wire cable. It
-// sees the PC's line (data bit 0) and drives its own (the BUSY input). Times
-// are the simulated bus's virtual time in nanoseconds and never go back.
+// sees the PC's line and drives its own (the BUSY input). Times are the
+// simulated PC's virtual time in nanoseconds and never go back.
 #include <cstdint>
 
 namespace brimo::ports {
@@ -9,7 +9,7 @@ namespace brimo::ports {
 class PortDevice {
  public:
   virtual ~PortDevice() = default;
-  // The PC has written the data register at `now_ns`; `level` is its bit 0.
+  // The PC has set its line to `level` at `now_ns`.
   virtual void pc_line(bool level, uint64_t now_ns) = 0;
   // The device's line at `now_ns`: true is 1 (mark), false is 0 (space).
   virtual bool line(uint64_t now_ns) = 0;

@@ -1,7 +1,7 @@
 #pragma once
 // The seam inside the simulated module between its wire side (the link
 // protocol on the printer-port cable) and the processor that runs the stored
-// program. Time is the simulated bus's virtual time in nanoseconds.
+// program. Time is the simulated PC's virtual time in nanoseconds.
 #include <array>
 #include <cstdint>
 #include <optional>

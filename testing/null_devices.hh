@@ -1,7 +1,7 @@
 #pragma once
 // Stand-ins for a host without files or printer ports.
-#include "platform/bus.hh"
 #include "platform/dos_files.hh"
+#include "platform/printer_ports.hh"
 
 namespace brimo::testing {
 
@@ -16,14 +16,13 @@ class NoFiles : public platform::DosFiles {
   platform::DosResult change_directory(const char*) override { return {3, 0}; }
 };
 
-// A bus with no printer ports: every slot is empty, reads float high.
-class NoBus : public platform::Bus {
+// A machine without printer ports: every slot is empty.
+class NoPorts : public platform::PrinterPorts {
  public:
-  void out(uint16_t, uint8_t) override {}
-  uint8_t in(uint16_t) override { return 0xFF; }
-  uint16_t printer_slot(int) override { return 0; }
-  void disable_interrupts() override {}
-  void enable_interrupts() override {}
+  uint16_t base(int) override { return 0x0000; }
+  platform::Wire* wire(int) override { return nullptr; }
+  void begin_transfer() override {}
+  void end_transfer() override {}
 };
 
 }  // namespace brimo::testing

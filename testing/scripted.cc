@@ -8,7 +8,15 @@ ScriptedDisplay::ScriptedDisplay(uint8_t columns, uint8_t rows, uint8_t mode)
     : mode(mode),
       grid(size_t(columns) * rows, platform::Cell{'.', 0x07}),
       columns_(columns),
-      last_row_(uint8_t(rows - 1)) {}
+      last_row_(uint8_t(rows - 1)),
+      new_columns_(columns),
+      new_last_row_(uint8_t(rows - 1)) {}
+
+void ScriptedDisplay::take_new_size() {
+  columns_ = new_columns_;
+  last_row_ = new_last_row_;
+  grid.assign(size_t(columns_) * (last_row_ + 1), platform::Cell{'.', 0x07});
+}
 
 std::string ScriptedDisplay::text(int row, int col, int count) const {
   std::string out;
@@ -56,7 +64,7 @@ bool ScriptedKeyboard::key_waiting() {
 void ScriptedKeyboard::wait_for_key() {
   ++waits;
   if (on_wait) on_wait();
-  if (keys_.empty()) throw ScriptEnd{};
+  if (keys_.empty() && !(display_changed && display_changed())) throw ScriptEnd{};
 }
 
 platform::RawKey ScriptedKeyboard::read_key() {
@@ -70,6 +78,8 @@ platform::RawKey ScriptedKeyboard::read_key() {
 ScriptedHost::ScriptedHost(uint8_t columns, uint8_t rows, uint8_t mode)
     : screen(columns, rows, mode),
       file_services(std::make_unique<NoFiles>()),
-      io_bus(std::make_unique<NoBus>()) {}
+      link_ports(std::make_unique<NoPorts>()) {
+  keys.display_changed = [this] { return screen.size_changed(); };
+}
 
 }  // namespace brimo::testing

@@ -1,9 +1,9 @@
 #pragma once
 // A scripted host for tests: in-memory display cells with recorded console
 // output, a queue of keys, and a chosen DOS version and code page. File
-// services and the bus are plugged in by the test (real files in a temporary
-// directory, the simulated bus); without them every file is missing and every
-// printer-port slot empty.
+// services and the printer ports are plugged in by the test (real files in a
+// temporary directory, the simulated ports); without them every file is
+// missing and every printer-port slot empty.
 #include <deque>
 #include <functional>
 #include <memory>
@@ -32,8 +32,19 @@ class ScriptedDisplay : public platform::Display {
   platform::Cell* cells() override { return grid.data(); }
   // What the user sees is the grid as it was at the last update.
   void update() override { shown = grid; }
+  // Always due: every call shows the cells.
+  void update_if_due() override { update(); }
   void enter_full_screen() override { ++full_screen_entries; }
   void leave_full_screen() override { ++full_screen_exits; }
+  bool size_changed() override { return new_columns_ != columns_ || new_last_row_ != last_row_; }
+  void take_new_size() override;
+
+  // The display takes another size (as a terminal window resized does); the
+  // program sees it when it next looks.
+  void resize(uint8_t columns, uint8_t rows) {
+    new_columns_ = columns;
+    new_last_row_ = uint8_t(rows - 1);
+  }
 
   // Test access.
   const platform::Cell& at(int row, int col) const { return grid[row * columns_ + col]; }
@@ -42,7 +53,7 @@ class ScriptedDisplay : public platform::Display {
   // The characters of a run of cells as the last update showed them.
   std::string shown_text(int row, int col, int count) const;
   // Makes the platform report 0 as the last row's number (some BIOSes do).
-  void report_no_last_row() { last_row_ = 0; }
+  void report_no_last_row() { last_row_ = new_last_row_ = 0; }
 
   uint8_t mode;
   std::string console_output;
@@ -56,6 +67,8 @@ class ScriptedDisplay : public platform::Display {
  private:
   uint8_t columns_;
   uint8_t last_row_;
+  uint8_t new_columns_;
+  uint8_t new_last_row_;
 };
 
 // Thrown by ScriptedKeyboard when the program waits for a key after the
@@ -83,6 +96,8 @@ class ScriptedKeyboard : public platform::Keyboard {
   // Called each time the program blocks for a key, before the next key is
   // taken (tests look at the screen there).
   std::function<void()> on_wait;
+  // Whether the display changed size, which also ends a wait.
+  std::function<bool()> display_changed;
   int waits = 0;
   int polls = 0;
 
@@ -106,7 +121,7 @@ class ScriptedHost : public platform::Host {
   platform::Keyboard& keyboard() override { return keys; }
   platform::System& system() override { return sys; }
   platform::DosFiles& files() override { return *file_services; }
-  platform::Bus& bus() override { return *io_bus; }
+  platform::PrinterPorts& printer_ports() override { return *link_ports; }
   std::string link_notice() override { return "scripted test host"; }
   platform::SettingsStore& settings() override {
     return settings_store ? *settings_store : Host::settings();
@@ -116,7 +131,7 @@ class ScriptedHost : public platform::Host {
   ScriptedKeyboard keys;
   ScriptedSystem sys;
   std::unique_ptr<platform::DosFiles> file_services;
-  std::unique_ptr<platform::Bus> io_bus;
+  std::unique_ptr<platform::PrinterPorts> link_ports;
   // Where the settings go; none by default.
   platform::SettingsStore* settings_store = nullptr;
 };

@@ -1,22 +1,22 @@
 // brimoc run FILE [--seconds S] [--pot PIN=RAW]... [--pin PIN=LEVEL]...
-// [--serin TEXT] [--raw]: compiles FILE, downloads it into the simulated module over
-// the simulated bus with the download code of Alt-R, runs it unpaced for S
-// seconds of module time or until it stops, and prints its DEBUG output as
-// the DEBUG window renders it, one line per 32-column row.
+// [--serin TEXT] [--raw]: compiles FILE, downloads it into the simulated
+// module on a simulated printer port with the download conversation of
+// Alt-R, runs it unpaced for S seconds of module time or until it stops, and
+// prints its DEBUG output as the DEBUG window renders it, one line per
+// 32-column row.
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <optional>
 #include <string>
 
-#include "console/console.hh"
 #include "link/debug_text.hh"
 #include "link/download.hh"
 #include "link/link_layer.hh"
-#include "ports/simulated_bus.hh"
+#include "link/record_reader.hh"
+#include "ports/simulated_port.hh"
 #include "simulator/interpreter.hh"
-#include "simulator/simulated_module_bus.hh"
-#include "testing/scripted.hh"
+#include "simulator/simulated_module_ports.hh"
 #include "tools/brimoc.hh"
 #include "tools/brimoc_image_file.hh"
 #include "tools/brimoc_output.hh"
@@ -59,6 +59,28 @@ bool pin_setting(const std::string& text, unsigned max, int& pin, unsigned& valu
   pin = text[0] - '0';
   value = unsigned(v);
   return true;
+}
+
+// Why a download failed, as the result tells it.
+std::string download_error(const DownloadResult& result) {
+  char detail[64];
+  switch (result.outcome) {
+    case DownloadOutcome::Started:
+      return {};
+    case DownloadOutcome::NotFound:
+      return "Hardware not found";
+    case DownloadOutcome::WrongFirmware:
+      std::snprintf(detail, sizeof detail, " (version byte 0x%02X)", result.version);
+      return "Firmware not version 1.1" + std::string(detail);
+    case DownloadOutcome::VerifyFailed:
+      std::snprintf(detail, sizeof detail, " at address %u (sent 0x%02X, read back 0x%02X)",
+                    unsigned(result.address), result.sent, result.answer);
+      return "EEPROM verify failed" + std::string(detail);
+    case DownloadOutcome::LostContact:
+      std::snprintf(detail, sizeof detail, " (no answer for address %u)", unsigned(result.address));
+      return "Hardware not found" + std::string(detail);
+  }
+  return {};
 }
 
 }  // namespace
@@ -124,27 +146,15 @@ int run_command(const Args& args) {
   if (int status = load_program(source, *program, has_table); status != 0) return status;
 
   // The module on printer port 1 of a simulated PC, reached through the same
-  // link and download as Alt-R. The download's window goes to a screen no
-  // one sees; its error line is read back from there.
+  // link and download conversation as Alt-R.
   sim::Interpreter& module = *processor;
-  std::unique_ptr<ports::SimulatedBus> bus =
-      sim::make_simulated_module_bus(ports::Pacing::Unpaced, std::move(processor));
-  Link link(*bus);
-  testing::ScriptedDisplay display;
-  testing::ScriptedKeyboard keyboard;
-  testing::ScriptedSystem system;
-  keyboard.key(0x000D);  // dismisses the prompt after a failed download
-  Console console(display, keyboard, system);
-  // Pot mode hands the connection back after the download instead of opening
-  // the DEBUG window; the records are taken here.
-  const bool has_debug = program->has_debug;
-  program->has_debug = false;
-  std::optional<LinkPort> port = download_program(console, link, DownloadMode::Pot, *program);
-  if (!port) {
-    std::string error =
-        display.text(console.box.origin_row, console.box.origin_col, console.box.width);
-    while (!error.empty() && error.front() == ' ') error.erase(0, 1);
-    std::fprintf(stderr, "brimoc: download failed: %s\n", error.c_str());
+  std::unique_ptr<ports::SimulatedPorts> simulated =
+      sim::make_simulated_module_ports(ports::Pacing::Unpaced, std::move(processor));
+  ports::VirtualTime& time = simulated->time();
+  Link link(*simulated);
+  const DownloadResult download = download_image(link, program->image);
+  if (!download.started()) {
+    std::fprintf(stderr, "brimoc: download failed: %s\n", download_error(download).c_str());
     return 2;
   }
 
@@ -152,25 +162,23 @@ int run_command(const Args& args) {
   text.row_left = [form](std::span<const uint8_t, DebugText::kColumns> row) {
     print_debug_row(stdout, row, form);
   };
-  const uint64_t deadline = bus->now_ns() + uint64_t(seconds * double(kSecondNs));
-  bus->disable_interrupts();
-  while (bus->now_ns() < deadline) {
+  const uint64_t deadline = time.now_ns() + uint64_t(seconds * double(kSecondNs));
+  while (time.now_ns() < deadline) {
     const bool stopped = module.state() == sim::ProcessorState::Ended ||
                          module.state() == sim::ProcessorState::Faulted;
-    if (!has_debug) {
+    if (!program->has_debug) {
       if (stopped) break;
-      bus->advance(kQuietStepNs);
-      bus->in(uint16_t(*port + 1));  // lets the module catch up
+      time.advance(kQuietStepNs);
+      simulated->port(sim::kSimulatedModuleSlot).line();  // lets the module catch up
       continue;
     }
-    const RecordResult r = link.receive_record(*port, RecordMode::Record);
+    const RecordResult r = read_record(link, download.port);
     if (r.kind == RecordResult::Kind::Record) {
       render_record(text, program->debug, link.record);
     } else if (stopped && r.kind == RecordResult::Kind::Failed) {
       break;  // the last record is in
     }
   }
-  bus->enable_interrupts();
   if (text.row_started()) print_debug_row(stdout, text.row(text.current_row()), form);
   if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
     std::fprintf(stderr, "brimoc: cannot write the DEBUG output\n");

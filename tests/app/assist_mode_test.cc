@@ -40,8 +40,7 @@ class MemorySettings final : public platform::SettingsStore {
 
 // One brimo over a scripted host, started as main starts it.
 struct Session {
-  explicit Session(bool assist, uint8_t columns = 80, uint8_t mode = 3)
-      : host(columns, 25, mode) {
+  explicit Session(bool assist, uint8_t columns = 80, uint8_t mode = 3) : host(columns, 25, mode) {
     settings.bytes = assist ? "assist = on\n" : "assist = off\n";
     host.settings_store = &settings;
     program = std::make_unique<Program>(host);
@@ -187,8 +186,9 @@ TEST(AssistMode, AnErrorAtTheTextsEndIsMarkedOnTheCellAfterIt) {
 
 // The figures of a clean text, and the same ones from brimoc build.
 TEST(AssistMode, ACleanTextShowsTheEepromUseThatBrimocReports) {
-  const std::string source = "SYMBOL led = 2\rloop: HIGH led : PAUSE 500\rLOW led\rGOTO loop\r"
-                             "EEPROM 10, (1, 2, 3)\rEEPROM 11, (4)";
+  const std::string source =
+      "SYMBOL led = 2\rloop: HIGH led : PAUSE 500\rLOW led\rGOTO loop\r"
+      "EEPROM 10, (1, 2, 3)\rEEPROM 11, (4)";
   Session s(true);
   s.host.keys.type("GOTO loop");
   std::string before;
@@ -233,9 +233,8 @@ TEST(AssistMode, TheMonochromeSetHasBoldUnderlineAndReverse) {
   Session s(true, 80, 7);
   s.host.keys.type("loop: HIGH B0 : GOTO lop");
   s.run();
-  EXPECT_EQ(s.row_attrs(0, 13),
-            (std::vector<uint8_t>{0x09, 0x09, 0x09, 0x09, 0x07, 0x07, 0x0F, 0x0F, 0x0F, 0x0F, 0x07,
-                                  0x07, 0x07}));
+  EXPECT_EQ(s.row_attrs(0, 13), (std::vector<uint8_t>{0x09, 0x09, 0x09, 0x09, 0x07, 0x07, 0x0F,
+                                                      0x0F, 0x0F, 0x0F, 0x07, 0x07, 0x07}));
   EXPECT_EQ(s.host.screen.at(3, 2 + 21).attr, 0x78);  // lop, the error
   EXPECT_EQ(s.host.screen.at(1, 29).attr, 0x78);
 }
@@ -269,11 +268,10 @@ TEST(AssistMode, CompilesOnlyWhenAChangeCanMatter) {
   EXPECT_EQ(note_below, "Line 1: Expected an address symbol");
   EXPECT_EQ(s.assist().compiles(), typed + 1);
   const uint8_t e = s.syntax(SyntaxRole::Error), p = s.syntax(SyntaxRole::Plain);
-  EXPECT_EQ(s.row_attrs(0, 8), (std::vector<uint8_t>{s.syntax(SyntaxRole::Keyword),
-                                                     s.syntax(SyntaxRole::Keyword),
-                                                     s.syntax(SyntaxRole::Keyword),
-                                                     s.syntax(SyntaxRole::Keyword), p, e, e,
-                                                     s.colour(ColourRole::EditCursor)}));
+  EXPECT_EQ(s.row_attrs(0, 8),
+            (std::vector<uint8_t>{s.syntax(SyntaxRole::Keyword), s.syntax(SyntaxRole::Keyword),
+                                  s.syntax(SyntaxRole::Keyword), s.syntax(SyntaxRole::Keyword), p,
+                                  e, e, s.colour(ColourRole::EditCursor)}));
 
   // An error the compile met at the text's end: any change there matters.
   Session t(true);

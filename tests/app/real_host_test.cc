@@ -25,17 +25,26 @@ class OpenablePorts : public ports::PpdevAccess {
 };
 
 TEST(ModuleLink, RealPortsWhenOneOpensAndTheSimulatedModuleOtherwise) {
-  auto none = choose_module_link(std::make_unique<OpenablePorts>(std::array<bool, 4>{}));
+  int idles = 0;
+  auto idle = [&] { ++idles; };
+  auto none = choose_module_link(std::make_unique<OpenablePorts>(std::array<bool, 4>{}), idle);
   EXPECT_EQ(none.notice, "simulated module on printer port 1 (LPT1)");
   ASSERT_NE(none.simulated, nullptr);
-  EXPECT_EQ(none.bus->printer_slot(0), 0x378);
-  EXPECT_EQ(none.bus->printer_slot(1), 0x0000);
+  EXPECT_EQ(none.ports->base(0), 0x378);
+  EXPECT_EQ(none.ports->base(1), 0x0000);
 
   auto real = choose_module_link(
-      std::make_unique<OpenablePorts>(std::array<bool, 4>{false, false, true, false}));
+      std::make_unique<OpenablePorts>(std::array<bool, 4>{false, false, true, false}), idle);
   EXPECT_EQ(real.notice, "printer port 3 (LPT3) through /dev/parport2");
   EXPECT_EQ(real.simulated, nullptr);
-  EXPECT_EQ(real.bus->printer_slot(2), 0x3BC);
+  EXPECT_EQ(real.ports->base(2), 0x3BC);
+  // The link's waits reach what the app gave, every few milliseconds.
+  platform::Wire& wire = *real.ports->wire(2);
+  for (int i = 0; i < 7000; ++i) {
+    wire.clock();  // a microsecond each
+    wire.idle();
+  }
+  EXPECT_EQ(idles, 1);
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // Alt-R and Alt-P in whole sessions of the editor loop, on the unpaced
-// simulated bus with the module running the compiled program: the DEBUG
+// simulated ports with the module running the compiled program: the DEBUG
 // window with the program's values, the key that ends it kept from the
 // text and keys typed during the download dropped, the final prompt of a
 // program without DEBUG, the Pot tool following the simulated pot, and the
@@ -20,9 +20,9 @@ class RunSession : public ::testing::Test {
  protected:
   RunSession() {
     auto processor = std::make_unique<sim::Interpreter>(surroundings);
-    auto sim_bus = sim::make_simulated_module_bus(ports::Pacing::Unpaced, std::move(processor));
-    sim = sim_bus.get();
-    host.io_bus = std::move(sim_bus);
+    auto simulated = sim::make_simulated_module_ports(ports::Pacing::Unpaced, std::move(processor));
+    sim = simulated.get();
+    host.link_ports = std::move(simulated);
     program = std::make_unique<Program>(host);
   }
   void run() {
@@ -45,7 +45,7 @@ class RunSession : public ::testing::Test {
 
   sim::Surroundings surroundings;
   RunHost host;
-  ports::SimulatedBus* sim;
+  ports::SimulatedPorts* sim;
   std::unique_ptr<Program> program;
 };
 
@@ -114,7 +114,7 @@ TEST_F(RunSession, ProgramWithoutDebugEndsAtHitAnyKey) {
   EXPECT_EQ(prompt, "Hit any key" + std::string(18, ' ') + "Run");
   EXPECT_EQ(waits, 2);
   EXPECT_FALSE(screen_has("Hit any key"));
-  EXPECT_TRUE(sim->interrupts_enabled());
+  EXPECT_FALSE(sim->in_transfer());
 }
 
 TEST_F(RunSession, PotToolFollowsTheSweepingPot) {

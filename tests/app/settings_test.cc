@@ -44,8 +44,8 @@ TEST(Settings, SavedTextReadsBack) {
   for (bool on : {false, true}) {
     Settings s;
     s.assist = on;
-    EXPECT_EQ(format_settings(s), on ? "# brimo settings\nassist = on\n"
-                                     : "# brimo settings\nassist = off\n");
+    EXPECT_EQ(format_settings(s),
+              on ? "# brimo settings\nassist = on\n" : "# brimo settings\nassist = off\n");
     EXPECT_EQ(parse_settings(format_settings(s)), s);
   }
 }

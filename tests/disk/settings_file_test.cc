@@ -21,8 +21,8 @@
 namespace brimo::testing {
 namespace {
 
-using disk::SettingsFile;
 using disk::settings_directory;
+using disk::SettingsFile;
 
 constexpr uid_t kNobody = 65534;
 

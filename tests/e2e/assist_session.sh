@@ -10,31 +10,53 @@ set -euo pipefail
 settings="$work/.config/brimo/settings"
 
 # cells_in ROW BG: the first 20 cells of screen row ROW as "e" where their
-# background is BG (as bg_of gives it) and "." elsewhere. bg_of ROW COL:
-# the background of one cell.
-backgrounds() {
-  tm capture-pane -p -e -t e2e | sed -n "$(($1 + 1))p" | perl -CS -ne '
-    chomp; my ($bg, @cells) = ("-");
+# background (reverse video read as swapped colours) is BG, as bg_of gives
+# it, and "." elsewhere (tmux leaves out the cells the row's end cleared).
+# bg_of ROW COL: the background of one cell.
+# cells [ROW]: the cells of the screen (or of one row), a line a row, each
+# cell as its character, its foreground (left out for a blank, which shows
+# none) and its background, with reverse video read as swapped colours: how
+# the screen looks, whatever sequences drew it.
+cells() {
+  tm capture-pane -p -e -N -t e2e | perl -CS -sne '
+    next if $row ne "" && $. != $row + 1;
+    chomp; my ($fg, $bg, $rev, @cells) = ("f", "b", 0);
     for my $part (split /(\e\[[0-9;:]*m)/) {
       if ($part =~ /^\e\[([0-9;:]*)m$/) {
         my @p = split /[;:]/, $1; @p = (0) unless @p;
         while (@p) {
           my $n = shift @p;
-          if ($n eq "" || $n == 0 || $n == 49) { $bg = "-" }
-          elsif ($n == 48) { my $k = shift @p; $bg = $k == 5 ? "5/" . shift(@p) : "2/" . join("/", splice(@p, 0, 3)) }
-          elsif ($n == 38) { my $k = shift @p; splice(@p, 0, $k == 5 ? 1 : 3) }
-          elsif (($n >= 40 && $n <= 47) || ($n >= 100 && $n <= 107)) { $bg = $n }
+          if ($n eq "" || $n == 0) { ($fg, $bg, $rev) = ("f", "b", 0) }
+          elsif ($n == 7) { $rev = 1 }
+          elsif ($n == 27) { $rev = 0 }
+          elsif ($n == 39) { $fg = "f" }
+          elsif ($n == 49) { $bg = "b" }
+          elsif ($n == 38 || $n == 48) {
+            my $k = shift @p;
+            my $c = $k == 5 ? "5/" . shift(@p) : "2/" . join("/", splice(@p, 0, 3));
+            if ($n == 38) { $fg = $c } else { $bg = $c }
+          }
+          elsif (($n >= 30 && $n <= 37) || ($n >= 90 && $n <= 97)) { $fg = $n - 30 }
+          elsif (($n >= 40 && $n <= 47) || ($n >= 100 && $n <= 107)) { $bg = $n - 40 }
         }
         next;
       }
-      push @cells, $bg for split //, $part;
+      for my $ch (split //, $part) {
+        my ($f, $b) = $rev ? ($bg, $fg) : ($fg, $bg);
+        push @cells, $ch eq " " ? "_:$b" : "$ch:$f:$b";
+      }
     }
-    print join(" ", @cells), "\n";'
+    print join(" ", @cells), "\n";' -- -row="${1:-}"
 }
+# backgrounds ROW: the background of each cell of the row.
+backgrounds() { cells "$1" | perl -pe 's/\S*:(\S+?)(?=\s|$)/$1/g'; }
 bg_of() { backgrounds "$1" | cut -d" " -f$(($2 + 1)); }
 cells_in() {
-  local out="" b
-  for b in $(backgrounds "$1" | cut -d" " -f1-20); do
+  local out="" b i
+  local -a all
+  read -r -a all <<<"$(backgrounds "$1")"
+  for i in $(seq 0 19); do
+    b=${all[$i]:-}
     if [ "$b" = "$2" ]; then out="${out}e"; else out="${out}."; fi
   done
   echo "$out"
@@ -48,7 +70,7 @@ keys -l "loop: HIGH 0"; keys Enter
 keys -l "GOTO lop"
 wait_for "the text" '[ "$(screen_row 4)" = "  GOTO lop" ]'
 wait_stable
-never_on=$(tm capture-pane -p -e -t e2e)
+never_on=$(cells)
 [ ! -e "$settings" ] || fail "a settings file before Alt-H"
 
 keys M-h
@@ -82,8 +104,8 @@ wait_for "the error again" 'screen_row 1 | grep -qF "Line 2: Unknown symbol"'
 keys M-h
 wait_for "the plain menu line" '[ "$(screen_row 1)" = "  Run Load Save Quit                                               BASIC Brimo" ]'
 wait_stable
-[ "$(tm capture-pane -p -e -t e2e)" = "$never_on" ] || {
-  diff <(echo "$never_on") <(tm capture-pane -p -e -t e2e) | cat -v >&2
+[ "$(cells)" = "$never_on" ] || {
+  diff <(echo "$never_on") <(cells) >&2
   fail "the screen with assist mode off differs from the one it never was on"
 }
 grep -qx "assist = off" "$settings" || fail "Alt-H off was not saved"

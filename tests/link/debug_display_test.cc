@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "fixtures/run_rig.hh"
-#include "link/download.hh"
+#include "link/download_window.hh"
 
 namespace brimo::test {
 namespace {
@@ -122,7 +122,7 @@ TEST(DebugDisplay, IndicatorLightsWhileARecordArrives) {
   // of the transfer.
   int receive_seen = 0, idle_at_poll = 0, polls = 0;
   bool last_receive = false;
-  run.rig.bus->on_access = [&] {
+  run.rig.watch->on_access = [&] {
     const platform::Cell& ind = run.rig.cell(21, 39);
     bool receive = ind.ch == 0x04 && ind.attr == run.rig.colour(ColourRole::DebugReceive);
     if (receive && !last_receive) ++receive_seen;
@@ -148,7 +148,7 @@ TEST(DebugDisplay, AHandshakeReplyShowsNoRecordAgain) {
   int polls_after = 0;
   run.run(counter_program(), [&] {
     if (!held && run.text_row(0) == row_of("1")) {
-      run.rig.bus->out(sim::kSimulatedModuleBase, 0xFE);
+      run.rig.sim().port(sim::kSimulatedModuleSlot).set_line(false);
       held = true;
     }
     if (run.rig.module->stage() == sim::WireModule::Stage::AwaitDownload) ++polls_after;

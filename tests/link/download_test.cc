@@ -1,317 +1,137 @@
-// Download, verify and run on the unpaced simulated bus with the wire-level
-// module: the window, the progress bar, the three errors, the final prompt,
-// the hand-over to the DEBUG display, and what reaches the module.
+// The download conversation with the wire-level module, without a screen:
+// the result of each way it can end, what reaches the module, and when the
+// progress watcher hears of each stage.
 #include "link/download.hh"
 
 #include <gtest/gtest.h>
 
-#include <string>
 #include <vector>
 
-#include "fixtures/run_rig.hh"
+#include "fixtures/module_fixture.hh"
 
 namespace brimo::test {
 namespace {
 
-using Cells = std::vector<platform::Cell>;
-
-CompileResult image_of_every_value(uint16_t program_bits) {
-  CompileResult result;
-  for (int i = 0; i < 256; ++i) result.image[i] = uint8_t(i * 167 + 13);
-  result.program_bits = program_bits;
-  return result;
+image::Bytes image_of_every_value() {
+  image::Bytes image{};
+  for (int i = 0; i < 256; ++i) image[size_t(i)] = uint8_t(i * 167 + 13);
+  return image;
 }
 
-class DownloadTest : public ::testing::Test {
- protected:
-  void make(sim::WireModuleConfig config = {}, std::vector<testing::ScriptedStep> steps = {}) {
-    rig = std::make_unique<RunRig>(config, std::move(steps));
-    // The final prompt waits for a new key: answer it there, after noting
-    // what the screen and the interrupt flag show at that moment.
-    rig->host.keys.on_wait = [this] {
-      ++prompts;
-      interrupts_at_prompt = rig->sim().interrupts_enabled();
-      rig->host.keys.key('x');
-    };
+// Notes each stage with how many characters the module had received then,
+// and whether a transfer was running.
+class Watcher : public DownloadProgress {
+ public:
+  explicit Watcher(ModuleRig& rig) : rig_(rig) {}
+  void downloading() override {
+    downloading_at.push_back(rig_.module->chars_received());
+    note();
   }
-  std::optional<LinkPort> run(DownloadMode mode, const CompileResult& result) {
-    return download_program(rig->console(), *rig->link, mode, result);
+  void sending(int address) override {
+    addresses.push_back(address);
+    received_before.push_back(rig_.module->chars_received());
+    note();
   }
-  void expect_error_line(int leading, const std::string& message) {
-    std::string want = std::string(leading, ' ') + "ERROR \x04 " + message;
-    ASSERT_EQ(want.size(), 32u);
-    EXPECT_EQ(rig->box_text(0, 0, 32), want);
-    for (int c = 0; c < 32; ++c)
-      EXPECT_EQ(rig->box_cell(0, c).attr,
-                rig->colour(c < leading ? ColourRole::DialogText : ColourRole::ErrorText))
-          << "column " << c;
-  }
-  void expect_prompt(const std::string& title) {
-    EXPECT_EQ(rig->box_text(2, 0, 32), "Hit any key" + std::string(18, ' ') + title);
-    for (int c = 0; c < 11; ++c)
-      EXPECT_EQ(rig->box_cell(2, c).attr, rig->colour(ColourRole::DialogKey));
-    for (int c = 11; c < 14; ++c)
-      EXPECT_EQ(rig->box_cell(2, c).attr, rig->colour(ColourRole::DialogText));
-    for (int c = 29; c < 32; ++c)
-      EXPECT_EQ(rig->box_cell(2, c).attr, rig->colour(ColourRole::TitleText));
-    EXPECT_EQ(prompts, 1);
-    EXPECT_TRUE(interrupts_at_prompt);
-    EXPECT_TRUE(rig->sim().interrupts_enabled());
-    EXPECT_EQ(rig->host.keys.pending(), 0u);  // the prompt's key was consumed
-  }
-  void expect_no_transfer_with_interrupts() { EXPECT_EQ(rig->bus->accesses_with_interrupts, 0u); }
+  std::vector<uint64_t> downloading_at;
+  std::vector<int> addresses;
+  std::vector<uint64_t> received_before;
+  bool always_in_transfer = true;
 
-  std::unique_ptr<RunRig> rig;
-  int prompts = 0;
-  bool interrupts_at_prompt = false;
+ private:
+  void note() { always_in_transfer = always_in_transfer && rig_.ports->in_transfer(); }
+  ModuleRig& rig_;
 };
 
-TEST_F(DownloadTest, NoModuleReportsHardwareNotFoundAfterFiveSeconds) {
+struct DownloadCase {
+  const char* name;
+  void (*configure)(sim::WireModuleConfig&);
+  DownloadOutcome outcome;
+  uint16_t address;       // VerifyFailed, LostContact
+  uint64_t module_got;    // characters that reached the module
+  int last_address_sent;  // -1: the image was not begun
+};
+
+class DownloadOutcomes : public ::testing::TestWithParam<DownloadCase> {};
+
+TEST_P(DownloadOutcomes, ResultSaysHowItEnded) {
+  const DownloadCase& c = GetParam();
   sim::WireModuleConfig config;
-  config.faults.absent = true;
-  make(config);
-  EXPECT_FALSE(run(DownloadMode::Run, image_of_every_value(24)));
-  const uint64_t ns = rig->sim().now_ns();
-  EXPECT_GT(ns, 4'900'000'000u);
-  EXPECT_LT(ns, 5'300'000'000u);
-  // The window: 32 x 3 in the middle of 80 x 25.
-  EXPECT_EQ(rig->console().box.origin_col, 24);
-  EXPECT_EQ(rig->console().box.origin_row, 12);
-  expect_error_line(3, "Hardware not found   ");
-  expect_prompt("Run");
-  expect_no_transfer_with_interrupts();
-}
+  c.configure(config);
+  ModuleRig rig(config);
+  Watcher watcher(rig);
+  const image::Bytes image = image_of_every_value();
+  const DownloadResult result = download_image(*rig.link, image, &watcher);
+  rig.ports->time().advance(3'000'000);
+  rig.ports->port(0).line();  // the module takes in the last character
 
-TEST_F(DownloadTest, VersionBytesOutsideElevenToFourteenAreRefused) {
-  for (uint8_t version : {0x10, 0x15, 0x00, 0xFF}) {
-    SCOPED_TRACE(version);
-    sim::WireModuleConfig config;
-    config.version = version;
-    make(config);
-    prompts = 0;
-    EXPECT_FALSE(run(DownloadMode::Run, image_of_every_value(24)));
-    expect_error_line(0, "Firmware not version 1.1");
-    expect_prompt("Run");
-    EXPECT_EQ(rig->module->chars_received(), 0u);  // nothing sent after the handshake
-    expect_no_transfer_with_interrupts();
+  EXPECT_EQ(result.outcome, c.outcome);
+  EXPECT_EQ(result.started(), c.outcome == DownloadOutcome::Started);
+  EXPECT_FALSE(rig.ports->in_transfer());
+  EXPECT_TRUE(watcher.always_in_transfer);
+  EXPECT_EQ(rig.module->chars_received(), c.module_got);
+  if (c.outcome == DownloadOutcome::NotFound) {
+    EXPECT_EQ(result.port, 0);
+  } else {
+    EXPECT_EQ(result.port, 0x378);
+    EXPECT_EQ(result.version, config.version);
   }
-}
-
-TEST_F(DownloadTest, AcceptedVersionsDownloadAndStartTheProgram) {
-  for (uint8_t version : {0x11, 0x12, 0x13, 0x14}) {
-    SCOPED_TRACE(version);
-    sim::WireModuleConfig config;
-    config.version = version;
-    make(config);
-    prompts = 0;
-    const CompileResult result = image_of_every_value(24);
-    EXPECT_FALSE(run(DownloadMode::Run, result));
-    rig->settle();
-    EXPECT_EQ(rig->module->stage(), sim::WireModule::Stage::Running);
-    ASSERT_EQ(rig->module_program->starts(), 1);
+  if (c.outcome == DownloadOutcome::VerifyFailed || c.outcome == DownloadOutcome::LostContact) {
+    EXPECT_EQ(result.address, c.address);
+  }
+  if (c.outcome == DownloadOutcome::VerifyFailed) {
+    EXPECT_EQ(result.sent, image[size_t(255 - c.address)]);
+    EXPECT_EQ(result.answer, result.sent ^ 0x01);  // what the faulty module reads back
+  }
+  // The watcher heard of the download once, before 0xAA, and of each address
+  // in order before its byte went out.
+  if (c.last_address_sent < 0) {
+    EXPECT_TRUE(watcher.downloading_at.empty());
+    EXPECT_TRUE(watcher.addresses.empty());
+  } else {
+    EXPECT_EQ(watcher.downloading_at, std::vector<uint64_t>{0});
+    ASSERT_EQ(watcher.addresses.size(), size_t(c.last_address_sent + 1));
+    for (int a = 0; a <= c.last_address_sent; ++a) {
+      EXPECT_EQ(watcher.addresses[size_t(a)], a);
+      // 0xAA and the bytes before a, but not a's own (at address 0 the stop
+      // bit of 0xAA may still be on the wire).
+      EXPECT_LE(watcher.received_before[size_t(a)], uint64_t(1 + a)) << a;
+      EXPECT_GE(watcher.received_before[size_t(a)], uint64_t(a)) << a;
+    }
+  }
+  if (c.outcome == DownloadOutcome::Started) {
+    EXPECT_EQ(rig.module->stage(), sim::WireModule::Stage::Running);
     for (int a = 0; a < 256; ++a)
-      EXPECT_EQ(rig->module_program->started_with()[a], result.image[255 - a]) << a;
-    EXPECT_EQ(rig->module->chars_received(), 1u + 256u + 1u);  // 0xAA, the image, 0xFF
-    expect_prompt("Run");
-    expect_no_transfer_with_interrupts();
+      EXPECT_EQ(rig.module->eeprom()[size_t(a)], image[size_t(255 - a)]);
   }
 }
 
-// Row 0 of the window as it stands now.
-Cells row0(RunRig& rig) {
-  Cells cells;
-  for (int c = 0; c < 32; ++c) cells.push_back(rig.box_cell(0, c));
-  return cells;
-}
+INSTANTIATE_TEST_SUITE_P(
+    Download, DownloadOutcomes,
+    ::testing::Values(
+        DownloadCase{"started", [](sim::WireModuleConfig&) {}, DownloadOutcome::Started, 0,
+                     1 + 256 + 1, 255},
+        DownloadCase{"no module", [](sim::WireModuleConfig& c) { c.faults.absent = true; },
+                     DownloadOutcome::NotFound, 0, 0, -1},
+        DownloadCase{"handshake never completed",
+                     [](sim::WireModuleConfig& c) { c.faults.silent_after_presence = true; },
+                     DownloadOutcome::NotFound, 0, 0, -1},
+        DownloadCase{"version 0x15", [](sim::WireModuleConfig& c) { c.version = 0x15; },
+                     DownloadOutcome::WrongFirmware, 0, 0, -1},
+        DownloadCase{"wrong answer at 17",
+                     [](sim::WireModuleConfig& c) { c.faults.wrong_answer_at = 17; },
+                     DownloadOutcome::VerifyFailed, 17, 1 + 18, 17},
+        DownloadCase{"no answer from 40",
+                     [](sim::WireModuleConfig& c) { c.faults.no_answer_at = 40; },
+                     DownloadOutcome::LostContact, 40, 1 + 41, 40}),
+    [](const ::testing::TestParamInfo<DownloadCase>& info) {
+      std::string name;
+      for (const char* p = info.param.name; *p; ++p) name += std::isalnum(*p) ? *p : '_';
+      return name;
+    });
 
-TEST_F(DownloadTest, WrongAnswerAtAddress17StopsAfterThreeCells) {
-  sim::WireModuleConfig config;
-  config.faults.wrong_answer_at = 17;
-  make(config);
-  // The bar as it stands once the module has taken address 17.
-  Cells bar_at_failure;
-  const CompileResult result = image_of_every_value(24);
-  rig->bus->on_access = [&] {
-    if (bar_at_failure.empty() && rig->module->chars_received() == 1 + 18)
-      bar_at_failure = row0(*rig);
-  };
-  EXPECT_FALSE(run(DownloadMode::Run, result));
-  ASSERT_EQ(bar_at_failure.size(), 32u);
-  for (int c = 0; c < 32; ++c) {
-    EXPECT_EQ(bar_at_failure[c].ch, 0xB1) << c;
-    EXPECT_EQ(bar_at_failure[c].attr,
-              rig->colour(c < 3 ? ColourRole::ProgressOther : ColourRole::DialogText))
-        << "cell " << c;
-  }
-  expect_error_line(2, "EEPROM verify failed  ");
-  expect_prompt("Run");
-  // Addresses 0 to 17 went out after 0xAA, and nothing after them: no 0xFF.
-  EXPECT_EQ(rig->module->chars_received(), 1u + 18u);
-  EXPECT_EQ(rig->module->stage(), sim::WireModule::Stage::Downloading);
-  EXPECT_EQ(rig->module_program->starts(), 0);
-  expect_no_transfer_with_interrupts();
-}
-
-TEST_F(DownloadTest, LostAnswerIsHardwareNotFound) {
-  sim::WireModuleConfig config;
-  config.faults.no_answer_at = 40;
-  make(config);
-  Cells bar_at_failure;
-  rig->bus->on_access = [&] {
-    if (bar_at_failure.empty() && rig->module->chars_received() == 1 + 41)
-      bar_at_failure = row0(*rig);
-  };
-  EXPECT_FALSE(run(DownloadMode::Run, image_of_every_value(24)));
-  ASSERT_EQ(bar_at_failure.size(), 32u);
-  for (int c = 0; c < 32; ++c)
-    EXPECT_EQ(bar_at_failure[c].attr,
-              rig->colour(c <= 5 ? ColourRole::ProgressOther : ColourRole::DialogText))
-        << "cell " << c;
-  expect_error_line(3, "Hardware not found   ");
-  expect_prompt("Run");
-  EXPECT_EQ(rig->module->chars_received(), 1u + 41u);
-  EXPECT_EQ(rig->module_program->starts(), 0);
-  expect_no_transfer_with_interrupts();
-}
-
-TEST_F(DownloadTest, ProgressColoursFollowProgramBits) {
-  const struct {
-    uint16_t program_bits;
-    int first_program_cell;
-  } cases[] = {{24, 31},  {64, 30},  {127, 30}, {128, 29},
-               {1976, 1}, {1983, 1}, {1984, 0}, {2047, 0}};
-  for (auto c : cases) {
-    SCOPED_TRACE(c.program_bits);
-    make();
-    prompts = 0;
-    EXPECT_FALSE(run(DownloadMode::Run, image_of_every_value(c.program_bits)));
-    for (int cell = 0; cell < 32; ++cell) {
-      EXPECT_EQ(rig->box_cell(0, cell).ch, 0xB1);
-      EXPECT_EQ(rig->box_cell(0, cell).attr,
-                rig->colour(cell >= c.first_program_cell ? ColourRole::ProgressProgram
-                                                         : ColourRole::ProgressOther))
-          << "cell " << cell;
-    }
-    expect_prompt("Run");
-  }
-}
-
-TEST_F(DownloadTest, WindowWhileConnectingAndDownloading) {
-  make();
-  // Snapshot the window once at the handshake (before any byte is sent) and
-  // once during the download.
-  std::string stage_connecting, stage_downloading, title;
-  Cells bar_connecting, row2_connecting, row2_downloading;
-  auto row2 = [&] {
-    Cells cells;
-    for (int c = 0; c < 32; ++c) cells.push_back(rig->box_cell(2, c));
-    return cells;
-  };
-  rig->bus->on_access = [&] {
-    if (stage_connecting.empty()) {
-      stage_connecting = rig->box_text(2, 0, 14);
-      title = rig->box_text(2, 29, 3);
-      bar_connecting = row0(*rig);
-      row2_connecting = row2();
-    }
-    if (stage_downloading.empty() && rig->module->chars_received() == 100) {
-      stage_downloading = rig->box_text(2, 0, 14);
-      row2_downloading = row2();
-    }
-  };
-  run(DownloadMode::Pot, image_of_every_value(2047));
-  EXPECT_EQ(stage_connecting, "Connecting... ");
-  EXPECT_EQ(title, "Pot");
-  for (const platform::Cell& cell : bar_connecting) {
-    EXPECT_EQ(cell.ch, rig->console().screen.frame(FrameChar::ProgressBack));
-    EXPECT_EQ(cell.attr, rig->colour(ColourRole::DialogText));
-  }
-  EXPECT_EQ(stage_downloading, "Downloading...");
-  // The stage text in DialogText from column 0, the title in TitleText at 29.
-  for (const Cells* row : {&row2_connecting, &row2_downloading}) {
-    ASSERT_EQ(row->size(), 32u);
-    for (int c = 0; c < 13; ++c)
-      EXPECT_EQ((*row)[c].attr, rig->colour(ColourRole::DialogText)) << "column " << c;
-    for (int c = 29; c < 32; ++c)
-      EXPECT_EQ((*row)[c].attr, rig->colour(ColourRole::TitleText)) << "column " << c;
-  }
-  EXPECT_EQ(row2_downloading[13].attr, rig->colour(ColourRole::DialogText));
-}
-
-TEST_F(DownloadTest, PotModeSucceedsWithThePortAndNoPrompt) {
-  make();
-  std::optional<LinkPort> port = run(DownloadMode::Pot, image_of_every_value(2047));
-  ASSERT_TRUE(port);
-  rig->settle();
-  EXPECT_EQ(*port, sim::kSimulatedModuleBase);
-  EXPECT_EQ(prompts, 0);
-  EXPECT_EQ(rig->box_text(2, 0, 14), "Downloading...");
-  EXPECT_EQ(rig->module->stage(), sim::WireModule::Stage::Running);
-  EXPECT_TRUE(rig->sim().interrupts_enabled());
-  expect_no_transfer_with_interrupts();
-}
-
-TEST_F(DownloadTest, PotModeFailureReturnsNothingAfterThePrompt) {
-  sim::WireModuleConfig config;
-  config.faults.wrong_answer_at = 0;
-  make(config);
-  EXPECT_FALSE(run(DownloadMode::Pot, image_of_every_value(2047)));
-  expect_error_line(2, "EEPROM verify failed  ");
-  expect_prompt("Pot");
-}
-
-TEST_F(DownloadTest, RunWithDebugOpensTheDebugWindowAtOnce) {
-  const uint16_t key = 0x0123;
-  make({}, {{1'000'000, module_record(key, 0, 1)},
-            {1'000'000, module_record(0x0777, 0, 9)},  // no statement has this key
-            {1'000'000, module_record(key, 0, 2)},
-            {1'000'000, module_record(key, 0, 3)}});
-  CompileResult result = image_of_every_value(200);
-  uint16_t next = 0;
-  add_debug_entry(result, key, {3, 'B', '0', ' ', '=', ' ', 4, 34, 0, ' ', 0}, next);
-
-  // The DEBUG window on 25 rows: 15 text rows, box 32 x 17, origin (24, 5),
-  // hint row at screen row 21.
-  int polls = 0;
-  std::vector<std::string> first_rows;
-  bool window_at_first_poll = false, idle_indicator = true, interrupts_at_poll = true;
-  bool done = false;
-  rig->host.polled.on_poll = [&] {
-    if (done) return;
-    ++polls;
-    interrupts_at_poll = interrupts_at_poll && rig->sim().interrupts_enabled();
-    const platform::Cell& ind = rig->cell(21, 24 + 15);
-    idle_indicator =
-        idle_indicator && ind.ch == 0x04 && ind.attr == rig->colour(ColourRole::DebugIdle);
-    if (polls == 1) {
-      window_at_first_poll =
-          rig->host.screen.text(21, 24, 32) == "Key Exit       \x04       DEBUG Run" &&
-          rig->host.screen.text(5, 24, 32) == std::string(32, ' ');
-    }
-    if (rig->host.screen.text(7, 24, 6) == "B0 = 3" || polls > 100000) {
-      rig->host.keys.key(key::Right);  // an extended key ends it too
-      done = true;
-    }
-  };
-  EXPECT_FALSE(run(DownloadMode::Run, result));
-  EXPECT_TRUE(window_at_first_poll);
-  EXPECT_TRUE(idle_indicator);
-  EXPECT_TRUE(interrupts_at_poll);
-  EXPECT_EQ(prompts, 0);  // no "Hit any key"
-  EXPECT_EQ(rig->host.keys.pending(), 0u);
-  EXPECT_EQ(rig->module_program->records_sent(), 4);
-  EXPECT_EQ(rig->console().box.origin_row, 5);
-  EXPECT_EQ(rig->host.screen.text(5, 24, 32), std::string("B0 = 1") + std::string(26, ' '));
-  EXPECT_EQ(rig->host.screen.text(6, 24, 32), std::string("B0 = 2") + std::string(26, ' '));
-  EXPECT_EQ(rig->host.screen.text(7, 24, 32), std::string("B0 = 3") + std::string(26, ' '));
-  EXPECT_EQ(rig->host.screen.text(8, 24, 32), std::string(32, ' '));
-  EXPECT_EQ(rig->cell(5, 24).attr, rig->colour(ColourRole::DialogText));
-  // Hint row colours.
-  EXPECT_EQ(rig->cell(21, 24).attr, rig->colour(ColourRole::DialogKey));
-  EXPECT_EQ(rig->cell(21, 27).attr, rig->colour(ColourRole::DialogText));
-  EXPECT_EQ(rig->cell(21, 47).attr, rig->colour(ColourRole::TitleText));
-  EXPECT_TRUE(rig->sim().interrupts_enabled());
-  expect_no_transfer_with_interrupts();
+TEST(Download, AcceptedVersionsAreElevenToFourteen) {
+  for (int v = 0; v < 256; ++v)
+    EXPECT_EQ(accepted_version(uint8_t(v)), v >= 0x11 && v <= 0x14) << v;
 }
 
 }  // namespace

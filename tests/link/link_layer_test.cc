@@ -1,5 +1,5 @@
 // The link layer's bit timing, byte and record reception and port scan,
-// against exact line scripts on the simulated bus.
+// against exact line scripts on the simulated ports.
 #include "link/link_layer.hh"
 
 #include <gtest/gtest.h>
@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "link/link_timing.hh"
-#include "ports/simulated_bus.hh"
+#include "ports/simulated_port.hh"
 #include "simulator/wire_module.hh"
 #include "testing/line_script.hh"
 #include "testing/null_devices.hh"
@@ -15,7 +15,7 @@
 namespace brimo {
 namespace {
 
-using ports::SimulatedBus;
+using ports::SimulatedPorts;
 using testing::LineScript;
 constexpr uint64_t kBitNs = 208'333;
 constexpr uint64_t kPcBitNs = link_timing::ticks_to_ns(link_timing::kBitTicks);        // 208,266
@@ -35,7 +35,8 @@ class LineRecorder : public ports::PortDevice {
 
 // A running timer and a line script on printer port 1.
 struct ScriptRig {
-  explicit ScriptRig(bool idle_first = true) : script(bus.attach<LineScript>(0, 0x378)), link(bus) {
+  explicit ScriptRig(bool idle_first = true)
+      : script(ports.attach<LineScript>(0, 0x378)), link(ports) {
     link.start_link_timer();
     // The line is idle when the receiving call begins.
     if (idle_first) script.add_level(true, kLeadNs);
@@ -50,8 +51,8 @@ struct ScriptRig {
   void send_record(uint8_t seed) {
     for (int i = 0; i < 32; ++i) script.add_byte(static_cast<uint8_t>(seed + i));
   }
-  void arm() { script.arm(bus.now_ns()); }
-  SimulatedBus bus;
+  void arm() { script.arm(ports.time().now_ns()); }
+  SimulatedPorts ports;
   LineScript& script;
   Link link;
 };
@@ -63,13 +64,13 @@ std::array<uint8_t, 32> record_bytes(uint8_t seed) {
 }
 
 TEST(SendByte, EveryValueGoesOutAsTenLevelsOneBitPeriodApart) {
-  SimulatedBus bus;
-  auto& recorder = bus.attach<LineRecorder>(0, 0x378);
-  Link link(bus);
+  SimulatedPorts ports;
+  auto& recorder = ports.attach<LineRecorder>(0, 0x378);
+  Link link(ports);
   link.start_link_timer();
   for (int value = 0; value < 256; ++value) {
     recorder.writes.clear();
-    uint64_t called = bus.now_ns();
+    uint64_t called = ports.time().now_ns();
     link.send_byte(0x378, static_cast<uint8_t>(value));
     ASSERT_EQ(recorder.writes.size(), 10u);
     // The start bit follows one bit period after the call.
@@ -84,7 +85,6 @@ TEST(SendByte, EveryValueGoesOutAsTenLevelsOneBitPeriodApart) {
       EXPECT_NEAR(static_cast<int64_t>(recorder.writes[bit].at_ns), ideal, 4000)
           << value << " bit " << bit;
     }
-    EXPECT_EQ(bus.data_register(0) & 0xFE, 0xFE);  // bits 1 to 7 always set
   }
 }
 
@@ -108,9 +108,9 @@ TEST(ReceiveByte, EveryValueAtTheBitRateLimits) {
 TEST(ReceiveByte, TimesOutAfter13_73msWithoutAStartEdge) {
   ScriptRig rig;
   rig.arm();
-  uint64_t called = rig.bus.now_ns();
+  uint64_t called = rig.ports.time().now_ns();
   EXPECT_FALSE(rig.link.receive_byte(0x378));
-  uint64_t took = rig.bus.now_ns() - called;
+  uint64_t took = rig.ports.time().now_ns() - called;
   EXPECT_GE(took, kTimeoutNs);
   EXPECT_LE(took, kTimeoutNs + 10'000);
 }
@@ -218,12 +218,12 @@ TEST(ReceiveRecord, MarkerNotificationComesBetweenMarkerAndFirstRecordByte) {
   uint64_t first_byte_at = rig.script.end_ns();
   rig.send_record(0x40);
   rig.arm();
-  uint64_t origin = rig.bus.now_ns();
+  uint64_t origin = rig.ports.time().now_ns();
   int calls = 0;
   uint64_t called_at = 0;
   std::function<void()> marker = [&] {
     ++calls;
-    called_at = rig.bus.now_ns() - origin;
+    called_at = rig.ports.time().now_ns() - origin;
     EXPECT_EQ(rig.link.record.bytes[0], 0);  // nothing of the record stored yet
   };
   RecordResult result = rig.link.receive_record(0x378, RecordMode::Record, &marker);
@@ -243,7 +243,7 @@ TEST(ReceiveRecord, HandshakeMarkerInRecordModeRaisesTheLineAndReadsOneByte) {
   RecordResult result = rig.link.receive_record(0x378, RecordMode::Record);
   EXPECT_EQ(result.kind, RecordResult::Kind::HandshakeReply);
   EXPECT_EQ(result.reply, 0x13);
-  EXPECT_EQ(rig.bus.data_register(0), 0xFF);
+  EXPECT_TRUE(rig.ports.port(0).pc_level());
   EXPECT_TRUE(rig.script.pc_level());
   std::array<uint8_t, 32> untouched;
   untouched.fill(0xEE);
@@ -276,12 +276,12 @@ TEST(ReceiveRecord, ARecordCutShortFailsAfter13_73msOfSilence) {
   rig.send({0x5A});
   for (int i = 0; i < 10; ++i) rig.script.add_byte(static_cast<uint8_t>(0x40 + i));
   rig.arm();
-  uint64_t line_quiet_at = rig.bus.now_ns() + rig.script.end_ns();
+  uint64_t line_quiet_at = rig.ports.time().now_ns() + rig.script.end_ns();
   rig.link.record.bytes.fill(0xEE);
   RecordResult result = rig.link.receive_record(0x378, RecordMode::Record);
   EXPECT_FALSE(result.ok());
   // The wait for the eleventh byte began during the tenth byte's last bit.
-  uint64_t silence = rig.bus.now_ns() - line_quiet_at;
+  uint64_t silence = rig.ports.time().now_ns() - line_quiet_at;
   EXPECT_GE(silence, kTimeoutNs - 2 * kBitNs);
   EXPECT_LE(silence, kTimeoutNs);
   for (int i = 0; i < 32; ++i) {
@@ -300,67 +300,74 @@ void handshake_script(LineScript& script, uint8_t version, uint64_t delay_ns = 0
 }
 
 TEST(FindLinkPort, EmptySlotsAreNeverTouched) {
-  SimulatedBus bus;
-  bus.set_slot(0, 0x0000);
-  bus.set_slot(1, 0xFFFF);
-  bus.attach<sim::WireModule>(2, 0x278);
-  bus.set_slot(3, 0x0000);
-  Link link(bus);
+  SimulatedPorts ports;
+  ports.set_slot(0, 0x0000);
+  ports.set_slot(1, 0xFFFF);
+  ports.attach<sim::WireModule>(2, 0x278);
+  ports.set_slot(3, 0x0000);
+  Link link(ports);
   auto found = link.find_link_port();
   ASSERT_TRUE(found);
   EXPECT_EQ(found->port, 0x278);
   EXPECT_EQ(found->version, 0x12);
-  EXPECT_EQ(bus.stray_accesses(), 0u);
+  EXPECT_EQ(ports.stray_accesses(), 0u);
 }
 
 TEST(FindLinkPort, NoModuleFailsAfterTheScanLimit) {
-  SimulatedBus bus;
-  bus.set_slot(0, 0x378);
-  bus.set_slot(1, 0x0000);
-  bus.set_slot(2, 0x278);
-  Link link(bus);
-  bus.disable_interrupts();
+  SimulatedPorts ports;
+  ports.set_slot(0, 0x378);
+  ports.set_slot(1, 0x0000);
+  ports.set_slot(2, 0x278);
+  Link link(ports);
+  ports.begin_transfer();
   EXPECT_FALSE(link.find_link_port());
   // The timer set-up (at most 27.5 ms), then 364 windows of 13.73 ms.
-  EXPECT_GE(bus.now_ns(), 364 * kTimeoutNs);
-  EXPECT_LE(bus.now_ns(), 364 * kTimeoutNs + 28'000'000 + 364 * 10'000);
-  EXPECT_EQ(bus.stray_accesses(), 0u);
+  EXPECT_GE(ports.time().now_ns(), 364 * kTimeoutNs);
+  EXPECT_LE(ports.time().now_ns(), 364 * kTimeoutNs + 28'000'000 + 364 * 10'000);
+  EXPECT_EQ(ports.stray_accesses(), 0u);
   // Both candidates are left with their lines held at 0.
-  EXPECT_EQ(bus.data_register(0), 0xFE);
-  EXPECT_EQ(bus.data_register(2), 0xFE);
-  EXPECT_FALSE(bus.interrupts_enabled());  // the link never changes the interrupt flag
+  EXPECT_FALSE(ports.port(0).pc_level());
+  EXPECT_FALSE(ports.port(2).pc_level());
+  EXPECT_TRUE(ports.in_transfer());  // the link never ends a transfer itself
 }
 
-TEST(FindLinkPort, ABusWhoseTimerDoesNotCountStillEnds) {
-  // Every read gives 0xFF: the timer reads 0xFFFF for ever.
-  testing::NoBus bus;
-  Link link(bus);
+TEST(FindLinkPort, WithoutPortsNothingWaits) {
+  // No port to scan and no wire to time on: every operation ends at once.
+  testing::NoPorts none;
+  Link link(none);
   EXPECT_FALSE(link.find_link_port());
   EXPECT_FALSE(link.receive_byte(0x378));
+  EXPECT_FALSE(link.receive_record(0x378, RecordMode::Record).ok());
+  // A port that no slot holds is no port either.
+  SimulatedPorts ports;
+  ports.set_slot(0, 0x378);
+  Link other(ports);
+  EXPECT_FALSE(other.receive_byte(0x278));
+  EXPECT_EQ(ports.time().accesses(), 0u);
 }
 
 TEST(FindLinkPort, FirstPortToSixteenChangesWinsAndSlotOrderBreaksTies) {
   // Slot 3's register is read 2 us after slot 2's in every pass: delayed by
   // those 2 us its script looks the same to the scan as slot 2's, a tie.
   for (auto [delay_2, delay_3, winner] : {std::tuple{0, 2'000, 1}, std::tuple{400'000, 0, 2}}) {
-    SimulatedBus bus;
-    bus.set_slot(0, 0x3BC);  // a port with nothing attached
-    auto& second = bus.attach<LineScript>(1, 0x378);
-    auto& third = bus.attach<LineScript>(2, 0x278);
+    SimulatedPorts ports;
+    ports.set_slot(0, 0x3BC);  // a port with nothing attached
+    auto& second = ports.attach<LineScript>(1, 0x378);
+    auto& third = ports.attach<LineScript>(2, 0x278);
     handshake_script(second, 0x11, delay_2);
     handshake_script(third, 0x13, delay_3);
     // The scan begins after the timer set-up's 27.5 ms.
     second.arm(27'500'000);
     third.arm(27'500'000);
-    Link link(bus);
+    Link link(ports);
     auto found = link.find_link_port();
     ASSERT_TRUE(found);
     EXPECT_EQ(found->port, winner == 1 ? 0x378 : 0x278);
     EXPECT_EQ(found->version, winner == 1 ? 0x11 : 0x13);
     // Only the winner's line is released.
-    EXPECT_EQ(bus.data_register(winner), 0xFF);
-    EXPECT_EQ(bus.data_register(winner == 1 ? 2 : 1), 0xFE);
-    EXPECT_EQ(bus.data_register(0), 0xFE);
+    EXPECT_TRUE(ports.port(winner).pc_level());
+    EXPECT_FALSE(ports.port(winner == 1 ? 2 : 1).pc_level());
+    EXPECT_FALSE(ports.port(0).pc_level());
   }
 }
 
@@ -368,17 +375,17 @@ TEST(FindLinkPort, ALineAtZeroOnTheFirstPollCountsOneChange) {
   // 1 change at the first poll, 15 alternations, then a burst of exactly 17
   // sync bytes: the handshake succeeds only if the scan ends after the last
   // alternation, before the first sync byte's start edge.
-  SimulatedBus bus;
-  auto& script = bus.attach<LineScript>(0, 0x378);
+  SimulatedPorts ports;
+  auto& script = ports.attach<LineScript>(0, 0x378);
   script.add_level(false, 1'000'000);
   for (int i = 0; i < 15; ++i) script.add_level(i % 2 == 0, 500'000);
   script.add_level(true, 500'000);
   for (int i = 0; i < 17; ++i) script.add_byte(0xF0);
   script.add_byte(0xA5);
   script.add_byte(0x14, 300'000);
-  Link link(bus);
+  Link link(ports);
   link.start_link_timer();  // so the script can start where the scan will
-  script.arm(bus.now_ns() + 27'470'000);
+  script.arm(ports.time().now_ns() + 27'470'000);
   auto found = link.find_link_port();
   ASSERT_TRUE(found);
   EXPECT_EQ(found->version, 0x14);
@@ -387,12 +394,12 @@ TEST(FindLinkPort, ALineAtZeroOnTheFirstPollCountsOneChange) {
 TEST(FindLinkPort, RecordsWithoutAHandshakeMarkerEndWithinTheScanLimit) {
   sim::WireModuleConfig config;
   config.faults.never_marker = true;
-  SimulatedBus bus;
-  auto& module = bus.attach<sim::WireModule>(0, 0x378, config);
-  Link link(bus);
-  uint64_t called = bus.now_ns();
+  SimulatedPorts ports;
+  auto& module = ports.attach<sim::WireModule>(0, 0x378, config);
+  Link link(ports);
+  uint64_t called = ports.time().now_ns();
   EXPECT_FALSE(link.find_link_port());
-  uint64_t took = bus.now_ns() - called;
+  uint64_t took = ports.time().now_ns() - called;
   EXPECT_LE(took, 364 * kTimeoutNs);
   EXPECT_GE(took, 364 * kTimeoutNs - 3 * kTimeoutNs);
   EXPECT_GT(module.chars_sent(), 2000u);  // it was sending records all along

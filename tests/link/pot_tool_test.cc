@@ -1,4 +1,4 @@
-// The Pot tool end to end on the simulated bus: the pin dialog and its keys,
+// The Pot tool end to end on the simulated ports: the pin dialog and its keys,
 // the built-in program reaching the module, and the Pot window following the
 // measurements in Scale and Reading mode.
 #include "link/pot_tool.hh"
@@ -67,7 +67,7 @@ TEST_F(PotToolTest, PinDialogKeysAndEscLeavesWithoutTouchingTheModule) {
   EXPECT_EQ(rig->box_cell(2, 29).attr, rig->colour(ColourRole::TitleText));
   EXPECT_EQ(rig->box_cell(0, 6).attr, rig->colour(ColourRole::DialogText));
   EXPECT_EQ(rig->box_cell(0, 10).attr, rig->colour(ColourRole::DialogText));
-  EXPECT_EQ(rig->sim().accesses(), 0u);
+  EXPECT_EQ(rig->sim().time().accesses(), 0u);
   EXPECT_EQ(rig->host.keys.pending(), 0u);
 }
 
@@ -140,8 +140,8 @@ TEST_F(PotToolTest, ScaleAndReadingFollowTheMeasurements) {
   EXPECT_EQ(rows[2].substr(17), "Reading =      ");
   EXPECT_EQ(attrs[2][0], rig->colour(ColourRole::DialogChoice));
   EXPECT_EQ(rig->box_text(2, 0, 32), "SPACE Mode   ESC Exit        Pot");
-  EXPECT_TRUE(rig->sim().interrupts_enabled());
-  EXPECT_EQ(rig->bus->accesses_with_interrupts, 0u);
+  EXPECT_FALSE(rig->sim().in_transfer());
+  EXPECT_EQ(rig->watch->accesses_outside_transfer, 0u);
 
   // The built-in program went to the module with the pin at EEPROM address 0.
   ASSERT_EQ(rig->module_program->starts(), 1);

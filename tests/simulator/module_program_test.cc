@@ -21,10 +21,10 @@ TEST(ModuleProgram, PotToolProgramSendsMeasurementsAfterTheDownload) {
 
   sim::Surroundings surroundings;
   surroundings.pots[3] = {sim::PotSource::Kind::Fixed, 640};
-  auto bus = sim::make_simulated_module_bus(ports::Pacing::Unpaced,
-                                            std::make_unique<sim::Interpreter>(surroundings));
-  sim::WireModule& module = sim::simulated_module(*bus);
-  Link link(*bus);
+  auto simulated = sim::make_simulated_module_ports(
+      ports::Pacing::Unpaced, std::make_unique<sim::Interpreter>(surroundings));
+  sim::WireModule& module = sim::simulated_module(*simulated);
+  Link link(*simulated);
   auto found = link.find_link_port();
   ASSERT_TRUE(found);
   link.send_byte(found->port, 0xAA);

@@ -17,7 +17,7 @@ TEST(WireModule, ConnectsDownloadsAndRunsTheProgram) {
   ASSERT_TRUE(found);
   EXPECT_EQ(found->port, 0x378);
   EXPECT_EQ(found->version, 0x12);
-  EXPECT_EQ(rig.bus->data_register(0), 0xFF);  // released after the marker
+  EXPECT_TRUE(rig.ports->port(0).pc_level());  // released after the marker
   auto image = test::every_byte_value();
   auto answers = rig.download(image);
   ASSERT_EQ(answers.size(), 256u);
@@ -152,12 +152,13 @@ TEST_P(HandshakeFaults, FindLinkPort) {
   config.handshake_record = record_with(0x77);
   GetParam().apply(config);
   ModuleRig rig(config);
-  rig.bus->disable_interrupts();
+  rig.ports->begin_transfer();
   auto found = rig.link->find_link_port();
   EXPECT_EQ(found.has_value(), GetParam().connects);
-  // However it ends, it ends within the scan limit and leaves interrupts off.
-  EXPECT_LE(rig.bus->now_ns(), 364 * kTimeoutNs + 30'000'000);
-  EXPECT_FALSE(rig.bus->interrupts_enabled());
+  // However it ends, it ends within the scan limit and leaves the transfer
+  // to its caller.
+  EXPECT_LE(rig.ports->time().now_ns(), 364 * kTimeoutNs + 30'000'000);
+  EXPECT_TRUE(rig.ports->in_transfer());
   if (found) {
     EXPECT_EQ(found->version, 0x12);
   }
@@ -203,7 +204,7 @@ TEST(WireModule, SilenceAfterPresenceFailsQuickly) {
   ModuleRig rig(config);
   EXPECT_FALSE(rig.link->find_link_port());
   // Timer set-up, presence, then one byte time-out.
-  EXPECT_LT(rig.bus->now_ns(), 80'000'000u);
+  EXPECT_LT(rig.ports->time().now_ns(), 80'000'000u);
 }
 
 TEST(WireModule, ARecordCutShortLeavesItsFirstBytes) {
@@ -250,7 +251,7 @@ TEST(WireModule, DebugDisplayMeetsAHandshakeWhenTheModuleIsAskedToConnect) {
   ASSERT_TRUE(rig.link->find_link_port());
   ASSERT_EQ(rig.download(test::every_byte_value()).size(), 256u);
   // Hold the line at 0 as a scan would, then wait for records.
-  rig.bus->out(rig.port(), 0xFE);
+  rig.ports->port(0).set_line(false);
   RecordResult result = rig.next_record();
   EXPECT_EQ(result.kind, RecordResult::Kind::HandshakeReply);
   EXPECT_EQ(result.reply, 0x12);

@@ -1,14 +1,14 @@
 // The processor inside the wire-level module: a download over the simulated
-// bus starts the program, and every DEBUG arrives as a record on the link.
+// ports starts the program, and every DEBUG arrives as a record on the link.
 #include <gtest/gtest.h>
 
 #include <memory>
 
 #include "fixtures/image_builder.hh"
 #include "link/link_layer.hh"
-#include "ports/simulated_bus.hh"
+#include "ports/simulated_port.hh"
 #include "simulator/interpreter.hh"
-#include "simulator/simulated_module_bus.hh"
+#include "simulator/simulated_module_ports.hh"
 
 namespace brimo::sim {
 namespace {
@@ -21,8 +21,8 @@ struct Rig {
   Rig() {
     auto owned = std::make_unique<Interpreter>();
     processor = owned.get();
-    bus = make_simulated_module_bus(ports::Pacing::Unpaced, std::move(owned));
-    link = std::make_unique<Link>(*bus);
+    ports = make_simulated_module_ports(ports::Pacing::Unpaced, std::move(owned));
+    link = std::make_unique<Link>(*ports);
   }
   bool download(const image::Bytes& image) {
     auto found = link->find_link_port();
@@ -44,7 +44,7 @@ struct Rig {
     return false;
   }
   Interpreter* processor;
-  std::unique_ptr<ports::SimulatedBus> bus;
+  std::unique_ptr<ports::SimulatedPorts> ports;
   std::unique_ptr<Link> link;
   LinkPort port = 0;
 };

@@ -62,7 +62,7 @@ class FaultyHost : public brimo::platform::Host {
   brimo::platform::Keyboard& keyboard() override { return keys_; }
   brimo::platform::System& system() override { return real_.system(); }
   brimo::platform::DosFiles& files() override { return real_.files(); }
-  brimo::platform::Bus& bus() override { return real_.bus(); }
+  brimo::platform::PrinterPorts& printer_ports() override { return real_.printer_ports(); }
   std::string link_notice() override { return real_.link_notice(); }
   std::string full_screen_problem() override { return real_.full_screen_problem(); }
   std::vector<std::string> emergency_directories() override {

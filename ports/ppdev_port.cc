@@ -1,4 +1,4 @@
-#include "ports/ppdev_bus.hh"
+#include "ports/ppdev_port.hh"
 
 #include <fcntl.h>
 #include <linux/ppdev.h>
@@ -9,14 +9,13 @@
 #include <time.h>
 #include <unistd.h>
 
-#include "terminal/signals.hh"
-
 namespace brimo::ports {
 
 namespace {
 
-// Signals are looked at this often while the link busy-waits on the clock.
-constexpr uint64_t kSignalCheckNs = 5'000'000;
+// The owner's periodic work (the screen, signals) is due this often while the
+// link waits.
+constexpr uint64_t kIdleEveryNs = 5'000'000;
 
 class SystemPpdev : public PpdevAccess {
  public:
@@ -106,32 +105,34 @@ std::unique_ptr<PpdevAccess> make_system_ppdev_access() {
   return std::make_unique<SystemPpdev>();
 }
 
-PpdevBus::PpdevBus(std::unique_ptr<PpdevAccess> access) : access_(std::move(access)) {
+PpdevPorts::PpdevPorts(std::unique_ptr<PpdevAccess> access) : access_(std::move(access)) {
   for (int i = 0; i < 4; ++i) {
-    open_[i] = access_->open_port(i);
+    wires_[size_t(i)].owner_ = this;
+    wires_[size_t(i)].index_ = i;
+    open_[size_t(i)] = access_->open_port(i);
     // The PC's line starts idle, at 1.
-    if (open_[i]) access_->write_data(i, 0xFF);
+    if (open_[size_t(i)]) access_->write_data(i, 0xFF);
   }
 }
 
-PpdevBus::~PpdevBus() {
+PpdevPorts::~PpdevPorts() {
   if (in_transfer_) access_->leave_realtime();
   for (int i = 0; i < 4; ++i) {
-    if (open_[i]) access_->close_port(i);
+    if (open_[size_t(i)]) access_->close_port(i);
   }
 }
 
-int PpdevBus::open_ports() const {
+int PpdevPorts::open_ports() const {
   int count = 0;
   for (bool open : open_) count += open ? 1 : 0;
   return count;
 }
 
-std::string PpdevBus::notice() const {
+std::string PpdevPorts::notice() const {
   std::string ports;
   std::string devices;
   for (int i = 0; i < 4; ++i) {
-    if (!open_[i]) continue;
+    if (!open_[size_t(i)]) continue;
     if (!ports.empty()) {
       ports += ", ";
       devices += ", ";
@@ -144,56 +145,55 @@ std::string PpdevBus::notice() const {
          devices;
 }
 
-uint16_t PpdevBus::printer_slot(int slot) {
-  if (slot < 0 || slot > 3 || !open_[slot]) return 0x0000;
-  return kBases[slot];
+uint16_t PpdevPorts::base(int slot) {
+  if (slot < 0 || slot > 3 || !open_[size_t(slot)]) return 0x0000;
+  return kBases[size_t(slot)];
 }
 
-int PpdevBus::slot_of(uint16_t address, uint16_t offset) const {
-  for (int i = 0; i < 4; ++i) {
-    if (open_[i] && address == kBases[i] + offset) return i;
-  }
-  return -1;
+platform::Wire* PpdevPorts::wire(int slot) {
+  if (slot < 0 || slot > 3 || !open_[size_t(slot)]) return nullptr;
+  return &wires_[size_t(slot)];
 }
 
-void PpdevBus::out(uint16_t port, uint8_t value) {
-  if (port == IntervalTimer::kControl) {
-    timer_.write_control(value, access_->monotonic_ns());
-    return;
-  }
-  if (port == IntervalTimer::kChannel0) {
-    timer_.write_channel0(value, access_->monotonic_ns());
-    return;
-  }
-  int slot = slot_of(port, 0);
-  if (slot >= 0) access_->write_data(slot, value);
-}
-
-uint8_t PpdevBus::in(uint16_t port) {
-  if (port == IntervalTimer::kChannel0) {
-    uint64_t now = access_->monotonic_ns();
-    if (now - last_signal_check_ns_ >= kSignalCheckNs) {
-      last_signal_check_ns_ = now;
-      terminal::check_pending_signal();
-    }
-    return timer_.read_channel0(now);
-  }
-  int slot = slot_of(port, 1);
-  if (slot >= 0) return access_->read_status(slot);
-  return 0xFF;
-}
-
-void PpdevBus::disable_interrupts() {
+void PpdevPorts::begin_transfer() {
   if (in_transfer_) return;
   in_transfer_ = true;
   realtime_ = access_->enter_realtime();
 }
 
-void PpdevBus::enable_interrupts() {
+void PpdevPorts::end_transfer() {
   if (!in_transfer_) return;
   in_transfer_ = false;
   realtime_ = false;
   access_->leave_realtime();
+}
+
+uint16_t PpdevPorts::clock() {
+  last_clock_ns_ = access_->monotonic_ns();
+  return platform::link_clock_at(last_clock_ns_);
+}
+
+void PpdevPorts::idle() {
+  // The clock was read just before: no further system call is needed here.
+  if (last_clock_ns_ - last_idle_ns_ < kIdleEveryNs) return;
+  last_idle_ns_ = last_clock_ns_;
+  if (idle_hook_) idle_hook_();
+}
+
+void PpdevPort::set_line(bool level) {
+  owner_->access_->write_data(index_, level ? 0xFF : 0xFE);
+}
+
+bool PpdevPort::line() {
+  return (owner_->access_->read_status(index_) & 0x80) == 0;
+}
+
+uint16_t PpdevPort::clock() {
+  return owner_->clock();
+}
+
+void PpdevPort::idle() {
+  owner_->idle();
 }
 
 }  // namespace brimo::ports

@@ -1,0 +1,16 @@
+#include "link/record_reader.hh"
+
+namespace brimo {
+
+RecordResult read_record(Link& link, LinkPort port, const std::function<void()>* marker) {
+  platform::Transfer transfer(link.ports());
+  return link.receive_record(port, RecordMode::Record, marker);
+}
+
+std::optional<uint16_t> read_measurement(Link& link, LinkPort port) {
+  // A handshake reply is no measurement.
+  if (read_record(link, port).kind != RecordResult::Kind::Record) return std::nullopt;
+  return uint16_t(link.record.bytes[10] | link.record.bytes[11] << 8);
+}
+
+}  // namespace brimo

@@ -1,0 +1,88 @@
+#pragma once
+// The printer ports of a simulated PC, in virtual time: the four slots hold
+// simulated ports with devices attached at the far end of their cables. Every
+// use of a port's wire is one access, which lets a little virtual time pass;
+// the link clock is computed from that time.
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <utility>
+
+#include "platform/printer_ports.hh"
+#include "ports/port_device.hh"
+#include "ports/virtual_time.hh"
+
+namespace brimo::ports {
+
+class SimulatedPorts;
+
+class SimulatedPort : public platform::Wire {
+ public:
+  void set_line(bool level) override;
+  bool line() override;
+  uint16_t clock() override;
+  void idle() override;
+
+  // The PC's line as last set (1 until it is first set).
+  bool pc_level() const { return pc_level_; }
+  PortDevice* device() { return device_.get(); }
+
+ private:
+  friend class SimulatedPorts;
+  SimulatedPorts* owner_ = nullptr;
+  bool pc_level_ = true;
+  std::unique_ptr<PortDevice> device_;
+};
+
+class SimulatedPorts : public platform::PrinterPorts {
+ public:
+  explicit SimulatedPorts(Pacing pacing = Pacing::Unpaced,
+                          uint64_t access_ns = VirtualTime::kDefaultAccessNs,
+                          std::unique_ptr<WallClock> wall = nullptr);
+  SimulatedPorts(const SimulatedPorts&) = delete;
+  SimulatedPorts& operator=(const SimulatedPorts&) = delete;
+
+  uint16_t base(int slot) override { return bases_[size_t(slot)]; }
+  platform::Wire* wire(int slot) override;
+  void begin_transfer() override { in_transfer_ = true; }
+  void end_transfer() override { in_transfer_ = false; }
+
+  // Puts a base address in a slot; 0x0000 or 0xFFFF leaves it empty. A port
+  // with nothing attached reads its line at 1.
+  void set_slot(int slot, uint16_t base);
+  // Puts a port at `base` in the slot with a device the ports own.
+  template <class Device, class... Args>
+  Device& attach(int slot, uint16_t base, Args&&... args) {
+    auto device = std::make_unique<Device>(std::forward<Args>(args)...);
+    Device& ref = *device;
+    set_slot(slot, base);
+    ports_[size_t(slot)].device_ = std::move(device);
+    return ref;
+  }
+  SimulatedPort& port(int slot) { return ports_[size_t(slot)]; }
+  PortDevice* device(int slot) { return port(slot).device(); }
+
+  VirtualTime& time() { return time_; }
+  const VirtualTime& time() const { return time_; }
+  bool in_transfer() const { return in_transfer_; }
+  // How often a wire was asked for in an empty slot (the link never should).
+  uint64_t stray_accesses() const { return stray_accesses_; }
+
+  // Paced only: called from the wires' idle every few milliseconds of wall
+  // time, so that the owner can show its screen and act on signals.
+  void set_idle_hook(std::function<void()> hook) { idle_hook_ = std::move(hook); }
+
+ private:
+  friend class SimulatedPort;
+  void idle();
+
+  VirtualTime time_;
+  std::array<uint16_t, 4> bases_{};
+  std::array<SimulatedPort, 4> ports_{};
+  bool in_transfer_ = false;
+  uint64_t stray_accesses_ = 0;
+  std::function<void()> idle_hook_;
+};
+
+}  // namespace brimo::ports

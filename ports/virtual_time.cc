@@ -1,0 +1,58 @@
+#include "ports/virtual_time.hh"
+
+#include <thread>
+
+namespace brimo::ports {
+
+namespace {
+
+// Pacing sleeps when virtual time is this far ahead, and forgets a lag longer
+// than kMaxLag.
+constexpr auto kMaxLead = std::chrono::milliseconds(1);
+constexpr auto kMaxLag = std::chrono::milliseconds(50);
+constexpr auto kIdleEvery = std::chrono::milliseconds(5);
+
+class SteadyWallClock : public WallClock {
+ public:
+  std::chrono::nanoseconds now() override {
+    return std::chrono::steady_clock::now().time_since_epoch();
+  }
+  void sleep_for(std::chrono::nanoseconds time) override { std::this_thread::sleep_for(time); }
+};
+
+}  // namespace
+
+VirtualTime::VirtualTime(Pacing pacing, uint64_t access_ns, std::unique_ptr<WallClock> wall)
+    : pacing_(pacing), access_ns_(access_ns), wall_(std::move(wall)) {
+  if (!wall_) wall_ = std::make_unique<SteadyWallClock>();
+  wall_anchor_ = wall_->now();
+  last_wall_ = wall_anchor_;
+  last_idle_ = wall_anchor_;
+}
+
+void VirtualTime::pace() {
+  using namespace std::chrono;
+  if (pacing_ != Pacing::Paced) return;
+  for (;;) {
+    auto wall = wall_->now();
+    last_wall_ = wall;
+    auto virtual_time = nanoseconds(now_ns_ - virtual_anchor_ns_);
+    auto wall_time = wall - wall_anchor_;
+    if (virtual_time + kMaxLag < wall_time) {
+      wall_anchor_ = wall;
+      virtual_anchor_ns_ = now_ns_;
+      return;
+    }
+    if (virtual_time <= wall_time + kMaxLead) return;
+    auto lead = virtual_time - wall_time;
+    wall_->sleep_for(lead < kIdleEvery ? lead : nanoseconds(kIdleEvery));
+  }
+}
+
+bool VirtualTime::idle_due() {
+  if (pacing_ != Pacing::Paced || last_wall_ - last_idle_ < kIdleEvery) return false;
+  last_idle_ = last_wall_;
+  return true;
+}
+
+}  // namespace brimo::ports
