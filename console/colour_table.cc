@@ -16,17 +16,19 @@ const ColourTable kMonochromeSet = {{
     0xDA, 0xBF, 0xC3, 0xB4, 0xC0, 0xD9, 0xB3, 0xC4, 0x2D,  // frame characters
 }};
 
-// Plain text stays in the edit text's own colour (cyan on blue); the error
-// token is the one cell run with a background of its own.
+// Comments keep the edit text's own colour (cyan on blue): the long runs of
+// a program's text then cost a terminal no more than without assist mode.
+// Operators, punctuation and names the compiler does not know are light
+// grey; the error token is the one run with a background of its own.
 const SyntaxColours kSyntaxColourSet = {{
-    0x13,  // Plain: cyan on blue, as EditText
+    0x17,  // Plain: light grey
     0x1F,  // Keyword: white
     0x1B,  // Variable: light cyan
     0x1D,  // Constant: light magenta
     0x1E,  // Label: yellow
     0x1A,  // SymbolName: light green
     0x1C,  // String: light red
-    0x17,  // Comment: light grey
+    0x13,  // Comment: cyan, as EditText
     0x4F,  // Error: white on red
 }};
 

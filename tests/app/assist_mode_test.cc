@@ -153,9 +153,11 @@ TEST(AssistMode, TheErrorsTokenIsMarkedAndTheRestColouredByRole) {
                 l = s.syntax(SyntaxRole::Label), p = s.syntax(SyntaxRole::Plain),
                 c = s.syntax(SyntaxRole::Constant);
   EXPECT_EQ(s.row_attrs(0, 10), (std::vector<uint8_t>{k, k, k, k, p, e, e, e, e, p}));
-  // The cursor cell at the end of the second line keeps its colour.
+  // The cursor cell at the end of the second line keeps its colour; beyond
+  // the text the row is the edit text's.
   EXPECT_EQ(s.row_attrs(1, 15), (std::vector<uint8_t>{l, l, l, l, l, p, p, k, k, k, k, p, c,
-                                                      s.colour(ColourRole::EditCursor), p}));
+                                                      s.colour(ColourRole::EditCursor),
+                                                      s.colour(ColourRole::EditText)}));
 }
 
 TEST(AssistMode, TheCursorAndTheSelectionKeepTheirColours) {
