@@ -83,6 +83,41 @@ void BM_Burst1000(benchmark::State& state) {
   run_loop(state, shape_of(state), {'x', key::Backspace}, 1000);
 }
 
+// Typing into a program that compiles cleanly (the README's worked example,
+// five times over with the labels renamed): with assist mode on, every key
+// compiles the whole text, both passes.
+void BM_TypingInAProgram(benchmark::State& state) {
+  std::string source;
+  for (int copy = 0; copy < 5; ++copy) {
+    const std::string n = std::to_string(copy);
+    source += "SYMBOL led" + n + " = " + n + "\rSYMBOL total" + n + " = W" + n + "\r";
+    source += "EEPROM " + std::to_string(10 * copy) + ", (3, 1, 4)\r";
+    source += "FOR B" + n + " = 0 TO 2 ' rounds\r  READ B" + n + ", B8\r  GOSUB flash" + n +
+              "\r  total" + n + " = total" + n + " + B8\r  DEBUG B" + n + ", total" + n +
+              "\rNEXT\r";
+    source += "flash" + n + ": HIGH led" + n + " : PAUSE 100 : LOW led" + n + "\r  RETURN\r";
+  }
+  testing::ScriptedHost host;
+  Program program(host);
+  program.console.screen.init_video();
+  TextBuffer& text = program.editor.text;
+  for (char c : source) text.insert_char(text.text_length(), c == '\r' ? kSeparator : uint8_t(c));
+  program.editor.state.cursor = 40;  // inside the first FOR line's comment
+  program.editor.assist.on = state.range(0) != 0;
+  const std::vector<KeyCode> cycle{'x', key::Backspace};
+  size_t next = 0;
+  host.keys.on_wait = [&] {
+    if (!state.KeepRunning()) return;
+    host.keys.key(cycle[next++ % cycle.size()]);
+  };
+  try {
+    editor_loop(program.console, program.editor, program.files);
+  } catch (const testing::ScriptEnd&) {
+  }
+  state.counters["compiles"] = double(program.assist.compiles());
+  state.counters["clean"] = program.editor.assist.note.kind == AssistNote::Kind::EepromUse;
+}
+
 // The redraw alone, for comparison with the burst.
 void BM_RedrawOnly(benchmark::State& state) {
   Bench bench(shape_of(state), state.range(1) != 0);
@@ -106,6 +141,8 @@ BENCHMARK(BM_CtrlPgDn)->Apply(both_shapes);
 BENCHMARK(BM_UpDown)->Apply(both_shapes);
 BENCHMARK(BM_Burst1000)->Apply(both_shapes);
 BENCHMARK(BM_RedrawOnly)->Apply(both_shapes);
+// Argument: assist mode off (0) or on (1).
+BENCHMARK(BM_TypingInAProgram)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace brimo
