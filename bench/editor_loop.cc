@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/program.hh"
@@ -87,22 +88,22 @@ void BM_Burst1000(benchmark::State& state) {
 // five times over with the labels renamed): with assist mode on, every key
 // compiles the whole text, both passes.
 void BM_TypingInAProgram(benchmark::State& state) {
+  // One copy; # stands for its number.
+  constexpr std::string_view kCopy =
+      "SYMBOL led# = #\rSYMBOL total# = W#\rEEPROM #0, (3, 1, 4)\r"
+      "FOR B# = 0 TO 2 ' rounds\r  READ B#, B8\r  GOSUB flash#\r  total# = total# + B8\r"
+      "  DEBUG B#, total#\rNEXT\rflash#: HIGH led# : PAUSE 100 : LOW led#\r  RETURN\r";
   std::string source;
-  for (int copy = 0; copy < 5; ++copy) {
-    const std::string n = std::to_string(copy);
-    source += "SYMBOL led" + n + " = " + n + "\rSYMBOL total" + n + " = W" + n + "\r";
-    source += "EEPROM " + std::to_string(10 * copy) + ", (3, 1, 4)\r";
-    source += "FOR B" + n + " = 0 TO 2 ' rounds\r  READ B" + n + ", B8\r  GOSUB flash" + n +
-              "\r  total" + n + " = total" + n + " + B8\r  DEBUG B" + n + ", total" + n +
-              "\rNEXT\r";
-    source += "flash" + n + ": HIGH led" + n + " : PAUSE 100 : LOW led" + n + "\r  RETURN\r";
-  }
+  for (char copy = '0'; copy < '5'; ++copy)
+    for (char c : kCopy) source += c == '#' ? copy : c;
   testing::ScriptedHost host;
   Program program(host);
   program.console.screen.init_video();
   TextBuffer& text = program.editor.text;
   for (char c : source) text.insert_char(text.text_length(), c == '\r' ? kSeparator : uint8_t(c));
-  program.editor.state.cursor = 40;  // inside the first FOR line's comment
+  // Inside the first FOR line's comment: the program stays clean, and every
+  // change still lies within what the compile reads.
+  program.editor.state.cursor = 76;
   program.editor.assist.on = state.range(0) != 0;
   const std::vector<KeyCode> cycle{'x', key::Backspace};
   size_t next = 0;
