@@ -115,8 +115,10 @@ void BM_TypingInAProgram(benchmark::State& state) {
     editor_loop(program.console, program.editor, program.files);
   } catch (const testing::ScriptEnd&) {
   }
-  state.counters["compiles"] = double(program.assist.compiles());
-  state.counters["clean"] = program.editor.assist.note.kind == AssistNote::Kind::EepromUse;
+  if (program.editor.assist.on) {
+    state.counters["compiles"] = double(program.assist.compiles());
+    state.counters["clean"] = program.editor.assist.note.kind == AssistNote::Kind::EepromUse;
+  }
 }
 
 // The redraw alone, for comparison with the burst.
