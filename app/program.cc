@@ -1,9 +1,11 @@
 #include "app/program.hh"
 
+#include "app/assist_mode.hh"
 #include "app/command_line.hh"
 #include "app/emergency_copy.hh"
 #include "app/file_commands.hh"
 #include "app/run_command.hh"
+#include "app/settings.hh"
 #include "codepage/cp437.hh"
 #include "console/program_exit.hh"
 
@@ -18,6 +20,7 @@ const DispatchEntry<GlobalCommand> kGlobalKeys[] = {
     {key::AltL, load_command},
     {key::AltS, save_command},
     {key::AltQ, quit_program_command},
+    {key::AltH, assist_command},
 };
 // clang-format on
 
@@ -53,6 +56,7 @@ int run_program(Program& program, std::string_view command_tail, std::string_vie
     explicit CrashCopy(Program& p) { keep_text_on_crash(&p.emergency, &p.editor.text); }
     ~CrashCopy() { keep_text_on_crash(nullptr, nullptr); }
   } crash_copy(program);
+  program.editor.assist.on = load_settings(program.host.settings()).assist;
   console.screen.init_video();
   try {
     GlobalKeyTable<Program> global_commands(program, global_keys());

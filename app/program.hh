@@ -1,6 +1,7 @@
 #pragma once
 // The program's records, all in one object that main creates over a host
 // and passes by reference; a test builds a fresh one over a scripted host.
+#include "app/assist_mode.hh"
 #include "app/emergency_copy.hh"
 #include "compiler/compiler.hh"
 #include "console/console.hh"
@@ -17,7 +18,10 @@ struct Program {
   explicit Program(platform::Host& host)
       : host(host),
         console(host.display(), host.keyboard(), host.system()),
-        link(host.printer_ports()) {}
+        link(host.printer_ports()),
+        assist(console.cases) {
+    editor.assist.source = &assist;
+  }
 
   platform::Host& host;
   Console console;
@@ -27,6 +31,8 @@ struct Program {
   Compiler compiler;
   Link link;
   EmergencyCopy emergency;
+  // What assist mode shows, from a compiler of its own.
+  CompilerAssist assist;
 };
 
 // The commands that GlobalKeys binds, in table order.

@@ -52,7 +52,10 @@ ModuleLink choose_module_link(std::unique_ptr<ports::PpdevAccess> access,
   return result;
 }
 
-RealHost::RealHost() : terminal(real_terminal()) {}
+RealHost::RealHost()
+    : terminal(real_terminal()),
+      settings_file(disk::settings_directory(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"))) {
+}
 
 std::vector<std::string> RealHost::emergency_directories() {
   std::vector<std::string> directories;

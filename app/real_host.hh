@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "disk/settings_file.hh"
 #include "platform/host.hh"
 #include "ports/ppdev_port.hh"
 #include "ports/simulated_port.hh"
@@ -46,8 +47,11 @@ class RealHost : public platform::Host {
   std::string full_screen_problem() override { return terminal.full_screen_problem(); }
   // The working directory, $HOME, then $TMPDIR or /tmp.
   std::vector<std::string> emergency_directories() override;
+  // The settings file under $XDG_CONFIG_HOME or ~/.config.
+  platform::SettingsStore& settings() override { return settings_file; }
 
   terminal::Terminal terminal;
+  disk::SettingsFile settings_file;
   std::unique_ptr<platform::DosFiles> file_services;
   ModuleLink link;
 };

@@ -49,6 +49,7 @@ void clear_image(CompileResult& result) {
   result.debug.store.fill(0);
   result.debug.entry_count = 0;
   result.has_debug = false;
+  result.data_locations.reset();
 }
 
 void finish_first_pass(Compiler& c) {

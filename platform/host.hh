@@ -1,7 +1,7 @@
 #pragma once
 // The host: everything the program runs on, as one object that main builds and hands to
-// the program: the display, the keyboard, the system, the file services and
-// the printer ports with the module link.
+// the program: the display, the keyboard, the system, the file services,
+// the printer ports with the module link and the place for the settings.
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,6 +10,7 @@
 #include "platform/dos_files.hh"
 #include "platform/keyboard.hh"
 #include "platform/printer_ports.hh"
+#include "platform/settings_store.hh"
 #include "platform/system.hh"
 
 namespace brimo::platform {
@@ -30,6 +31,11 @@ class Host {
   // The host's directories where unsaved text may go when it cannot go
   // beside its file, in the order they are tried.
   virtual std::vector<std::string> emergency_directories() { return {}; }
+  // Where the settings are kept between runs; by default nowhere.
+  virtual SettingsStore& settings() {
+    static NoSettings none;
+    return none;
+  }
 };
 
 }  // namespace brimo::platform

@@ -123,12 +123,17 @@ class ScriptedHost : public platform::Host {
   platform::DosFiles& files() override { return *file_services; }
   platform::PrinterPorts& printer_ports() override { return *link_ports; }
   std::string link_notice() override { return "scripted test host"; }
+  platform::SettingsStore& settings() override {
+    return settings_store ? *settings_store : Host::settings();
+  }
 
   ScriptedDisplay screen;
   ScriptedKeyboard keys;
   ScriptedSystem sys;
   std::unique_ptr<platform::DosFiles> file_services;
   std::unique_ptr<platform::PrinterPorts> link_ports;
+  // Where the settings go; none by default.
+  platform::SettingsStore* settings_store = nullptr;
 };
 
 }  // namespace brimo::testing
