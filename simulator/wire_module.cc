@@ -56,6 +56,18 @@ void WireModule::advance_to(uint64_t now_ns) {
   }
 }
 
+uint64_t WireModule::next_event_ns() const {
+  if (stage_ != Stage::Running || !processor_) return kNever;
+  if (count_ == 0) return std::max(program_clock_ns_, processor_->next_step_ns());
+  // The characters go out back to back, each no earlier than it was asked for.
+  uint64_t end = head_start_ns_ + 10 * config_.bit_ns;
+  for (int i = 1; i < count_; ++i) {
+    const Char& c = queue_[(head_ + i) % kQueueSize];
+    end = std::max(end, c.not_before_ns) + 10 * config_.bit_ns;
+  }
+  return end;
+}
+
 void WireModule::run_program(uint64_t until_ns) {
   uint64_t clock = program_clock_ns_;
   std::optional<RecordBytes> record = processor_->run(clock, until_ns);
@@ -65,6 +77,7 @@ void WireModule::run_program(uint64_t until_ns) {
   }
   clock = std::max(clock, program_clock_ns_);
   program_clock_ns_ = clock;
+  if (on_record) on_record(*record);
   queue_sync_run(config_.sync_count, clock);
   queue(kRecordMarker, clock);
   queue_record(*record, clock);
