@@ -104,7 +104,9 @@ void editor_loop(Console& console, Editor& editor, FileState& files,
         files.load_at_start = false;
         continue;
       }
-      code = console.wait_key();
+      // News (the module has stopped) comes as a key of its own, which the
+      // global commands show.
+      code = console.wait_key_or_news();
     }
     entry = run_key(*code, console, editor, files, global_commands);
   }
