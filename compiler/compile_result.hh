@@ -1,9 +1,13 @@
 #pragma once
 // What a successful compile leaves for the module link: the image, the number
 // of image bits that program and gosub_table occupy, the DEBUG descriptors,
-// and whether the program has DEBUG statements.
+// and whether the program has DEBUG statements; beside them, the EEPROM
+// locations that EEPROM directives wrote and where each instruction came
+// from in the text.
+#include <bitset>
 #include <cstdint>
 
+#include "compiler/source_map.hh"
 #include "image/debug_table.hh"
 #include "image/image_format.hh"
 
@@ -14,6 +18,9 @@ struct CompileResult {
   uint16_t program_bits = 0;
   DebugTable debug;
   bool has_debug = false;
+  // Bit a: EEPROM location a holds EEPROM directive data.
+  std::bitset<256> data_locations;
+  SourceMap source;
 };
 
 }  // namespace brimo
