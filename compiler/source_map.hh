@@ -12,7 +12,7 @@
 
 namespace brimo {
 
-struct SourcePlace {
+struct StatementPlace {
   uint16_t bit = 0;       // where the instruction starts in the image
   uint16_t position = 0;  // the text position of the statement's first token
   uint16_t line = 0;      // its line, counted from 1
@@ -36,11 +36,11 @@ class SourceMap {
   void number_lines(const TextView& text);
 
   // The statement whose instruction holds the bit address, when one does.
-  std::optional<SourcePlace> find(uint16_t bit) const;
+  std::optional<StatementPlace> find(uint16_t bit) const;
   int size() const { return count_; }
 
  private:
-  std::array<SourcePlace, kCapacity> places_{};
+  std::array<StatementPlace, kCapacity> places_{};
   int count_ = 0;
   uint16_t end_ = 0;
 };

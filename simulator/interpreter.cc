@@ -280,7 +280,8 @@ bool Interpreter::execute(RecordBytes& record) {
         watcher_->pins_driven(start, uint8_t(latch_ ^ mask), ram_[1]);
       }
       ready_at_ += value_of(d.operands[1]) * kPulseUnitNs;
-      if (watcher_) watcher_->pins_driven(ready_at_, latch_, ram_[1]);
+      if (watcher_)
+        watcher_->pins_driven(start + value_of(d.operands[1]) * kPulseUnitNs, latch_, ram_[1]);
       break;
     case Instruction::Pulsin: {
       const int p = pin_of(0);

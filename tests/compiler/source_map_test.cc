@@ -33,13 +33,13 @@ TEST_F(SourceMapFixture, InstructionsNameTheirLines) {
   };
   for (const Want& w : wants) {
     SCOPED_TRACE(w.bit);
-    const std::optional<SourcePlace> place = r.source.find(w.bit);
+    const std::optional<StatementPlace> place = r.source.find(w.bit);
     ASSERT_TRUE(place);
     EXPECT_EQ(place->line, w.line);
     EXPECT_EQ(source.substr(place->position, std::string(w.starts).size()), w.starts);
   }
   // RETURN follows the GOSUB's number, label and gosub number fields.
-  const std::optional<SourcePlace> ret = r.source.find(uint16_t(r.source.find(64)->bit + 20));
+  const std::optional<StatementPlace> ret = r.source.find(uint16_t(r.source.find(64)->bit + 20));
   ASSERT_TRUE(ret);
   EXPECT_EQ(ret->line, 6);
   EXPECT_EQ(source.substr(ret->position, 6), "RETURN");
