@@ -99,33 +99,33 @@ bool parse_command_line(std::string_view tail, const CaseTables& cases, FileStat
 }
 
 void print_banner(Console& console, std::string_view link_notice) {
-  console.print_inline("`===== BASIC Brimo v" BRIMO_VERSION
-                       "  [/h for help]`"
-                       "===== brimo workbench, copyright (c) 2026 the brimo developers`"
-                       "===== Module link: ~"sv);
+  console.print_text("\r\n===== BASIC Brimo v" BRIMO_VERSION
+                     "  [/h for help]\r\n"
+                     "===== brimo workbench, copyright (c) 2026 the brimo developers\r\n"
+                     "===== Module link: ");
   for (char c : link_notice) {
     uint8_t b = uint8_t(c);
-    // The notice is shown as it is; bytes with a meaning inside texts are left out.
-    if (b >= 32 && b != '~' && b != '`' && b < 0xE0) console.put_char(b);
+    // The notice is shown as it is, without control bytes.
+    if (b >= 32) console.put_char(b);
   }
-  console.print_inline("``~"sv);
+  console.print_text("\r\n\r\n");
 }
 
 void print_usage(Console& console) {
-  console.print_inline(
-      "`Command options: {filename{.???}} {/M}``"
-      "       filename = load filename.BAS`"
-      "   filename.??? = load filename.???`"
-      "             /M = monochrome mode``~"sv);
+  console.print_text(
+      "\r\nCommand options: {filename{.???}} {/M}\r\n\r\n"
+      "       filename = load filename.BAS\r\n"
+      "   filename.??? = load filename.???\r\n"
+      "             /M = monochrome mode\r\n\r\n");
 }
 
 void print_directory_error(Console& console, uint16_t code, std::string_view directory) {
-  console.print_inline("`~"sv);
-  console.print_inline(file_error_message(code).text);
-  console.print_inline(": ~"sv);
+  console.print_text("\r\n");
+  console.print_text(file_error_message(code).text);
+  console.print_text(": ");
   // Every byte shows as its glyph on the console; none is a control there.
   for (char c : directory) console.put_char(uint8_t(c));
-  console.print_inline("``~"sv);
+  console.print_text("\r\n\r\n");
 }
 
 }  // namespace brimo

@@ -1,7 +1,6 @@
 #include "app/compile_error_box.hh"
 
 #include <algorithm>
-#include <array>
 
 #include "console/inline_text.hh"
 #include "editor/redraw.hh"
@@ -22,8 +21,8 @@ void show_compile_error(Console& console, Editor& editor, const CompileError& er
 
   const uint8_t width = error.width;
   // "Run" in TitleText on the bottom row, ending at the text area's right end.
-  const std::array<char, 9> title = {char(width - 3), 2, TEXT_TITLE[0], 'R', 'u', 'n', '~', '~'};
-  console.open_box(width, 3, PlacedText(title.data(), 8));
+  const PlacedRun title[] = {{uint8_t(width - 3), 2, ColourRole::TitleText, "Run"}};
+  console.open_box(width, 3, title);
   console.at_box(0, 0);
   console.print_error(error.message);
   console.at_box(0, 2);

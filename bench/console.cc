@@ -5,21 +5,21 @@
 
 #include "testing/scripted.hh"
 
-using namespace std::literals;
+namespace {
+// The Load box's texts.
+constexpr auto kLoadBox = brimo::joined(
+    std::array<brimo::PlacedRun, 1>{{{12, 0, brimo::ColourRole::DialogText, "Filename"}}},
+    brimo::go_cancel_hints(4),
+    std::array<brimo::PlacedRun, 1>{{{28, 4, brimo::ColourRole::TitleText, "Load"}}});
+}  // namespace
 
 static void BM_OpenBoxWithTexts(benchmark::State& state) {
   brimo::testing::ScriptedHost host;
   brimo::Console console(host.display(), host.keyboard(), host.system());
   console.screen.init_video();
   for (auto _ : state) {
-    // clang-format off
-    console.open_box(32, 5,
-                     "\x0C\x00" TEXT_DIALOG "Filename~"
-                     "\x00\x04" TEXT_KEY "ENTER" TEXT_DIALOG " Go   " TEXT_KEY "ESC" TEXT_DIALOG
-                     " Cancel~"
-                     "\x1C\x04" TEXT_TITLE "Load~~"sv);
+    console.open_box(32, 5, kLoadBox);
     benchmark::DoNotOptimize(host.screen.grid.data());
-    // clang-format on
   }
 }
 BENCHMARK(BM_OpenBoxWithTexts);

@@ -127,8 +127,7 @@ struct EditorGrid {
 void start_renderer(TerminalScreen& screen, int fd, const char* term = "xterm-256color") {
   std::setlocale(LC_CTYPE, "C.UTF-8");
   screen.start(fd, fd, term, true);
-  // As the terminal does at its start: the editor's text in the default colours.
-  screen.adopt_default_colours(0x13, 250);
+  screen.resize(kCols, kRows);
 }
 
 void BM_FirstFullFrame(benchmark::State& state) {

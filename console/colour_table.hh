@@ -50,11 +50,6 @@ enum class FrameChar : uint8_t {
   ProgressBack,
 };
 
-// The colour code of a role inside an InlineText is 0xE0 + role.
-constexpr uint8_t colour_code(ColourRole role) {
-  return uint8_t(0xE0 + uint8_t(role));
-}
-
 struct ColourTable {
   std::array<uint8_t, 36> bytes;
   uint8_t attr(ColourRole role) const { return bytes[uint8_t(role)]; }

@@ -8,6 +8,7 @@ Console::Console(platform::Display& display, platform::Keyboard& keyboard, platf
     : cases(build_case_tables(system)), screen(display), keyboard_(keyboard) {}
 
 std::optional<KeyCode> Console::poll_key() {
+  if (screen.follow_display_size()) throw ScreenResized{};
   if (!keyboard_.key_waiting()) return std::nullopt;
   platform::RawKey raw = keyboard_.read_key();
   bool shift = raw.ch == 0 || raw.ch == 8 ? keyboard_.shift_held() : false;
@@ -53,32 +54,22 @@ KeyCode Console::wait_key_upper() {
   return code;
 }
 
+void Console::print_text(std::string_view text) {
+  for (char c : text) put_char(uint8_t(c));
+}
+
 void Console::print_inline(InlineText text) {
-  for (char c : text) {
-    uint8_t b = uint8_t(c);
-    if (b == '~') return;
-    if (b >= 0xE0) {
-      screen.attr = screen.colours.bytes[b - 0xE0];
-    } else if (b == '`') {
-      put_char('\r');
-      put_char('\n');
-    } else {
-      put_char(b);
-    }
+  for (const TextRun& run : text) {
+    set_colour(run.role);
+    print_text(run.text);
   }
 }
 
 void Console::print_placed(PlacedText text) {
-  size_t i = 0;
-  while (i < text.size() && text[i] != '~') {
-    if (i + 1 >= text.size()) return;
-    at_box(uint8_t(text[i]), uint8_t(text[i + 1]));
-    i += 2;
-    InlineText entry = text.substr(i);
-    print_inline(entry);
-    size_t end = entry.find('~');
-    if (end == InlineText::npos) return;
-    i += end + 1;
+  for (const PlacedRun& run : text) {
+    at_box(run.column, run.row);
+    set_colour(run.role);
+    print_text(run.text);
   }
 }
 
@@ -119,16 +110,14 @@ void Console::print_spaces(uint8_t count) {
 
 void Console::hit_any_key() {
   set_colour(ColourRole::DialogKey);
-  for (char c : std::string_view("Hit any key")) put_char(uint8_t(c));
+  print_text("Hit any key");
   flush_and_wait_key();
 }
 
-void Console::print_error(InlineText message) {
+void Console::print_error(std::string_view message) {
   set_colour(ColourRole::ErrorText);
-  for (char c : std::string_view("ERROR ")) put_char(uint8_t(c));
-  put_char(0x04);
-  put_char(' ');
-  print_inline(message);
+  print_text("ERROR \x04 ");
+  print_text(message);
 }
 
 }  // namespace brimo

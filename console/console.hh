@@ -37,6 +37,12 @@ struct WakePace {
 // the module does at once, seldom enough to cost nothing to speak of.
 inline constexpr WakePace kKeyWaitPace{std::chrono::milliseconds(100), std::nullopt};
 
+// Thrown from the keyboard operations when the display has changed size (a
+// resized terminal window), once the screen has taken the new size. The
+// editor loop catches it: a dialog that waited for the key is closed, and
+// the editor screen is laid out again.
+struct ScreenResized {};
+
 class Console {
  public:
   Console(platform::Display& display, platform::Keyboard& keyboard, platform::System& system);
@@ -45,7 +51,8 @@ class Console {
   Screen screen;
   DialogBox box;
 
-  // Keyboard. Every wait lets the background work run while it waits.
+  // Keyboard. Each throws ScreenResized when the display changed size; every
+  // wait lets the background work run while it waits.
   std::optional<KeyCode> poll_key();
   KeyCode wait_key();
   // wait_key, but after every run of the background work it stops as soon
@@ -66,13 +73,15 @@ class Console {
   }
 
   // Dialogs.
+  // The characters as they are, in the current colour.
+  void print_text(std::string_view text);
   void print_inline(InlineText text);
   void print_placed(PlacedText text);
   void open_box(uint8_t width, uint8_t height, PlacedText text);
   void repeat_char(uint8_t ch, uint8_t count);
   void print_spaces(uint8_t count);
   void hit_any_key();
-  void print_error(InlineText message);
+  void print_error(std::string_view message);
 
   platform::Keyboard& keyboard() { return keyboard_; }
   // What the host does while keys are awaited (none: nothing).

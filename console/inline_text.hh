@@ -1,29 +1,50 @@
 #pragma once
-// The stored form of every message.
+// The stored form of every message, as data.
 //
-// An InlineText is a byte string ended by "~": a byte from 0xE0 up sets the
-// attribute to that colour role's entry, a backquote prints CR LF, every other
-// byte is printed. A PlacedText is a list of (column offset, row offset,
-// InlineText) entries relative to the last box, ended by "~" where the next
-// column offset would stand.
-//
-// Texts are written as string_view literals ("..."sv, so that offsets of 0
-// survive); end a literal after every \x escape, since a following hex digit
-// would otherwise join the escape.
+// An InlineText is a list of runs, each a string in one colour role, printed
+// one after the other at the output position. A PlacedText is a list of runs
+// each placed at a column and row of the last box opened. Message strings
+// themselves hold only the characters shown; line ends of the console texts
+// (the banner, the command options) are written as CR LF.
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
 #include <string_view>
+
+#include "console/colour_table.hh"
 
 namespace brimo {
 
-using InlineText = std::string_view;
-using PlacedText = std::string_view;
+struct TextRun {
+  ColourRole role;
+  std::string_view text;
+};
+using InlineText = std::span<const TextRun>;
+
+struct PlacedRun {
+  uint8_t column;  // from the box's origin
+  uint8_t row;
+  ColourRole role;
+  std::string_view text;
+};
+using PlacedText = std::span<const PlacedRun>;
+
+// The hints of a dialog that takes a line: "ENTER Go   ESC Cancel" on a row.
+constexpr std::array<PlacedRun, 4> go_cancel_hints(uint8_t row) {
+  return {{{0, row, ColourRole::DialogKey, "ENTER"},
+           {5, row, ColourRole::DialogText, " Go   "},
+           {11, row, ColourRole::DialogKey, "ESC"},
+           {14, row, ColourRole::DialogText, " Cancel"}}};
+}
+
+// Several placed texts as one, for boxes that share some of theirs.
+template <size_t... N>
+constexpr std::array<PlacedRun, (N + ...)> joined(const std::array<PlacedRun, N>&... parts) {
+  std::array<PlacedRun, (N + ...)> out{};
+  size_t i = 0;
+  ((std::copy(parts.begin(), parts.end(), out.begin() + i), i += N), ...);
+  return out;
+}
 
 }  // namespace brimo
-
-// Colour codes for use inside text literals.
-#define TEXT_DIALOG "\xE0"
-#define TEXT_KEY "\xE1"
-#define TEXT_CHOICE "\xE2"
-#define TEXT_ERROR "\xE3"
-#define TEXT_TITLE "\xE4"
-#define TEXT_DEBUG_IDLE "\xEC"
-#define TEXT_DEBUG_RECEIVE "\xED"

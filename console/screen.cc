@@ -21,11 +21,47 @@ void Screen::init_video() {
   }
   cells_ = display_.cells();
   display_.set_cursor_shape(0x20, 0);
+  take_size();
+  save_screen();
+}
+
+void Screen::take_size() {
   columns = display_.columns();
   uint8_t last = display_.last_row();
   rows = last == 0 ? 25 : uint8_t(last + 1);
   for (int r = 0; r < rows; ++r) row_offsets_[r] = uint16_t(r * columns);
-  save_screen();
+}
+
+bool Screen::follow_display_size() {
+  if (!full_screen || !display_.size_changed()) return false;
+  const int old_columns = columns, old_rows = rows;
+  display_.take_new_size();
+  cells_ = display_.cells();
+  take_size();
+  // The copy moves row by row within its storage: towards the end when rows
+  // get longer (from the last row on), towards the start otherwise.
+  Cell* save = screen_save_.get();
+  const Cell blank{0x20, 0x07};
+  auto move_row = [&](int r) {
+    Cell* to = save + size_t(r) * columns;
+    if (r >= old_rows) {
+      std::fill(to, to + columns, blank);
+      return;
+    }
+    const Cell* from = save + size_t(r) * old_columns;
+    int kept = std::min(old_columns, int(columns));
+    if (to > from)
+      std::copy_backward(from, from + kept, to + kept);
+    else if (to < from)
+      std::copy(from, from + kept, to);
+    std::fill(to + kept, to + columns, blank);
+  };
+  if (columns > old_columns) {
+    for (int r = rows - 1; r >= 0; --r) move_row(r);
+  } else {
+    for (int r = 0; r < rows; ++r) move_row(r);
+  }
+  return true;
 }
 
 void Screen::restore_video() {

@@ -34,8 +34,25 @@ class Screen {
   void put_cells(uint8_t row, uint8_t col, const Cell* cells, uint16_t n);
   void save_screen();
   void restore_screen();
+  // When the display has another size (a resized terminal window): takes it,
+  // lays the rows and the startup copy out at that size (cut or padded with
+  // blank cells) and returns true. In full-screen mode only.
+  bool follow_display_size();
   // Shows the cells now, before work that waits for no key.
   void update() { display_.update(); }
+  // The same when the last update is old enough.
+  void update_if_due() { display_.update_if_due(); }
+  // Shows the cells should the work of the guard's lifetime take a while.
+  class Busy {
+   public:
+    explicit Busy(Screen& screen) : display_(screen.display_) { display_.busy_begin(); }
+    ~Busy() { display_.busy_end(); }
+    Busy(const Busy&) = delete;
+    Busy& operator=(const Busy&) = delete;
+
+   private:
+    platform::Display& display_;
+  };
 
   void set_colour(ColourRole role) { attr = colours.attr(role); }
   uint8_t colour(ColourRole role) const { return colours.attr(role); }
@@ -48,6 +65,9 @@ class Screen {
   platform::Display& display() { return display_; }
 
  private:
+  // Columns, rows and row offsets from the display.
+  void take_size();
+
   platform::Display& display_;
   Cell* cells_ = nullptr;
   std::array<uint16_t, 256> row_offsets_{};

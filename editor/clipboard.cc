@@ -4,20 +4,15 @@
 
 namespace brimo {
 
-using namespace std::string_view_literals;
-
 namespace {
 
 // Title at the right end of the hint row; the message goes to the first row.
-constexpr PlacedText kPasteBox = "\x1B\x02" TEXT_TITLE
-                                 "Paste~"
-                                 "\x00\x00~"
-                                 "~"sv;
-constexpr InlineText kOverflow = "Internal buffer overflow~"sv;
+constexpr PlacedRun kPasteBox[] = {{27, 2, ColourRole::TitleText, "Paste"}};
 
 void show_overflow(Console& console) {
   console.open_box(32, 3, kPasteBox);
-  console.print_error(kOverflow);
+  console.at_box(0, 0);
+  console.print_error("Internal buffer overflow");
   console.at_box(0, 2);
   console.hit_any_key();
 }

@@ -45,6 +45,13 @@ PassEntry run_command(KeyCode code, Console& console, Editor& editor, FileState&
   return PassEntry::RestartPoint;
 }
 
+// The text window of the screen's size. A screen too small for the frame
+// still gets one text cell rather than a window size that wrapped around.
+void fit_window(EditorState& state, const Screen& screen) {
+  state.window_width = uint16_t(screen.columns > 4 ? screen.columns - 4 : 1);
+  state.window_height = uint16_t(screen.rows > 4 ? screen.rows - 4 : 1);
+}
+
 // Brackets one command for the edit history, also when the command ends the
 // program part-way.
 class CommandStep {
@@ -75,40 +82,54 @@ PassEntry run_key(KeyCode code, Console& console, Editor& editor, FileState& fil
 void editor_loop(Console& console, Editor& editor, FileState& files,
                  GlobalCommands& global_commands) {
   EditorState& state = editor.state;
-  // A screen too small for the frame still gets one text cell rather than a
-  // window size that wrapped around.
-  const Screen& screen = console.screen;
-  state.window_width = uint16_t(screen.columns > 4 ? screen.columns - 4 : 1);
-  state.window_height = uint16_t(screen.rows > 4 ? screen.rows - 4 : 1);
+  fit_window(state, console.screen);
   // Until the first redraw the keyboard is not polled: the screen must show
   // before anything typed ahead is handled.
   bool first_pass = true;
   PassEntry entry = PassEntry::RestartPoint;
+  // A new screen size is taken at a key wait: the window is fitted to it and
+  // the pass runs again, the selection not aged by it. A command that waited
+  // for the key (a dialog) is abandoned, and its box goes with the redraw.
+  bool resized = false;
   for (;;) {
     if (entry == PassEntry::RestartPoint) state.goal_column_valid = false;
     scroll_to_cursor(editor);
-    if (state.cursor == state.anchor) {
+    if (resized) {
+      resized = false;
+    } else if (state.cursor == state.anchor) {
       state.selection_count = 0;
     } else if (state.selection_count > 0) {
       --state.selection_count;
     }
     std::optional<KeyCode> code;
-    if (!first_pass) code = console.poll_key();
-    if (!code) {
-      redraw_editor(console, editor);
-      first_pass = false;
-      if (files.load_at_start) {
-        // The file named on the command line is loaded right after the first
-        // redraw, by the load command itself, which clears the request.
-        entry = run_key(key::AltL, console, editor, files, global_commands);
-        files.load_at_start = false;
-        continue;
+    try {
+      if (!first_pass) code = console.poll_key();
+      if (!code) {
+        redraw_editor(console, editor);
+        first_pass = false;
+        if (files.load_at_start) {
+          // The file named on the command line is loaded right after the first
+          // redraw, by the load command itself, which clears the request.
+          entry = run_key(key::AltL, console, editor, files, global_commands);
+          files.load_at_start = false;
+          continue;
+        }
+        // News (the module has stopped) comes as a key of its own, which
+        // the global commands show.
+        code = console.wait_key_or_news();
       }
-      // News (the module has stopped) comes as a key of its own, which the
-      // global commands show.
-      code = console.wait_key_or_news();
+    } catch (const ScreenResized&) {
+      files.load_at_start = false;
+      fit_window(state, console.screen);
+      resized = true;
+      continue;
     }
-    entry = run_key(*code, console, editor, files, global_commands);
+    try {
+      entry = run_key(*code, console, editor, files, global_commands);
+    } catch (const ScreenResized&) {
+      fit_window(state, console.screen);
+      entry = PassEntry::RestartPoint;
+    }
   }
 }
 

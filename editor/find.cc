@@ -4,22 +4,16 @@
 
 namespace brimo {
 
-using namespace std::literals;
-
 namespace {
 
-// clang-format off
-constexpr PlacedText kFindBox =
-    "\x09" "\x00" TEXT_DIALOG "String to Find~"
-    "\x07" "\x04" "Replacement String~"
-    "\x00" "\x08" TEXT_KEY "ESC" TEXT_DIALOG " Cancel~"
-    "\x1C" "\x08" TEXT_TITLE "Find~"
-    "~"sv;
-
-constexpr PlacedText kGoHints =
-    "\x00" "\x08" TEXT_KEY "ENTER" TEXT_DIALOG " Go   " TEXT_KEY "ESC" TEXT_DIALOG " Cancel~"
-    "~"sv;
-// clang-format on
+constexpr PlacedRun kFindBox[] = {
+    {9, 0, ColourRole::DialogText, "String to Find"},
+    {7, 4, ColourRole::DialogText, "Replacement String"},
+    {0, 8, ColourRole::DialogKey, "ESC"},
+    {3, 8, ColourRole::DialogText, " Cancel"},
+    {28, 8, ColourRole::TitleText, "Find"},
+};
+constexpr auto kGoHints = go_cancel_hints(8);
 
 constexpr uint8_t kFieldCells = 32;
 
@@ -53,7 +47,8 @@ void find_dialog(Console& console, Editor& editor) {
     return;
   }
   console.at_box(0, 8);
-  console.print_inline(TEXT_DIALOG "Searching...~"sv);
+  console.set_colour(ColourRole::DialogText);
+  console.print_text("Searching...");
   console.print_spaces(9);
 
   // The replacement goes into the clipboard, so that Alt-V replaces a match.

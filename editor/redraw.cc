@@ -10,10 +10,14 @@ using namespace std::string_view_literals;
 
 namespace {
 
-constexpr InlineText kMenuKeys =
-    TEXT_DIALOG " " TEXT_KEY "R" TEXT_DIALOG "un " TEXT_KEY "L" TEXT_DIALOG "oad " TEXT_KEY
-                "S" TEXT_DIALOG "ave " TEXT_KEY "Q" TEXT_DIALOG "uit~"sv;
-constexpr InlineText kMenuTitle = TEXT_TITLE "BASIC Brimo ~"sv;
+constexpr TextRun kMenuKeys[] = {
+    {ColourRole::DialogText, " "},    {ColourRole::DialogKey, "R"},
+    {ColourRole::DialogText, "un "},  {ColourRole::DialogKey, "L"},
+    {ColourRole::DialogText, "oad "}, {ColourRole::DialogKey, "S"},
+    {ColourRole::DialogText, "ave "}, {ColourRole::DialogKey, "Q"},
+    {ColourRole::DialogText, "uit"},
+};
+constexpr TextRun kMenuTitle[] = {{ColourRole::TitleText, "BASIC Brimo "}};
 // The menu line's cells other than the spaces between its two parts.
 constexpr int kMenuFixedCells = 19 + 12;
 
@@ -127,26 +131,6 @@ void draw_menu_line(Console& console) {
   console.print_inline(kMenuTitle);
 }
 
-// The display column of a position as the redraw counts it, wider than 16
-// bits: 8,192 TABs reach column 65,536. The text's own column wraps at
-// 65,536, but across fewer than 8,192 characters a column grows by less than
-// that, so the wrapped columns of places that close together differ by the
-// exact width between them.
-uint32_t display_column(const TextBuffer& text, uint16_t p) {
-  constexpr uint16_t kExactSpan = 8191;
-  uint16_t from = text.line_start(p);
-  uint16_t from_column = 0;  // as the text counts it, wrapped
-  uint32_t column = 0;
-  while (p - from > kExactSpan) {
-    const uint16_t to = uint16_t(from + kExactSpan);
-    const uint16_t to_column = text.display_column(to);
-    column += uint16_t(to_column - from_column);
-    from = to;
-    from_column = to_column;
-  }
-  return column + uint16_t(text.display_column(p) - from_column);
-}
-
 }  // namespace
 
 void scroll_to_cursor(Editor& editor) {
@@ -154,7 +138,8 @@ void scroll_to_cursor(Editor& editor) {
   const TextBuffer& text = editor.text;
   const uint16_t cursor = state.cursor;
 
-  const uint32_t x = display_column(text, cursor);
+  // The redraw counts columns wider than 16 bits: 8,192 TABs reach 65,536.
+  const uint32_t x = text.wide_display_column(cursor);
   if (x < state.left_column) {
     state.left_column = x;
   } else if (x >= state.left_column + state.window_width) {

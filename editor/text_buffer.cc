@@ -142,21 +142,21 @@ uint16_t TextBuffer::next_line_start(uint16_t p) const {
   return e == text_length_ ? line_start(p) : uint16_t(e + 1);
 }
 
-uint16_t TextBuffer::display_column(uint16_t p) const {
+uint32_t TextBuffer::wide_display_column(uint16_t p) const {
   // Runs without a TAB advance one column per character.
-  uint16_t column = 0;
+  uint32_t column = 0;
   uint16_t q = line_start(p);
   while (q < p) {
     uint16_t run_end = q < gap_start_ && gap_start_ < p ? gap_start_ : p;
     const uint8_t* run = storage_.get() + offset_of(q);
     auto* tab = static_cast<const uint8_t*>(std::memchr(run, '\t', run_end - q));
     if (!tab) {
-      column = uint16_t(column + (run_end - q));
+      column += uint32_t(run_end - q);
       q = run_end;
       continue;
     }
-    column = uint16_t(column + (tab - run));
-    column = advance_column(column, '\t');
+    column += uint32_t(tab - run);
+    column = (column | 7) + 1;
     q = uint16_t(q + (tab - run) + 1);
   }
   return column;

@@ -74,7 +74,9 @@ class TextBuffer {
   static uint16_t advance_column(uint16_t column, uint8_t ch) {
     return ch == '\t' ? uint16_t((column | 7) + 1) : uint16_t(column + 1);
   }
-  uint16_t display_column(uint16_t p) const;
+  uint16_t display_column(uint16_t p) const { return uint16_t(wide_display_column(p)); }
+  // The same column without the 16-bit wrap: 8,192 TABs reach 65,536.
+  uint32_t wide_display_column(uint16_t p) const;
   uint16_t seek_goal_column(uint16_t p, uint16_t goal_column) const;
 
   // Conversions between the edit form and the file form, used by a save

@@ -10,21 +10,15 @@
 
 namespace brimo {
 
-using namespace std::literals;
-
 namespace {
 
-// clang-format off
-#define FILE_BOX_TEXTS                                                                \
-  "\x0C" "\x00" TEXT_DIALOG "Filename~"                                               \
-  "\x00" "\x04" TEXT_KEY "ENTER" TEXT_DIALOG " Go   " TEXT_KEY "ESC" TEXT_DIALOG " Cancel~" \
-  "\x1C" "\x04" TEXT_TITLE
-// clang-format on
-
-constexpr PlacedText kLoadBox = FILE_BOX_TEXTS "Load~~"sv;
-constexpr PlacedText kSaveBox = FILE_BOX_TEXTS "Save~~"sv;
-
-#undef FILE_BOX_TEXTS
+constexpr std::array<PlacedRun, 1> kCaption = {{{12, 0, ColourRole::DialogText, "Filename"}}};
+constexpr auto kLoadBox =
+    joined(kCaption, go_cancel_hints(4),
+           std::array<PlacedRun, 1>{{{28, 4, ColourRole::TitleText, "Load"}}});
+constexpr auto kSaveBox =
+    joined(kCaption, go_cancel_hints(4),
+           std::array<PlacedRun, 1>{{{28, 4, ColourRole::TitleText, "Save"}}});
 
 constexpr uint8_t kNameCells = 32;
 
@@ -47,13 +41,19 @@ void file_dialog(FileContext& context, FileTask task) {
     return;
   }
   console.at_box(0, 4);
-  console.print_inline(TEXT_DIALOG "Working...~"sv);
+  console.set_colour(ColourRole::DialogText);
+  console.print_text("Working...");
   console.print_spaces(18);
   // A read or a write can take a while: the user sees "Working..." meanwhile.
-  console.screen.update();
-  FileResult result =
-      saving ? save_file(context.dos, files.file_name.data(), context.editor.text)
-             : load_file(context.dos, files.file_name.data(), context.editor, context.load_area);
+  // The box of the startup load would only pass by before the text when the
+  // load is quick, so it shows only once the load has taken a moment.
+  if (task != FileTask::StartupLoad) console.screen.update();
+  FileResult result = [&] {
+    Screen::Busy busy(console.screen);
+    return saving
+               ? save_file(context.dos, files.file_name.data(), context.editor.text)
+               : load_file(context.dos, files.file_name.data(), context.editor, context.load_area);
+  }();
   if (!result.ok) {
     if (!saving && result.code != platform::dos_error::FileNotFound) files.file_name = name_before;
     show_file_error(console, result.code);

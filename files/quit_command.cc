@@ -6,17 +6,18 @@
 
 namespace brimo {
 
-using namespace std::literals;
-
 namespace {
 
-// clang-format off
-constexpr PlacedText kQuitBox =
-    "\x00" "\x00" TEXT_DIALOG "Save first?   " TEXT_KEY "Y" TEXT_DIALOG "es/" TEXT_KEY "N" TEXT_DIALOG "o~"
-    "\x00" "\x02" TEXT_KEY "ESC" TEXT_DIALOG " Cancel~"
-    "\x10" "\x02" TEXT_TITLE "Quit~"
-    "~"sv;
-// clang-format on
+constexpr PlacedRun kQuitBox[] = {
+    {0, 0, ColourRole::DialogText, "Save first?   "},
+    {14, 0, ColourRole::DialogKey, "Y"},
+    {15, 0, ColourRole::DialogText, "es/"},
+    {18, 0, ColourRole::DialogKey, "N"},
+    {19, 0, ColourRole::DialogText, "o"},
+    {0, 2, ColourRole::DialogKey, "ESC"},
+    {3, 2, ColourRole::DialogText, " Cancel"},
+    {16, 2, ColourRole::TitleText, "Quit"},
+};
 
 // Each answer ends the prompt.
 using QuitAnswer = void (*)(FileContext&);

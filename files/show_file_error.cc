@@ -8,17 +8,17 @@ using namespace std::literals;
 
 namespace {
 
-const FileErrorMessage kDiskFull{7, "Disk full~"sv};
+const FileErrorMessage kDiskFull{7, "Disk full"sv};
 
 const DispatchEntry<FileErrorMessage> kDosErrorTable[] = {
     {0x00, kDiskFull},
-    {0x02, {5, "File not found~"sv}},
-    {0x03, {5, "Path not found~"sv}},
-    {0x04, {2, "No handles available~"sv}},
-    {0x05, {5, "Access denied~"sv}},
-    {0x06, {5, "Invalid handle~"sv}},
-    {0x0C, {2, "Invalid access code~"sv}},
-    {0xFF, {0, "Internal buffer overflow~"sv}},
+    {0x02, {5, "File not found"sv}},
+    {0x03, {5, "Path not found"sv}},
+    {0x04, {2, "No handles available"sv}},
+    {0x05, {5, "Access denied"sv}},
+    {0x06, {5, "Invalid handle"sv}},
+    {0x0C, {2, "Invalid access code"sv}},
+    {0xFF, {0, "Internal buffer overflow"sv}},
 };
 
 }  // namespace

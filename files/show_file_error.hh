@@ -1,15 +1,15 @@
 #pragma once
 // File error codes as the messages of the load and save dialog.
 #include <cstdint>
+#include <string_view>
 
 #include "console/console.hh"
-#include "console/inline_text.hh"
 
 namespace brimo {
 
 struct FileErrorMessage {
   uint8_t leading_spaces;
-  InlineText text;
+  std::string_view text;
 };
 
 // The message of a code through DosErrorTable; a code it does not hold reads

@@ -13,25 +13,13 @@ namespace {
 constexpr uint8_t kIndicatorCol = 15;
 constexpr uint8_t kIndicator = 0x04;
 
-// The hint row as a PlacedText; its row offset depends on the window height.
-struct HintRow {
-  std::array<char, 48> bytes{};
-  size_t size = 0;
-
-  explicit HintRow(uint8_t row) {
-    auto entry = [&](uint8_t col, std::string_view text) {
-      bytes[size++] = char(col);
-      bytes[size++] = char(row);
-      for (char c : text) bytes[size++] = c;
-      bytes[size++] = '~';
-    };
-    entry(0, TEXT_KEY "Key" TEXT_DIALOG " Exit");
-    entry(kIndicatorCol, TEXT_DEBUG_IDLE "\x04");
-    entry(23, TEXT_TITLE "DEBUG Run");
-    bytes[size++] = '~';
-  }
-  PlacedText text() const { return PlacedText(bytes.data(), size); }
-};
+// The hint row; its row offset depends on the window height.
+constexpr std::array<PlacedRun, 4> hint_texts(uint8_t row) {
+  return {{{0, row, ColourRole::DialogKey, "Key"},
+           {3, row, ColourRole::DialogText, " Exit"},
+           {kIndicatorCol, row, ColourRole::DebugIdle, "\x04"},
+           {23, row, ColourRole::TitleText, "DEBUG Run"}}};
+}
 
 void redraw_text(Console& console, const DebugText& text) {
   console.set_colour(ColourRole::DialogText);
@@ -52,7 +40,7 @@ uint8_t debug_rows(uint8_t screen_rows) {
 void debug_display(Console& console, Link& link, LinkPort port, const DebugTable& table) {
   const uint8_t rows = debug_rows(console.screen.rows);
   const uint8_t hint_row = uint8_t(rows + 1);
-  console.open_box(32, uint8_t(rows + 2), HintRow(hint_row).text());
+  console.open_box(32, uint8_t(rows + 2), hint_texts(hint_row));
   DebugText text(rows);
   // Keys typed while "Connecting..." or "Downloading..." showed are not the
   // key that ends a window the user has not seen yet.

@@ -7,23 +7,21 @@ namespace brimo {
 
 namespace {
 
-using namespace std::literals;
-
 constexpr uint8_t kProgressCell = 0xB1;
 
-constexpr PlacedText kRunWindow =
-    "\x00\x02" TEXT_DIALOG "Connecting...~\x1D\x02" TEXT_TITLE "Run~~"sv;
-constexpr PlacedText kPotWindow =
-    "\x00\x02" TEXT_DIALOG "Connecting...~\x1D\x02" TEXT_TITLE "Pot~~"sv;
-constexpr PlacedText kDownloading = "\x00\x02" TEXT_DIALOG "Downloading...~~"sv;
+constexpr PlacedRun kRunWindow[] = {{0, 2, ColourRole::DialogText, "Connecting..."},
+                                    {29, 2, ColourRole::TitleText, "Run"}};
+constexpr PlacedRun kPotWindow[] = {{0, 2, ColourRole::DialogText, "Connecting..."},
+                                    {29, 2, ColourRole::TitleText, "Pot"}};
+constexpr PlacedRun kDownloading[] = {{0, 2, ColourRole::DialogText, "Downloading..."}};
 
 struct DownloadError {
   uint8_t leading_spaces;
-  InlineText message;
+  std::string_view message;
 };
-constexpr DownloadError kHardwareNotFound{3, "Hardware not found   ~"};
-constexpr DownloadError kWrongFirmware{0, "Firmware not version 1.1~"};
-constexpr DownloadError kVerifyFailed{2, "EEPROM verify failed  ~"};
+constexpr DownloadError kHardwareNotFound{3, "Hardware not found   "};
+constexpr DownloadError kWrongFirmware{0, "Firmware not version 1.1"};
+constexpr DownloadError kVerifyFailed{2, "EEPROM verify failed  "};
 
 // The window's row 2 and progress bar follow the download as it goes.
 class ProgressBar : public DownloadProgress {

@@ -14,18 +14,15 @@ namespace brimo {
 
 namespace {
 
-using namespace std::literals;
-
-constexpr PlacedText kPinDialog =
-    "\x06\x00" TEXT_DIALOG
-    "Pin:~"
-    "\x00\x02" TEXT_KEY "ENTER" TEXT_DIALOG " Go   " TEXT_KEY "ESC" TEXT_DIALOG
-    " Cancel~"
-    "\x1D\x02" TEXT_TITLE "Pot~~"sv;
-constexpr PlacedText kPotWindow =
-    "\x00\x02" TEXT_KEY "SPACE" TEXT_DIALOG " Mode   " TEXT_KEY "ESC" TEXT_DIALOG
-    " Exit~"
-    "\x1D\x02" TEXT_TITLE "Pot~~"sv;
+constexpr std::array<PlacedRun, 1> kPinCaption = {{{6, 0, ColourRole::DialogText, "Pin:"}}};
+constexpr std::array<PlacedRun, 1> kPotTitle = {{{29, 2, ColourRole::TitleText, "Pot"}}};
+constexpr auto kPinDialog = joined(kPinCaption, go_cancel_hints(2), kPotTitle);
+constexpr auto kPotWindow =
+    joined(std::array<PlacedRun, 4>{{{0, 2, ColourRole::DialogKey, "SPACE"},
+                                     {5, 2, ColourRole::DialogText, " Mode   "},
+                                     {13, 2, ColourRole::DialogKey, "ESC"},
+                                     {16, 2, ColourRole::DialogText, " Exit"}}},
+           kPotTitle);
 
 enum class PotMode { Scale, Reading };
 
@@ -55,10 +52,6 @@ bool choose_pin(Console& console, uint8_t& pin) {
   }
 }
 
-void print_text(Console& console, std::string_view text) {
-  for (char c : text) console.put_char(uint8_t(c));
-}
-
 void pad_to(Console& console, uint8_t last_col) {
   while (console.screen.out_col <= console.box.origin_col + last_col) console.put_char(' ');
 }
@@ -70,15 +63,15 @@ void draw_readout(Console& console, PotMode mode, uint8_t scale, uint8_t reading
   };
   console.at_box(2, 0);
   caption(PotMode::Scale);
-  print_text(console, "Scale");
+  console.print_text("Scale");
   console.set_colour(ColourRole::DialogText);
-  print_text(console, " = ");
+  console.print_text(" = ");
   write_decimal(scale, out);
   pad_to(console, 16);
   caption(PotMode::Reading);
-  print_text(console, "Reading");
+  console.print_text("Reading");
   console.set_colour(ColourRole::DialogText);
-  print_text(console, " = ");
+  console.print_text(" = ");
   if (mode == PotMode::Reading) write_decimal(reading, out);
   pad_to(console, 30);
 }

@@ -47,10 +47,23 @@ class Display {
   // the last update is old enough; cheap enough to call as often as one
   // likes.
   virtual void update_if_due() {}
+  // Around work that waits for nothing and may or may not take a while (a
+  // file read): what the user sees is brought up to date should the work
+  // last longer than a moment, so that quick work costs nothing on the
+  // screen. Every busy_begin is followed by a busy_end.
+  virtual void busy_begin() { update(); }
+  virtual void busy_end() {}
 
   // Full-screen mode begins or ends (the terminal's alternate screen).
   virtual void enter_full_screen() {}
   virtual void leave_full_screen() {}
+
+  // The display has another size than its cells (a terminal window that was
+  // resized); take_new_size lays the cells out afresh at that size, after
+  // which columns() and last_row() report it. A display never changes size
+  // on its own: the cells keep their layout until the program takes it.
+  virtual bool size_changed() { return false; }
+  virtual void take_new_size() {}
 };
 
 }  // namespace brimo::platform

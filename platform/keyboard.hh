@@ -16,11 +16,12 @@ class Keyboard {
   virtual ~Keyboard() = default;
   // Whether a key is waiting; never waits.
   virtual bool key_waiting() = 0;
-  // Blocks until a key is waiting (without spinning).
+  // Blocks until a key is waiting or the display changed size (without
+  // spinning).
   virtual void wait_for_key() = 0;
-  // Blocks until a key is waiting (true) or `timeout` has passed (false),
-  // so that work due meanwhile can be done. A keyboard that cannot time its
-  // wait waits for the key.
+  // Blocks until a key is waiting or the display changed size (true), or
+  // `timeout` has passed (false), so that work due meanwhile can be done.
+  // A keyboard that cannot time its wait waits for the key.
   virtual bool wait_for_key_for(std::chrono::nanoseconds timeout) {
     (void)timeout;
     wait_for_key();

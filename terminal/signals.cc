@@ -20,6 +20,8 @@ namespace {
 
 volatile sig_atomic_t pending_end = 0;
 volatile sig_atomic_t pending_resize = 0;
+volatile sig_atomic_t pending_stop = 0;
+volatile sig_atomic_t pending_continue = 0;
 int wake_pipe[2] = {-1, -1};
 
 struct CrashRestore {
@@ -56,6 +58,16 @@ void on_end(int sig) {
 
 void on_resize(int) {
   pending_resize = 1;
+  wake();
+}
+
+void on_stop(int) {
+  pending_stop = 1;
+  wake();
+}
+
+void on_continue(int) {
+  pending_continue = 1;
   wake();
 }
 
@@ -121,6 +133,10 @@ void install_signal_handlers() {
   // runs into it is reported and the text stays.
   handle(SIGXFSZ, SIG_IGN, 0);
   handle(SIGWINCH, on_resize, 0);
+  // A stop is taken at the next key wait, where the terminal can be given
+  // back first; a continue after a stop from outside sets it up again.
+  handle(SIGTSTP, on_stop, 0);
+  handle(SIGCONT, on_continue, 0);
   for (int sig : {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL})
     handle(sig, on_crash, int(SA_RESETHAND | SA_NODEFER));
 }
@@ -141,6 +157,34 @@ bool take_resize() {
   if (pending_resize == 0) return false;
   pending_resize = 0;
   return true;
+}
+
+bool take_stop() {
+  if (pending_stop == 0) return false;
+  pending_stop = 0;
+  return true;
+}
+
+bool take_continue() {
+  if (pending_continue == 0) return false;
+  pending_continue = 0;
+  return true;
+}
+
+void stop_now() {
+  struct sigaction own {};
+  struct sigaction stop {};
+  stop.sa_handler = SIG_DFL;
+  sigemptyset(&stop.sa_mask);
+  sigaction(SIGTSTP, &stop, &own);
+  sigset_t tstp, before;
+  sigemptyset(&tstp);
+  sigaddset(&tstp, SIGTSTP);
+  sigprocmask(SIG_UNBLOCK, &tstp, &before);
+  raise(SIGTSTP);
+  // Here again after SIGCONT.
+  sigprocmask(SIG_SETMASK, &before, nullptr);
+  sigaction(SIGTSTP, &own, nullptr);
 }
 
 void arm_terminal_restore(int fd, std::string_view bytes, const termios& modes) {

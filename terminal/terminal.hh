@@ -1,11 +1,18 @@
 #pragma once
-// The real display, keyboard and system of brimo: a terminal. The cell grid
-// keeps the size the terminal had at the start; ncurses shows it (changes
-// only) before every key wait and, during long work, within 30 ms of a change
-// through refresh_if_due. Keys come through the key decoder.
+// The real display, keyboard and system of brimo: a terminal. The renderer
+// shows the cell grid (changes only) before every key wait and, during long
+// work, within 20 ms of a change through refresh_if_due. Keys come through
+// the key decoder. When the terminal is resized the grid keeps its layout
+// until the program takes the new size (size_changed, take_new_size); a
+// terminal below 64 x 16 shows a one-line notice instead, and keys wait
+// until it is large enough again. A stop (SIGTSTP) gives the terminal back
+// at the next key wait, and a continue takes it again.
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/display.hh"
@@ -24,6 +31,8 @@ struct TerminalConfig {
   const char* term = nullptr;
   // The locale's character set name (adopt_locale()).
   std::string codeset = "UTF-8";
+  // How long work that waits for nothing runs before the screen shows it.
+  std::chrono::milliseconds busy_shows{20};
 };
 
 class Terminal : public platform::Display, public platform::Keyboard, public platform::System {
@@ -42,8 +51,12 @@ class Terminal : public platform::Display, public platform::Keyboard, public pla
   platform::Cell* cells() override { return grid_.data(); }
   void update() override { refresh(); }
   void update_if_due() override { refresh_if_due(); }
+  void busy_begin() override;
+  void busy_end() override;
   void enter_full_screen() override;
   void leave_full_screen() override;
+  bool size_changed() override;
+  void take_new_size() override;
 
   // Keyboard.
   bool key_waiting() override;
@@ -68,6 +81,11 @@ class Terminal : public platform::Display, public platform::Keyboard, public pla
  private:
   using Clock = std::chrono::steady_clock;
   void follow_resize();
+  void follow_stops();
+  void arm_restore();
+  void flush_console();
+  // The terminal is below the smallest size the program's screen needs.
+  bool too_small() const;
   bool take_key();
   // wait_for_key until the deadline, if there is one; false at the deadline.
   bool wait_until(std::optional<Clock::time_point> deadline);
@@ -89,6 +107,20 @@ class Terminal : public platform::Display, public platform::Keyboard, public pla
   bool last_shift_ = false;
   std::optional<Clock::time_point> partial_since_;
   Clock::time_point last_look_{};
+  // Console output not yet written, and all of it from before full-screen
+  // mode (the banner), which a terminal without an alternate screen shows
+  // again after it.
+  std::string console_pending_;
+  std::string console_record_;
+  bool been_full_screen_ = false;
+  std::string armed_restore_;
+  // While busy: a second thread that shows the cells once the work has taken
+  // kBusyShows; the program's own thread touches neither the cells nor the
+  // terminal until busy_end has stopped it.
+  std::thread busy_watch_;
+  std::mutex busy_mutex_;
+  std::condition_variable busy_over_;
+  bool busy_ = false;
 };
 
 }  // namespace brimo::terminal

@@ -1,14 +1,9 @@
 #include "terminal/terminal_screen.hh"
 
-#define NCURSES_NOMACROS
-#include <ncursesw/curses.h>
-#include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
-#include <cstdint>
 
 #include "terminal/cp437.hh"
 
@@ -20,285 +15,976 @@ namespace {
 // of Backspace) come apart when asked for: xterm's modifyOtherKeys (tmux
 // honours it with extended-keys on) and the progressive key protocol's first
 // level. Terminals that know neither ignore both.
-constexpr const char* kKeyModesOn = "\x1b[>4;1m\x1b[>1u";
-constexpr const char* kKeyModesOff = "\x1b[<u\x1b[>4m";
+constexpr std::string_view kKeyModesOn = "\x1b[>4;1m\x1b[>1u";
+constexpr std::string_view kKeyModesOff = "\x1b[<u\x1b[>4m";
+// Alt sends Esc before the key (xterm's metaSendsEscape; by default xterm
+// sends Alt as the character's eighth bit). The terminal saves the setting
+// first and puts it back itself at the end (XTSAVE, XTRESTORE); terminals
+// that always send Esc ignore both.
+constexpr std::string_view kAltSendsEscOn = "\x1b[?1036s\x1b[?1036h";
+constexpr std::string_view kAltSendsEscOff = "\x1b[?1036r";
 
-std::string terminfo_string(const char* name) {
-  char* s = tigetstr(name);
-  if (s == nullptr || reinterpret_cast<std::intptr_t>(s) == -1) return {};
-  return s;
+// The widest shift of a row's text that insert or delete character is
+// tried for.
+constexpr int kMaxShift = 8;
+
+void write_all(int fd, const char* bytes, size_t n) {
+  while (n > 0) {
+    ssize_t w = ::write(fd, bytes, n);
+    if (w < 0 && errno == EINTR) continue;
+    if (w <= 0) return;
+    bytes += w;
+    n -= size_t(w);
+  }
+}
+
+void append_utf8(std::string& out, uint32_t cp) {
+  if (cp < 0x80) {
+    out.push_back(char(cp));
+  } else if (cp < 0x800) {
+    out.push_back(char(0xC0 | (cp >> 6)));
+    out.push_back(char(0x80 | (cp & 0x3F)));
+  } else {
+    out.push_back(char(0xE0 | (cp >> 12)));
+    out.push_back(char(0x80 | ((cp >> 6) & 0x3F)));
+    out.push_back(char(0x80 | (cp & 0x3F)));
+  }
+}
+
+bool is_blank(const Shown& c) {
+  return c.glyph == ' ' && c.look.attrs == 0 && c.look.fg == Look::kAny;
+}
+
+// The pieces of an SGR change: parameters of one ECMA-48 sequence, or whole
+// strings one after the other.
+struct Sgr {
+  std::string_view part[10];
+  int count = 0;
+  bool ecma = true;
+  void add(std::string_view p) {
+    if (!p.empty()) part[count++] = p;
+  }
+  size_t size() const {
+    if (count == 0) return 0;
+    size_t n = 0;
+    for (int i = 0; i < count; ++i) n += part[i].size();
+    return ecma ? n + size_t(count - 1) + 3 : n;
+  }
+  std::string text() const {
+    std::string s;
+    if (count == 0) return s;
+    if (ecma) s += "\x1b[";
+    for (int i = 0; i < count; ++i) {
+      if (ecma && i > 0) s += ';';
+      s += part[i];
+    }
+    if (ecma) s += 'm';
+    return s;
+  }
+};
+
+// What a painter works with: the terminal's capabilities and size, and the
+// colour codes already formatted.
+struct Frame {
+  const TerminalCaps& caps;
+  int columns, rows;
+  ColourDepth depth;
+  // SGR 22, 24 and 27 switch single attributes off.
+  bool off_codes;
+  // Reverse video shows two colours swapped.
+  bool swap_colours;
+  std::string (&codes)[2][256];
+
+  std::vector<std::pair<int32_t, std::string>> (&direct)[2];
+
+  const std::string& colour(int which, int32_t value) const {
+    if (depth != ColourDepth::Direct && value >= 0 && value < 256) {
+      std::string& c = codes[which][value];
+      if (c.empty())
+        c = which == 0 ? caps.foreground(uint32_t(value)) : caps.background(uint32_t(value));
+      return c;
+    }
+    for (const auto& [v, c] : direct[which])
+      if (v == value) return c;
+    direct[which].push_back(
+        {value, which == 0 ? caps.foreground(uint32_t(value)) : caps.background(uint32_t(value))});
+    return direct[which].back().second;
+  }
+};
+
+// Sends cells to the terminal and keeps track of what that leaves there: the
+// cursor's place, the colours in force, the scroll region. Copies of it try
+// out a way of painting (into a scratch output) before one is chosen.
+class Painter {
+ public:
+  using State = TerminalScreen::PaintState;
+  Painter(const Frame& frame, const State& state, std::string& out)
+      : f_(&frame), s_(state), out_(&out) {}
+
+  const State& state() const { return s_; }
+
+  // The bytes that a trial painter sent; commit takes its state and bytes.
+  Painter trial(std::string& scratch) const {
+    Painter t = *this;
+    scratch.clear();
+    t.out_ = &scratch;
+    return t;
+  }
+  void commit(const Painter& t) {
+    out_->append(*t.out_);
+    std::string* own = out_;
+    *this = t;
+    out_ = own;
+  }
+
+  // Colours and attributes.
+  Sgr sgr_parts(const Look& from, const Look& to) const;
+  size_t sgr_size(const Look& from, const Look& to) const;
+  std::string sgr(const Look& from, const Look& to) const;
+  // The cheapest pen that shows a cell of this look.
+  Look choose(const Look& target, bool blank) const;
+  void set_pen(const Look& look) {
+    *out_ += sgr(s_.pen, look);
+    s_.pen = look;
+  }
+
+  // The cursor.
+  std::string move_string(int row, int col) const;
+  void move(int row, int col) {
+    *out_ += move_string(row, col);
+    s_.row = row;
+    s_.col = col;
+  }
+  void forget_cursor() { s_.row = s_.col = -1; }
+  bool at(int row, int col) const { return s_.row == row && s_.col == col; }
+
+  // Cells.
+  // What writing a cell costs; the pen changes as writing it would.
+  size_t cell_cost(const Shown& cell) {
+    Look pen = choose(cell.look, is_blank(cell));
+    size_t n = sgr_size(s_.pen, pen);
+    s_.pen = pen;
+    bool line_drawing = (cell.glyph & Shown::kLineDrawing) != 0;
+    if (line_drawing != s_.line_drawing) {
+      n += line_drawing ? f_->caps.smacs.size() : f_->caps.rmacs.size();
+      s_.line_drawing = line_drawing;
+    }
+    uint32_t g = cell.glyph;
+    return n + (line_drawing || g < 0x80 ? 1 : g < 0x800 ? 2 : 3);
+  }
+  // Writes a cell at the cursor's column; shown (may be null) records it.
+  void write_cell(int col, Shown* shown, const Shown& cell);
+  Shown erased() const {
+    Shown e;
+    e.look = Look{Look::kAny, f_->caps.back_colour_erase ? s_.pen.bg : Look::kDefault, 0};
+    return e;
+  }
+  // Writing this column leaves the cursor where it cannot be relied on: the
+  // last column (a wrap may be pending).
+  bool boundary(int col) const { return col == f_->columns - 1; }
+
+  // Rows.
+  void paint_row(int row, Shown* shown, const Shown* want);
+  void paint_row_best(int row, Shown* shown, const Shown* want);
+  // Rows that moved up or down as a whole are scrolled there.
+  void scroll_rows(Shown* shown, const Shown* want);
+
+  // The scroll region back to the whole screen (which homes the cursor).
+  void reset_region(const std::string& bytes) {
+    *out_ += bytes;
+    s_.top = 0;
+    s_.bottom = f_->rows - 1;
+    forget_cursor();
+  }
+  // Gives up what is known of the pen (after sgr0 or a reset).
+  void reset_pen() {
+    s_.pen = Look{};
+    s_.line_drawing = false;
+  }
+  std::string& out() { return *out_; }
+
+ private:
+  void append_glyph(uint32_t glyph);
+  size_t row_cost(int row, const Shown* shown, const Shown* want) const;
+  bool try_scroll(Shown* shown, const Shown* want, int k);
+
+  const Frame* f_;
+  State s_;
+  std::string* out_;
+};
+
+Sgr Painter::sgr_parts(const Look& from, const Look& to) const {
+  Sgr out;
+  if (from == to) return out;
+  const TerminalCaps& caps = f_->caps;
+  if (!caps.ecma_sgr) {
+    // One by one from a reset.
+    out.ecma = false;
+    out.add(caps.sgr0);
+    if (to.attrs & Look::kBold) out.add(caps.bold);
+    if (to.attrs & Look::kUnderline) out.add(caps.smul);
+    if (to.attrs & Look::kReverse) out.add(caps.rev);
+    if (to.fg >= 0) out.add(f_->colour(0, to.fg));
+    if (to.bg >= 0) out.add(f_->colour(1, to.bg));
+    return out;
+  }
+  Look cur = from;
+  if ((cur.attrs & ~to.attrs) != 0 && !f_->off_codes) {
+    out.add("0");
+    cur = Look{};
+  }
+  struct Attr {
+    uint8_t bit;
+    const char *on, *off;
+  };
+  static constexpr Attr kAttrs[] = {
+      {Look::kBold, "1", "22"}, {Look::kUnderline, "4", "24"}, {Look::kReverse, "7", "27"}};
+  for (const Attr& a : kAttrs) {
+    bool want = (to.attrs & a.bit) != 0, have = (cur.attrs & a.bit) != 0;
+    if (want && !have) out.add(a.on);
+    if (!want && have) out.add(a.off);
+  }
+  if (to.fg != cur.fg) out.add(to.fg < 0 ? std::string_view("39") : f_->colour(0, to.fg));
+  if (to.bg != cur.bg) out.add(to.bg < 0 ? std::string_view("49") : f_->colour(1, to.bg));
+  return out;
+}
+
+size_t Painter::sgr_size(const Look& from, const Look& to) const {
+  return sgr_parts(from, to).size();
+}
+
+std::string Painter::sgr(const Look& from, const Look& to) const {
+  return sgr_parts(from, to).text();
+}
+
+Look Painter::choose(const Look& target, bool blank) const {
+  const Look& pen = s_.pen;
+  Look direct = target;
+  if (blank) direct.fg = pen.fg;
+  if (!f_->swap_colours || target.bg < 0 || (target.attrs & (Look::kBold | Look::kReverse)))
+    return direct;
+  Look swapped{target.bg, target.fg, uint8_t(target.attrs | Look::kReverse)};
+  if (blank) {
+    if (pen.bg < 0) return direct;
+    swapped.bg = pen.bg;
+  } else if (target.fg < 0) {
+    return direct;
+  }
+  return sgr_size(pen, swapped) < sgr_size(pen, direct) ? swapped : direct;
+}
+
+std::string Painter::move_string(int row, int col) const {
+  const TerminalCaps& caps = f_->caps;
+  if (at(row, col)) return {};
+  std::string best = caps.cup(row, col);
+  auto consider = [&best](std::string s) {
+    if (!s.empty() && s.size() < best.size()) best = std::move(s);
+  };
+  if (row == 0 && col == 0) consider(caps.home);
+  if (s_.row < 0) return best;
+  if (s_.row == row) {
+    consider(col > s_.col ? caps.cuf(col - s_.col) : caps.cub(s_.col - col));
+    consider(caps.hpa(col));
+    if (caps.cr == "\r") consider(col == 0 ? caps.cr : caps.cr + caps.cuf(col));
+  } else if (s_.col == col) {
+    consider(caps.vpa(row));
+    consider(row > s_.row ? caps.cud(row - s_.row) : caps.cuu(s_.row - row));
+  }
+  // A line feed moves down unless it stands at the bottom of the scroll
+  // region (where it would scroll) or of the screen.
+  if (row == s_.row + 1 && caps.cr == "\r" && caps.line_feed_moves_down() && s_.row != s_.bottom &&
+      s_.row < f_->rows - 1)
+    consider(col == 0 ? std::string("\r\n") : "\r\n" + caps.cuf(col));
+  return best;
+}
+
+void Painter::append_glyph(uint32_t glyph) {
+  const TerminalCaps& caps = f_->caps;
+  bool line_drawing = (glyph & Shown::kLineDrawing) != 0;
+  if (line_drawing != s_.line_drawing) {
+    *out_ += line_drawing ? caps.smacs : caps.rmacs;
+    s_.line_drawing = line_drawing;
+  }
+  if (line_drawing)
+    out_->push_back(char(glyph & 0x7F));
+  else
+    append_utf8(*out_, glyph);
+}
+
+void Painter::write_cell(int col, Shown* shown, const Shown& cell) {
+  set_pen(choose(cell.look, is_blank(cell)));
+  append_glyph(cell.glyph);
+  if (shown) shown[col] = canonical(Shown{cell.glyph, s_.pen});
+  if (boundary(col))
+    forget_cursor();
+  else
+    s_.col = col + 1;
+}
+
+void Painter::paint_row(int row, Shown* shown, const Shown* want) {
+  const int width = f_->columns;
+  const TerminalCaps& caps = f_->caps;
+  // The last cell of the screen is left alone where writing it scrolls.
+  const int end = (row == f_->rows - 1 && caps.last_cell_scrolls) ? width - 1 : width;
+  auto changed = [&](int i) { return !(shown[i] == want[i]); };
+  auto next_changed = [&](int from) {
+    while (from < end && !changed(from)) ++from;
+    return from;
+  };
+  std::string scratch, best_bytes;
+  int c = next_changed(0);
+  while (c < end) {
+    // To the cell: a move, or the unchanged cells before it written again
+    // when that costs no more.
+    if (!at(row, c)) {
+      bool written = false;
+      if (s_.row == row && s_.col >= 0 && s_.col < c && c - s_.col <= 8) {
+        // What writing them costs, the pen changing as it would.
+        Painter gap = *this;
+        size_t cost = 0;
+        bool ok = true;
+        for (int i = s_.col; i < c && ok; ++i) {
+          if (boundary(i)) ok = false;
+          cost += gap.cell_cost(want[i]);
+        }
+        if (ok && cost <= move_string(row, c).size()) {
+          for (int i = s_.col; i < c; ++i) write_cell(i, nullptr, want[i]);
+          written = true;
+        }
+      }
+      if (!written) move(row, c);
+    }
+    const Shown& cell = want[c];
+    // The run of cells alike from here, up to the last of them that changes.
+    int run = 1;
+    while (c + run < end && !boundary(c + run - 1) && want[c + run] == cell) ++run;
+    int last = run;
+    while (last > 1 && !changed(c + last - 1)) --last;
+    const int after = next_changed(c + last);
+    if (last == 1) {
+      // One cell: written as it is.
+      write_cell(c, shown, cell);
+      c = after;
+      continue;
+    }
+    auto total = [&](const Painter& t, const std::string& bytes) {
+      return bytes.size() + (after < end ? t.move_string(row, after).size() : 0);
+    };
+
+    // Written one by one.
+    Painter best = trial(best_bytes);
+    for (int i = 0; i < last; ++i) best.write_cell(c + i, nullptr, want[c + i]);
+    size_t best_cost = total(best, best_bytes);
+    int covered = last;
+    // One character and its repetitions.
+    if (last >= 2 &&
+        (cell.glyph < 0x80 || (cell.glyph & Shown::kLineDrawing) || caps.repeat_any_glyph)) {
+      std::string rep = caps.repeat_last(last - 1);
+      if (!rep.empty()) {
+        Painter t = trial(scratch);
+        t.write_cell(c, nullptr, cell);
+        t.out() += rep;
+        if (t.boundary(c + last - 1))
+          t.forget_cursor();
+        else
+          t.s_.col = c + last;
+        if (total(t, scratch) < best_cost) {
+          best_cost = total(t, scratch);
+          best = t;
+          best_bytes = scratch;
+        }
+      }
+    }
+    // Erased in the colour of a blank run, the cursor staying.
+    if (is_blank(cell) && (caps.back_colour_erase || cell.look.bg == Look::kDefault)) {
+      Painter t = trial(scratch);
+      t.set_pen(Look{t.s_.pen.fg, caps.back_colour_erase ? cell.look.bg : t.s_.pen.bg, 0});
+      bool line = c + run == width && !caps.el.empty();
+      std::string erase = line ? caps.el : caps.ech(last);
+      if (!erase.empty() && t.erased() == cell) {
+        t.out() += erase;
+        if (total(t, scratch) < best_cost) {
+          best_cost = total(t, scratch);
+          best = t;
+          best_bytes = scratch;
+          covered = line ? width - c : last;
+        }
+      }
+    }
+    best.out_ = &best_bytes;
+    commit(best);
+    for (int i = 0; i < covered; ++i) shown[c + i] = want[c + i];
+    c = next_changed(c + covered);
+  }
+}
+
+size_t Painter::row_cost(int row, const Shown* shown, const Shown* want) const {
+  std::string scratch;
+  Painter t = trial(scratch);
+  t.forget_cursor();
+  Shown copy[256];
+  std::copy(shown, shown + f_->columns, copy);
+  t.paint_row(row, copy, want);
+  return scratch.size();
+}
+
+void Painter::paint_row_best(int row, Shown* shown, const Shown* want) {
+  const int width = f_->columns;
+  const TerminalCaps& caps = f_->caps;
+  int a = 0, b = width - 1;
+  while (a < width && shown[a] == want[a]) ++a;
+  if (a == width) return;
+  while (b > a && shown[b] == want[b]) --b;
+  Shown copy[256], best_row[256];
+  std::string scratch, best_bytes;
+  Painter best = trial(best_bytes);
+  std::copy(shown, shown + width, best_row);
+  best.paint_row(row, best_row, want);
+  // The text from a on moved right (inserted characters) or left (deleted
+  // ones): the terminal moves it, with the cells at the row's end, and what
+  // is left differs less.
+  if (b - a >= 2 && !caps.ich(1).empty() && !caps.dch(1).empty()) {
+    for (int k = 1; k <= std::min(kMaxShift, b - a); ++k) {
+      for (bool insert : {true, false}) {
+        // Worth trying where the shift brings written cells where they belong.
+        int matches = 0;
+        for (int i = a; i <= b; ++i) {
+          int from = insert ? i - k : i + k;
+          if (from >= a && from < width && !is_blank(want[i]) && want[i] == shown[from]) ++matches;
+        }
+        if (matches < 2 || matches * 3 < (b - a + 1)) continue;
+        Painter t = trial(scratch);
+        // Some terminals insert and delete only inside the scroll region.
+        if (row < t.s_.top || row > t.s_.bottom) t.reset_region(caps.csr_reset(f_->rows));
+        // The terminal fills with the background; no reverse video then.
+        if (t.s_.pen.attrs & Look::kReverse)
+          t.set_pen(Look{t.s_.pen.fg, t.s_.pen.bg, uint8_t(t.s_.pen.attrs & ~Look::kReverse)});
+        t.move(row, a);
+        t.out() += insert ? caps.ich(k) : caps.dch(k);
+        std::copy(shown, shown + width, copy);
+        Shown fill = t.erased();
+        if (insert) {
+          for (int i = width - 1; i >= a + k; --i) copy[i] = copy[i - k];
+          for (int i = a; i < a + k; ++i) copy[i] = fill;
+        } else {
+          for (int i = a; i < width - k; ++i) copy[i] = copy[i + k];
+          for (int i = width - k; i < width; ++i) copy[i] = fill;
+        }
+        if (scratch.size() >= best_bytes.size()) continue;
+        t.paint_row(row, copy, want);
+        if (scratch.size() < best_bytes.size()) {
+          best = t;
+          best_bytes = scratch;
+          std::copy(copy, copy + width, best_row);
+        }
+      }
+    }
+  }
+  best.out_ = &best_bytes;
+  commit(best);
+  std::copy(best_row, best_row + width, shown);
+}
+
+uint64_t row_hash(const Shown* row, int width) {
+  uint64_t h = 1469598103934665603ull;
+  auto mix = [&h](uint64_t v) {
+    h ^= v;
+    h *= 1099511628211ull;
+  };
+  for (int i = 0; i < width; ++i) {
+    mix(row[i].glyph);
+    mix(uint32_t(row[i].look.fg));
+    mix(uint32_t(row[i].look.bg));
+    mix(row[i].look.attrs);
+  }
+  return h;
+}
+
+bool Painter::try_scroll(Shown* shown, const Shown* want, int k) {
+  const TerminalCaps& caps = f_->caps;
+  const int width = f_->columns, height = f_->rows;
+  const int n = k > 0 ? k : -k;
+  auto row_of = [width](const Shown* base, int r) { return base + size_t(r) * size_t(width); };
+  // The rows that the shift brings where they belong.
+  int first = -1, last = -1;
+  for (int r = 0; r < height; ++r) {
+    int from = r + k;
+    if (from < 0 || from >= height) continue;
+    if (std::equal(row_of(want, r), row_of(want, r) + width, row_of(shown, from)) &&
+        !std::equal(row_of(want, r), row_of(want, r) + width, row_of(shown, r))) {
+      if (first < 0) first = r;
+      last = r;
+    }
+  }
+  if (first < 0) return false;
+  // The scroll region: the sources and targets of those rows.
+  int top = k > 0 ? first : first + k;
+  int bottom = k > 0 ? last + k : last;
+
+  // What the region costs as it is, and scrolled with the exposed rows in a
+  // fill colour (the pen's, or the commonest of the exposed rows' wants).
+  struct Plan {
+    size_t cost = SIZE_MAX;
+    int top = 0, bottom = 0;
+    int32_t fill = 0;
+  };
+  Shown fill_row[256];
+  auto scrolled_cost = [&](int t, int b, int32_t fill_bg, std::string* bytes, Painter* done) {
+    if (b - t + 1 <= n) return SIZE_MAX;
+    std::string scratch;
+    Painter p = trial(scratch);
+    if (caps.back_colour_erase)
+      p.set_pen(Look{p.s_.pen.fg, fill_bg, 0});
+    else if (p.s_.pen.attrs)
+      p.set_pen(Look{p.s_.pen.fg, p.s_.pen.bg, 0});
+    if (p.s_.top != t || p.s_.bottom != b) {
+      p.out() += caps.csr(t, b);
+      p.s_.top = t;
+      p.s_.bottom = b;
+      p.forget_cursor();
+    }
+    std::string op = k > 0 ? caps.scroll_up(n) : caps.scroll_down(n);
+    if (op.empty()) {
+      std::string lines = k > 0 ? caps.dl(n) : caps.il(n);
+      if (!lines.empty()) {
+        p.move(t, 0);
+        op = lines;
+      } else {
+        const std::string& one = k > 0 ? caps.index() : caps.reverse_index();
+        if (one.empty()) return SIZE_MAX;
+        p.move(k > 0 ? b : t, 0);
+        for (int i = 0; i < n; ++i) op += one;
+      }
+    }
+    p.out() += op;
+    p.forget_cursor();
+    Shown fill = p.erased();
+    for (int i = 0; i < width; ++i) fill_row[i] = fill;
+    size_t cost = scratch.size();
+    for (int r = t; r <= b; ++r) {
+      int from = r + k;
+      const Shown* base = (from >= t && from <= b) ? row_of(shown, from) : fill_row;
+      cost += p.row_cost(r, base, row_of(want, r));
+    }
+    if (bytes) *bytes = scratch;
+    if (done) *done = p;
+    return cost;
+  };
+  auto plain_cost = [&](int t, int b) {
+    size_t cost = 0;
+    for (int r = t; r <= b; ++r) cost += row_cost(r, row_of(shown, r), row_of(want, r));
+    return cost;
+  };
+  auto fills = [&](int t, int b) {
+    // The pen's background and the commonest background of the rows that
+    // the scroll leaves blank.
+    std::vector<int32_t> options{s_.pen.bg};
+    if (!caps.back_colour_erase) return options;
+    std::vector<std::pair<int32_t, int>> counts;
+    int e0 = k > 0 ? b - n + 1 : t, e1 = k > 0 ? b : t + n - 1;
+    for (int r = std::max(e0, 0); r <= e1 && r < height; ++r) {
+      const Shown* row = row_of(want, r);
+      for (int i = 0; i < width; ++i) {
+        auto it = std::find_if(counts.begin(), counts.end(),
+                               [&](const auto& e) { return e.first == row[i].look.bg; });
+        if (it == counts.end())
+          counts.push_back({row[i].look.bg, 1});
+        else
+          ++it->second;
+      }
+    }
+    auto common = std::max_element(counts.begin(), counts.end(), [](const auto& x, const auto& y) {
+      return x.second < y.second;
+    });
+    if (common != counts.end() && common->first != s_.pen.bg) options.push_back(common->first);
+    return options;
+  };
+  auto best_for = [&](int t, int b) {
+    Plan plan;
+    for (int32_t fill : fills(t, b)) {
+      size_t c = scrolled_cost(t, b, fill, nullptr, nullptr);
+      if (c < plan.cost) plan = Plan{c, t, b, fill};
+    }
+    return plan;
+  };
+  Plan plan = best_for(top, bottom);
+  // A row more at either end of the region, while that pays.
+  for (int step = 0; step < 4; ++step) {
+    bool grew = false;
+    for (int dt : {-1, 0}) {
+      int t = plan.top + dt, b = plan.bottom + (dt == 0 ? 1 : 0);
+      if (t < 0 || b >= height) continue;
+      Plan wider = best_for(t, b);
+      size_t outside = dt < 0 ? row_cost(t, row_of(shown, t), row_of(want, t))
+                              : row_cost(b, row_of(shown, b), row_of(want, b));
+      if (wider.cost < plan.cost + outside) {
+        plan = wider;
+        grew = true;
+      }
+    }
+    if (!grew) break;
+  }
+  if (plan.cost == SIZE_MAX || plan.cost >= plain_cost(plan.top, plan.bottom)) return false;
+
+  std::string bytes;
+  Painter done = *this;
+  scrolled_cost(plan.top, plan.bottom, plan.fill, &bytes, &done);
+  done.out_ = &bytes;
+  commit(done);
+  // The region moved on the terminal: so it does here.
+  Shown fill = erased();
+  std::vector<Shown> moved(size_t(plan.bottom - plan.top + 1) * size_t(width), fill);
+  for (int r = plan.top; r <= plan.bottom; ++r) {
+    int from = r + k;
+    if (from >= plan.top && from <= plan.bottom)
+      std::copy(row_of(shown, from), row_of(shown, from) + width,
+                moved.begin() + ptrdiff_t(r - plan.top) * width);
+  }
+  std::copy(moved.begin(), moved.end(), shown + size_t(plan.top) * size_t(width));
+  return true;
+}
+
+void Painter::scroll_rows(Shown* shown, const Shown* want) {
+  const int width = f_->columns, height = f_->rows;
+  if (f_->caps.csr(0, 1).empty() || height < 3) return;
+  uint64_t hw[256], hs[256];
+  for (int r = 0; r < height; ++r) {
+    hw[r] = row_hash(want + size_t(r) * width, width);
+    hs[r] = row_hash(shown + size_t(r) * width, width);
+  }
+  // Each changed row votes for the shifts that would bring it (rows that
+  // stand more than once, such as blank ones, say nothing).
+  int votes[512] = {};
+  for (int r = 0; r < height; ++r) {
+    if (hw[r] == hs[r]) continue;
+    if (std::count(hw, hw + height, hw[r]) > 1) continue;
+    for (int from = 0; from < height; ++from)
+      if (from != r && hs[from] == hw[r]) ++votes[from - r + 255];
+  }
+  for (int round = 0; round < 2; ++round) {
+    int best = 0, k = 0;
+    for (int i = 0; i < 512; ++i) {
+      int shift = i - 255;
+      if (votes[i] > best || (votes[i] == best && best > 0 && std::abs(shift) < std::abs(k))) {
+        best = votes[i];
+        k = shift;
+      }
+    }
+    if (best == 0) return;
+    votes[k + 255] = 0;
+    if (try_scroll(shown, want, k)) return;
+  }
 }
 
 }  // namespace
+
+Shown canonical(Shown cell) {
+  Look& l = cell.look;
+  if ((l.attrs & Look::kReverse) && l.fg >= 0 && l.bg >= 0 && !(l.attrs & Look::kBold)) {
+    std::swap(l.fg, l.bg);
+    l.attrs &= uint8_t(~Look::kReverse);
+  }
+  if (cell.glyph == ' ' && !(l.attrs & Look::kUnderline)) {
+    // Bold shows in the glyph only; a blank shows its background only.
+    l.attrs &= uint8_t(~Look::kBold);
+    if (!(l.attrs & Look::kReverse)) l.fg = Look::kAny;
+  }
+  return cell;
+}
 
 TerminalScreen::~TerminalScreen() {
   stop();
 }
 
 bool TerminalScreen::start(int in_fd, int out_fd, const char* term, bool utf8) {
-  if (screen_) return true;
-  int out_copy = dup(out_fd), in_copy = dup(in_fd);
-  out_ = out_copy >= 0 ? fdopen(out_copy, "w") : nullptr;
-  in_ = in_copy >= 0 ? fdopen(in_copy, "r") : nullptr;
-  if (out_ && in_) screen_ = newterm(term, out_, in_);
-  if (!screen_) {
-    if (out_)
-      fclose(out_);
-    else if (out_copy >= 0)
-      close(out_copy);
-    if (in_)
-      fclose(in_);
-    else if (in_copy >= 0)
-      close(in_copy);
-    out_ = in_ = nullptr;
-    return false;
-  }
-  set_term(screen_);
+  if (active_) return true;
+  if (!caps_.load(term)) return false;
+  in_fd_ = in_fd;
+  out_fd_ = out_fd;
   utf8_ = utf8;
-  raw();
-  noecho();
-  nonl();
-  // Keys are read by the key decoder, never by ncurses: no typeahead check may
-  // cut a frame short.
-  typeahead(-1);
-  leaveok(stdscr, TRUE);
-  scrollok(stdscr, FALSE);
-  intrflush(stdscr, FALSE);
-
-  depth_ = ColourDepth::Mono;
-  if (has_colors() && start_color() == OK) {
-    if (COLORS >= 0x1000000)
-      depth_ = ColourDepth::Direct;
-    else if (COLORS >= 256)
-      depth_ = ColourDepth::Palette256;
-    else if (COLORS >= 16)
-      depth_ = ColourDepth::Sixteen;
-    else if (COLORS >= 8)
-      depth_ = ColourDepth::Eight;
-    // Pairs 1 to 256 hold the colour combinations; a cell's pair number must
-    // fit the 8 bits of a chtype when the glyphs go out without UTF-8.
-    pair_limit_ = std::min(COLOR_PAIRS, utf8 ? 257 : 256);
-    if (depth_ == ColourDepth::Sixteen && pair_limit_ < 256) depth_ = ColourDepth::Eight;
-  }
-  // With only 256 pairs, pair 0 becomes light grey on black, the PC's own
-  // default, so that all 256 combinations fit. Otherwise it stays the
-  // terminal's default, which ncurses returns to more cheaply after a frame.
-  // adopt_default_colours may then make pair 0 the editor's text colours.
-  default_fg_ = default_bg_ = -2;
-  if (depth_ != ColourDepth::Mono && pair_limit_ < 257) {
-    int fg = int(terminal_colour(7, depth_)), bg = int(terminal_colour(0, depth_));
-    if (assume_default_colors(fg, bg) == OK) {
-      default_fg_ = fg;
-      default_bg_ = bg;
+  if (caps_.colours >= 0x1000000)
+    depth_ = ColourDepth::Direct;
+  else if (caps_.colours >= 256)
+    depth_ = ColourDepth::Palette256;
+  else if (caps_.colours >= 16)
+    depth_ = ColourDepth::Sixteen;
+  else if (caps_.colours >= 8)
+    depth_ = ColourDepth::Eight;
+  else
+    depth_ = ColourDepth::Mono;
+  for (int b = 0; b < 256; ++b) {
+    uint8_t byte = uint8_t(b);
+    if (utf8) {
+      glyphs_[b] = cp437_glyph(byte);
+    } else if (char letter = cp437_line_drawing(byte); letter && caps_.acs[uint8_t(letter)]) {
+      glyphs_[b] = Shown::kLineDrawing | uint8_t(caps_.acs[uint8_t(letter)]);
+    } else {
+      glyphs_[b] = uint8_t(cp437_ascii(byte));
     }
-  } else if (depth_ != ColourDepth::Mono) {
-    use_default_colors();
   }
-  for (Look& l : looks_) l = Look{};
-  pair_count_ = 0;
+  for (bool& known : look_known_) known = false;
+  for (auto& codes : colour_codes_)
+    for (std::string& c : codes) c.clear();
+  for (auto& codes : direct_codes_) codes.clear();
+  int tty = isatty(out_fd) ? out_fd : in_fd;
+  have_modes_ = tcgetattr(tty, &saved_modes_) == 0;
+  raw_modes();
+  state_ = PaintState{};
   repaint_all_ = true;
+  cursor_visible_ = true;
+  active_ = true;
+  suspended_ = false;
+  restore_bytes_ = leave_bytes(true);
+  // The modes go out with the first frame.
+  out_ = enter_bytes();
+  return true;
+}
 
-  colour_restore_.clear();
-  probe_.begin(0, 0);
+std::string TerminalScreen::enter_bytes() const {
+  std::string s = caps_.smcup;
+  if (!utf8_) s += caps_.enacs;
+  s += kAltSendsEscOn;
+  s += kKeyModesOn;
   // Keypad transmit mode, so that the keypad's Enter comes as its own key
   // (ESC O M) rather than as a line feed, which reads as Ctrl-Enter.
-  keypad_on_ = terminfo_string("smkx");
-  keypad_off_ = terminfo_string("rmkx");
-  restore_bytes_ = kKeyModesOff + keypad_off_ + terminfo_string("sgr0") + terminfo_string("cnorm") +
-                   terminfo_string("rmcup");
-  // The key modes go out before the first frame, whose clear puts the cursor
-  // where ncurses expects it whatever these do to it.
-  fflush(out_);
-  send_raw(kKeyModesOn);
-  send_raw(keypad_on_.c_str());
-  clearok(curscr, TRUE);
-  return true;
+  s += caps_.smkx;
+  if (!cursor_visible_) s += caps_.civis;
+  return s;
+}
+
+std::string TerminalScreen::leave_bytes(bool at_exit) const {
+  std::string s = caps_.sgr0;
+  if (!utf8_) s += caps_.rmacs;
+  s += caps_.csr_reset(rows_);
+  if (!has_alternate_screen()) {
+    // The frame cannot be taken back: at the end it is cleared away, for a
+    // stop the shell goes on below it.
+    s += at_exit ? (caps_.clear.empty() ? caps_.cup(0, 0) + caps_.ed : caps_.clear)
+                 : caps_.cup(rows_ - 1, 0) + "\r\n";
+  }
+  s += caps_.cnorm;
+  s += caps_.rmkx;
+  s += kKeyModesOff;
+  s += kAltSendsEscOff;
+  s += caps_.rmcup;
+  return s;
+}
+
+void TerminalScreen::raw_modes() {
+  if (!have_modes_) return;
+  termios raw = saved_modes_;
+  raw.c_iflag &= ~tcflag_t(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
+  raw.c_lflag &= ~tcflag_t(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+  // Output as it is: a line feed only moves down.
+  raw.c_oflag &= ~tcflag_t(OPOST);
+  raw.c_cc[VMIN] = 1;
+  raw.c_cc[VTIME] = 0;
+  tcsetattr(isatty(out_fd_) ? out_fd_ : in_fd_, TCSADRAIN, &raw);
+}
+
+void TerminalScreen::restore_modes() {
+  if (have_modes_) tcsetattr(isatty(out_fd_) ? out_fd_ : in_fd_, TCSADRAIN, &saved_modes_);
+}
+
+void TerminalScreen::flush() {
+  if (out_.empty()) return;
+  write_all(out_fd_, out_.data(), out_.size());
+  out_.clear();
 }
 
 void TerminalScreen::stop() {
-  if (!screen_) return;
-  set_term(screen_);
-  send_raw(kKeyModesOff);
-  send_raw(keypad_off_.c_str());
-  endwin();
-  send_raw(colour_restore_.c_str());
-  colour_restore_.clear();
-  delscreen(screen_);
-  screen_ = nullptr;
-  fclose(out_);
-  fclose(in_);
-  out_ = in_ = nullptr;
+  if (!active_) return;
+  if (!suspended_) {
+    out_ += leave_bytes(true);
+    flush();
+    restore_modes();
+  }
+  out_.clear();
+  active_ = false;
+  suspended_ = false;
   shown_.clear();
 }
 
-bool TerminalScreen::adopt_default_colours(uint8_t attr, int wait_ms) {
-  if (!screen_ || !colour_restore_.empty()) return default_colours_adopted();
-  if (depth_ != ColourDepth::Palette256 && depth_ != ColourDepth::Direct) return false;
-  set_term(screen_);
-  // Into the alternate screen first: the shell's screen never shows in the
-  // new colours, not even while they are tried.
-  wnoutrefresh(stdscr);
-  doupdate();
-  uint8_t fg = attr & 15;
-  uint8_t bg = bright_background_ ? uint8_t(attr >> 4) : uint8_t((attr >> 4) & 7);
-  probe_.begin(shown_rgb(fg, depth_), shown_rgb(bg, depth_));
-  send_raw(probe_.request().c_str());
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(wait_ms);
-  int in_fd = fileno(in_);
-  while (!probe_.complete()) {
-    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-        deadline - std::chrono::steady_clock::now());
-    if (left.count() <= 0) break;
-    pollfd pfd{in_fd, POLLIN, 0};
-    int n = ::poll(&pfd, 1, int(left.count()));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0 || (pfd.revents & POLLIN) == 0) break;
-    uint8_t buf[256];
-    ssize_t got = ::read(in_fd, buf, sizeof buf);
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) break;
-    probe_.take(buf, size_t(got));
-  }
-  probe_.finish();
-  // The next frame is drawn whole, over anything a terminal made of the
-  // requests.
-  clearok(curscr, TRUE);
-  if (!probe_.accepted()) return false;
-
-  send_raw(probe_.set_bytes().c_str());
-  colour_restore_ = probe_.restore_bytes();
-  restore_bytes_ += colour_restore_;
-  // Pair 0 is now the terminal's default colours, which are these.
-  use_default_colors();
-  default_fg_ = int(terminal_colour(fg, depth_));
-  default_bg_ = int(terminal_colour(bg, depth_));
-  for (Look& l : looks_) l = Look{};
-  pair_count_ = 0;
-  repaint_all_ = true;
-  return true;
+void TerminalScreen::suspend() {
+  if (!active_ || suspended_) return;
+  out_ += leave_bytes(false);
+  flush();
+  restore_modes();
+  suspended_ = true;
 }
 
-void TerminalScreen::send_raw(const char* bytes) {
-  fflush(out_);
-  std::string_view s(bytes);
-  while (!s.empty()) {
-    ssize_t n = ::write(fileno(out_), s.data(), s.size());
-    if (n <= 0) return;
-    s.remove_prefix(size_t(n));
-  }
+void TerminalScreen::resume() {
+  if (!active_ || !suspended_) return;
+  suspended_ = false;
+  raw_modes();
+  out_ += enter_bytes();
+  // Whatever happened meanwhile, the whole picture is drawn again.
+  repaint_all_ = true;
+  state_ = PaintState{};
 }
 
 void TerminalScreen::set_bright_background(bool bright) {
   if (bright == bright_background_) return;
   bright_background_ = bright;
-  for (Look& l : looks_) l.known = false;
-  repaint_all_ = true;
+  for (bool& known : look_known_) known = false;
 }
 
 void TerminalScreen::set_cursor_visible(bool visible) {
-  if (!screen_) return;
-  set_term(screen_);
-  curs_set(visible ? 1 : 0);
+  cursor_visible_ = visible;
+  if (active_ && !suspended_) out_ += visible ? caps_.cnorm : caps_.civis;
 }
 
-short TerminalScreen::pair_for(int fg, int bg) {
-  if (fg == default_fg_ && bg == default_bg_) return 0;
-  for (int i = 0; i < pair_count_; ++i) {
-    if (pairs_[i].fg == fg && pairs_[i].bg == bg) return short(i + 1);
-  }
-  // Pair 0 is the terminal's own colours; when the pairs run out (an 8-colour
-  // terminal has 64 at least, more than 8 x 8 need) cells fall back to it.
-  if (pair_count_ + 1 >= pair_limit_) return 0;
-  pairs_[pair_count_] = {fg, bg};
-  ++pair_count_;
-  init_extended_pair(pair_count_, fg, bg);
-  return short(pair_count_);
-}
-
-const TerminalScreen::Look& TerminalScreen::look(uint8_t attr) {
+const Look& TerminalScreen::look(uint8_t attr) {
   Look& l = looks_[attr];
-  if (l.known) return l;
+  if (look_known_[attr]) return l;
+  look_known_[attr] = true;
   l = Look{};
-  l.known = true;
+  hidden_[attr] = false;
   if (depth_ == ColourDepth::Mono) {
     MonoLook m = mono_look(attr);
-    l.hidden = m.hidden;
-    l.attrs = (m.bold ? A_BOLD : 0) | (m.reverse ? A_REVERSE : 0) | (m.underline ? A_UNDERLINE : 0);
+    hidden_[attr] = m.hidden;
+    l.attrs = uint8_t((m.bold ? Look::kBold : 0) | (m.reverse ? Look::kReverse : 0) |
+                      (m.underline ? Look::kUnderline : 0));
     return l;
   }
   uint8_t fg = attr & 15;
   // Bit 7 is a bright background, never blinking; with bright backgrounds
   // off it is simply dropped.
   uint8_t bg = bright_background_ ? uint8_t(attr >> 4) : uint8_t((attr >> 4) & 7);
-  int tfg = int(terminal_colour(fg, depth_));
-  int tbg = int(terminal_colour(bg, depth_));
+  int32_t tfg = int32_t(terminal_colour(fg, depth_));
+  int32_t tbg = int32_t(terminal_colour(bg, depth_));
   if (depth_ == ColourDepth::Eight) {
-    if (fg & 8) l.attrs |= A_BOLD;
+    if (fg & 8) l.attrs |= Look::kBold;
     // A bright colour on the dark form of itself would vanish: give it the
     // contrasting colour of the eight, not bold, so that it still stands
     // apart from the bold dark grey beside it (white key names in grey text).
     if (tfg == tbg && fg != bg) {
-      tfg =
-          (tbg == COLOR_BLACK || tbg == COLOR_BLUE || tbg == COLOR_RED) ? COLOR_WHITE : COLOR_BLACK;
-      l.attrs &= ~unsigned(A_BOLD);
+      constexpr int32_t kBlack = 0, kRed = 1, kBlue = 4, kWhite = 7;
+      tfg = (tbg == kBlack || tbg == kBlue || tbg == kRed) ? kWhite : kBlack;
+      l.attrs &= uint8_t(~Look::kBold);
     }
   }
-  l.pair = pair_for(tfg, tbg);
+  l.fg = tfg;
+  l.bg = tbg;
   return l;
 }
 
-void TerminalScreen::draw(int row, int col, platform::Cell cell) {
+Shown TerminalScreen::target(platform::Cell cell) {
   const Look& l = look(cell.attr);
-  uint8_t ch = l.hidden ? 0x20 : cell.ch;
-  if (utf8_) {
-    wchar_t text[2] = {wchar_t(cp437_glyph(ch)), 0};
-    cchar_t cc;
-    setcchar(&cc, text, attr_t(l.attrs), l.pair, nullptr);
-    mvwadd_wch(stdscr, row, col, &cc);
-  } else {
-    chtype glyph;
-    if (char letter = cp437_line_drawing(ch))
-      glyph = NCURSES_ACS(letter);
-    else
-      glyph = chtype(uint8_t(cp437_ascii(ch)));
-    mvwaddch(stdscr, row, col, glyph | chtype(l.attrs) | chtype(COLOR_PAIR(l.pair)));
+  return canonical(Shown{hidden_[cell.attr] ? uint32_t(' ') : glyphs_[cell.ch], l});
+}
+
+void TerminalScreen::paint(const std::vector<Shown>& want) {
+  Frame frame{caps_,
+              columns_,
+              rows_,
+              depth_,
+              caps_.ecma_sgr && caps_.colours > 0,
+              caps_.ecma_sgr && caps_.colours > 0,
+              colour_codes_,
+              direct_codes_};
+  if (!repaint_all_ && shown_.size() == want.size()) {
+    Painter painter(frame, state_, out_);
+    painter.scroll_rows(shown_.data(), want.data());
+    for (int r = 0; r < rows_; ++r) {
+      size_t at = size_t(r) * size_t(columns_);
+      painter.paint_row_best(r, shown_.data() + at, want.data() + at);
+    }
+    state_ = painter.state();
+    return;
   }
+  // The whole picture: the screen cleared in a colour, then every cell that
+  // differs from it. The colour is the one of those most common in the
+  // picture that costs least.
+  auto paint_all = [&](int32_t fill, PaintState& state, std::string& out,
+                       std::vector<Shown>& shown) {
+    Painter painter(frame, state, out);
+    painter.out() += caps_.sgr0;
+    if (!utf8_) painter.out() += caps_.rmacs;
+    painter.reset_pen();
+    if (state.top < 0) painter.reset_region(caps_.csr_reset(rows_));
+    painter.set_pen(Look{Look::kDefault, fill, 0});
+    painter.out() += caps_.clear.empty() ? caps_.cup(0, 0) + caps_.ed : caps_.clear;
+    painter.forget_cursor();
+    painter.move(0, 0);
+    shown.assign(want.size(), painter.erased());
+    for (int r = 0; r < rows_; ++r) {
+      size_t at = size_t(r) * size_t(columns_);
+      painter.paint_row_best(r, shown.data() + at, want.data() + at);
+    }
+    state = painter.state();
+  };
+  std::vector<std::pair<int32_t, size_t>> counts{{Look::kDefault, 0}};
+  if (caps_.back_colour_erase) {
+    for (const Shown& c : want) {
+      auto it = std::find_if(counts.begin(), counts.end(),
+                             [&](const auto& e) { return e.first == c.look.bg; });
+      if (it == counts.end())
+        counts.push_back({c.look.bg, 1});
+      else
+        ++it->second;
+    }
+    std::sort(counts.begin(), counts.end(),
+              [](const auto& x, const auto& y) { return x.second > y.second; });
+    if (counts.size() > 3) counts.resize(3);
+  }
+  int32_t best_fill = Look::kDefault;
+  size_t best = SIZE_MAX;
+  if (counts.size() > 1) {
+    for (const auto& [fill, count] : counts) {
+      PaintState state = state_;
+      std::string bytes;
+      std::vector<Shown> shown;
+      paint_all(fill, state, bytes, shown);
+      if (bytes.size() < best) {
+        best = bytes.size();
+        best_fill = fill;
+      }
+    }
+  } else {
+    best_fill = counts.front().first;
+  }
+  paint_all(best_fill, state_, out_, shown_);
+  repaint_all_ = false;
 }
 
 bool TerminalScreen::show(const platform::Cell* grid, int columns, int rows) {
-  if (!screen_) return false;
-  set_term(screen_);
-  size_t cells = size_t(columns) * size_t(rows);
-  if (shown_.size() != cells) {
-    shown_.assign(cells, platform::Cell{});
-    repaint_all_ = true;
-  }
-  int visible_rows = std::min(rows, LINES), visible_cols = std::min(columns, COLS);
-  bool changed = repaint_all_;
-  if (repaint_all_) werase(stdscr);
-  for (int r = 0; r < visible_rows; ++r) {
-    const platform::Cell* row = grid + size_t(r) * size_t(columns);
-    platform::Cell* seen = shown_.data() + size_t(r) * size_t(columns);
-    for (int c = 0; c < visible_cols; ++c) {
-      if (!repaint_all_ && row[c] == seen[c]) continue;
-      draw(r, c, row[c]);
-      seen[c] = row[c];
-      changed = true;
+  if (!active_ || suspended_) return false;
+  want_.assign(size_t(columns_) * size_t(rows_), Shown{});
+  for (int r = 0; r < rows_; ++r) {
+    for (int c = 0; c < columns_; ++c) {
+      Shown& w = want_[size_t(r) * size_t(columns_) + size_t(c)];
+      if (r < rows && c < columns)
+        w = target(grid[size_t(r) * size_t(columns) + size_t(c)]);
+      else
+        w = canonical(Shown{});
     }
   }
-  repaint_all_ = false;
-  if (!changed) return false;
-  wnoutrefresh(stdscr);
-  doupdate();
-  return true;
+  size_t pending = out_.size();
+  paint(want_);
+  bool sent = out_.size() > pending;
+  flush();
+  return sent;
+}
+
+void TerminalScreen::show_notice(std::string_view text) {
+  if (!active_ || suspended_) return;
+  want_.assign(size_t(columns_) * size_t(rows_), canonical(Shown{}));
+  for (size_t i = 0; i < text.size() && i < size_t(columns_); ++i)
+    want_[i] = canonical(Shown{uint8_t(text[i]), Look{}});
+  paint(want_);
+  flush();
 }
 
 void TerminalScreen::resize(int columns, int rows) {
-  if (!screen_) return;
-  set_term(screen_);
-  resize_term(rows, columns);
-  clearok(curscr, TRUE);
+  columns_ = std::clamp(columns, 1, 255);
+  rows_ = std::clamp(rows, 1, 255);
   repaint_all_ = true;
+  // Terminals put the scroll region back to the whole screen on a resize;
+  // the next frame makes sure of it.
+  state_.top = state_.bottom = -1;
+  state_.row = state_.col = -1;
+  if (active_) restore_bytes_ = leave_bytes(true);
 }
 
 }  // namespace brimo::terminal

@@ -1,19 +1,59 @@
 #pragma once
-// The cell grid on a terminal, through ncurses: each cell as its PC glyph in
-// its PC colours, and after the first frame only the cells that changed.
-// ncurses keeps the terminal's picture and sends the least it can.
+// The cell grid on a terminal: each cell as its PC glyph in its PC colours.
+// The renderer keeps the picture the terminal shows and, for each frame,
+// sends what turns it into the grid in as few bytes as it finds: cursor moves
+// of every form the terminal has, colour changes that change only what
+// differs (the cursor cell as reverse video of the text's colours), repeated
+// characters, erased runs, characters inserted and deleted where a row's
+// text moved sideways, and scrolled regions where rows moved up or down. A
+// frame goes out in one write.
+//
+// The terminal's state outside its picture is changed only where the
+// terminal gives it back itself at the end or on a reset: the alternate
+// screen, keypad transmit mode, the key reporting modes, Alt sending Esc
+// (saved and restored by the terminal), the cursor's visibility, the scroll
+// region. Default colours and the palette are
+// never touched.
+#include <termios.h>
+
 #include <cstdint>
-#include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/display.hh"
+#include "terminal/terminal_caps.hh"
 #include "terminal/terminal_colours.hh"
-#include "terminal/terminal_default_colours.hh"
-
-struct screen;
 
 namespace brimo::terminal {
+
+// How a cell shows on the terminal: colours as the terminal numbers them
+// (kDefault: the terminal's own), and attributes.
+struct Look {
+  static constexpr int32_t kDefault = -1;
+  // A blank cell's foreground, which shows nowhere.
+  static constexpr int32_t kAny = -2;
+  static constexpr uint8_t kBold = 1, kUnderline = 2, kReverse = 4;
+  int32_t fg = kDefault;
+  int32_t bg = kDefault;
+  uint8_t attrs = 0;
+  friend bool operator==(const Look&, const Look&) = default;
+};
+
+// A cell as the terminal shows it: the code point of its glyph (or, with
+// kLineDrawing set, the byte to send in the terminal's line-drawing set) and
+// its look, in the form that two cells that look alike share.
+struct Shown {
+  static constexpr uint32_t kLineDrawing = 0x80000000u;
+  uint32_t glyph = ' ';
+  Look look;
+  friend bool operator==(const Shown&, const Shown&) = default;
+};
+
+// The form of a cell that compares equal to every cell that looks the same:
+// reverse video of two colours is those colours swapped, and a blank cell has
+// no foreground.
+Shown canonical(Shown cell);
 
 class TerminalScreen {
  public:
@@ -22,73 +62,93 @@ class TerminalScreen {
   TerminalScreen(const TerminalScreen&) = delete;
   TerminalScreen& operator=(const TerminalScreen&) = delete;
 
-  // Takes over the terminal: its alternate screen, raw input, a blank frame.
-  // term names the terminal type (null: $TERM); utf8 says whether glyphs go
-  // out as UTF-8 or fall back to line drawing and ASCII. False when ncurses
-  // knows no such terminal.
+  // Takes over the terminal: raw input, its alternate screen, the key
+  // modes; the first show draws the whole picture. term names the terminal
+  // type (null: $TERM); utf8 says whether glyphs go out as UTF-8 or fall
+  // back to line drawing and ASCII. False when terminfo knows no such
+  // terminal. Nothing waits for the terminal: nothing is asked of it.
   bool start(int in_fd, int out_fd, const char* term, bool utf8);
-  // Gives the terminal back as it was before start.
+  // Gives the terminal back as it was before start; without an alternate
+  // screen the screen is left cleared.
   void stop();
-  bool active() const { return screen_ != nullptr; }
+  bool active() const { return active_; }
+  bool has_alternate_screen() const { return !caps_.smcup.empty() && !caps_.rmcup.empty(); }
 
-  // Makes the colours of attr the terminal's default colours, at 256 or
-  // direct colours and when the terminal shows that it takes them and can
-  // give its own back (DefaultColourProbe); waits at most wait_ms for its
-  // answers. Cells in those colours then cost no colour change. Returns
-  // whether they are in use. typed() holds what else was read meanwhile.
-  bool adopt_default_colours(uint8_t attr, int wait_ms);
-  const uint8_t* typed() const { return probe_.typed(); }
-  size_t typed_size() const { return probe_.typed_size(); }
-  bool default_colours_adopted() const { return !colour_restore_.empty(); }
+  // Gives the terminal back for a stop (SIGTSTP) and takes it again
+  // afterwards: every mode set anew, and the next show draws everything.
+  void suspend();
+  void resume();
+  bool suspended() const { return suspended_; }
 
   ColourDepth depth() const { return depth_; }
   void set_bright_background(bool bright);
   void set_cursor_visible(bool visible);
 
-  // Shows the grid; returns whether anything went to the terminal.
+  // Shows the grid (cut or padded with blank where the terminal has another
+  // size); returns whether anything went to the terminal.
   bool show(const platform::Cell* grid, int columns, int rows);
-  // The terminal now has this size: the next show repaints it whole, the
-  // grid cut or padded with blank.
+  // Shows one line of text on an otherwise blank screen, in the terminal's
+  // own colours.
+  void show_notice(std::string_view text);
+  // The terminal now has this size: the next show draws it whole.
   void resize(int columns, int rows);
 
+  // The picture the renderer holds of the terminal, row after row.
+  const std::vector<Shown>& shown() const { return shown_; }
+
   // What to send to give the terminal back from a signal handler, where
-  // ncurses cannot run: reset colours, show the cursor, leave the alternate
-  // screen (as terminfo spells them for this terminal), give the default
-  // colours back.
+  // nothing else can run: as stop sends it.
   const std::string& restore_bytes() const { return restore_bytes_; }
+  const termios* saved_modes() const { return have_modes_ ? &saved_modes_ : nullptr; }
 
  private:
-  struct Look {
-    unsigned attrs = 0;
-    short pair = 0;
-    bool hidden = false;
-    bool known = false;
-  };
+  void flush();
+  std::string enter_bytes() const;
+  std::string leave_bytes(bool at_exit) const;
+  void raw_modes();
+  void restore_modes();
+  Shown target(platform::Cell cell);
   const Look& look(uint8_t attr);
-  short pair_for(int fg, int bg);
-  void draw(int row, int col, platform::Cell cell);
-  void send_raw(const char* bytes);
+  void paint(const std::vector<Shown>& want);
 
-  screen* screen_ = nullptr;
-  FILE* out_ = nullptr;
-  FILE* in_ = nullptr;
+  TerminalCaps caps_;
+  int in_fd_ = -1, out_fd_ = -1;
+  bool active_ = false;
+  bool suspended_ = false;
   bool utf8_ = true;
   bool bright_background_ = true;
+  bool cursor_visible_ = true;
   ColourDepth depth_ = ColourDepth::Mono;
-  int pair_limit_ = 0;
+  int columns_ = 80, rows_ = 25;
+  termios saved_modes_{};
+  bool have_modes_ = false;
+
   Look looks_[256];
-  struct PairEntry {
-    int fg, bg;
-  };
-  PairEntry pairs_[256];
-  int pair_count_ = 0;
-  int default_fg_ = -2, default_bg_ = -2;
-  std::vector<platform::Cell> shown_;
+  bool hidden_[256] = {};
+  bool look_known_[256] = {};
+  uint32_t glyphs_[256] = {};
+
+  // What the terminal shows, and the state of its cursor, colours, scroll
+  // region as the renderer left them (-1: not known).
+  std::vector<Shown> shown_;
   bool repaint_all_ = true;
+
+ public:
+  struct PaintState {
+    Look pen;
+    bool line_drawing = false;
+    int row = -1, col = -1;
+    int top = -1, bottom = -1;
+  };
+
+ private:
+  PaintState state_;
+
+  std::vector<Shown> want_;
+  std::string out_;
   std::string restore_bytes_;
-  std::string keypad_on_, keypad_off_;
-  DefaultColourProbe probe_;
-  std::string colour_restore_;
+  std::string colour_codes_[2][256];
+  std::vector<std::pair<int32_t, std::string>> direct_codes_[2];
 };
 
 }  // namespace brimo::terminal

@@ -2,11 +2,12 @@
 // The terminal's side of signal handling. Handlers only record: every
 // signal that would end the program (SIGHUP, SIGTERM, SIGINT, SIGQUIT,
 // SIGPIPE, SIGALRM, SIGUSR1 and the rest) becomes a pending end
-// (check_pending_signal throws it), SIGWINCH a pending resize; both also wake
-// a key wait through a pipe. SIGXFSZ is ignored, so a write past the file
-// size limit fails as a write. A crash (SIGSEGV, SIGABRT, SIGBUS, SIGFPE,
-// SIGILL) gives the terminal back with bytes prepared in advance, then takes
-// its normal course.
+// (check_pending_signal throws it), SIGWINCH a pending resize, SIGTSTP and
+// SIGCONT a pending stop and continue; all of them also wake a key wait
+// through a pipe. SIGXFSZ is ignored, so a write past the file size limit
+// fails as a write. A crash (SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL) gives
+// the terminal back with bytes prepared in advance, then takes its normal
+// course.
 #include <termios.h>
 
 #include <cstddef>
@@ -23,6 +24,13 @@ void drain_signal_wake();
 
 // Whether the terminal changed size since the last call.
 bool take_resize();
+
+// Whether a stop (SIGTSTP) or a continue (SIGCONT) came since the last call.
+bool take_stop();
+bool take_continue();
+// Stops the program as SIGTSTP does by default; returns once it is
+// continued.
+void stop_now();
 
 // What a crash sends to the terminal and the modes it puts back.
 void arm_terminal_restore(int fd, std::string_view bytes, const termios& modes);

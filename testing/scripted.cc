@@ -10,7 +10,15 @@ ScriptedDisplay::ScriptedDisplay(uint8_t columns, uint8_t rows, uint8_t mode)
     : mode(mode),
       grid(size_t(columns) * rows, platform::Cell{'.', 0x07}),
       columns_(columns),
-      last_row_(uint8_t(rows - 1)) {}
+      last_row_(uint8_t(rows - 1)),
+      new_columns_(columns),
+      new_last_row_(uint8_t(rows - 1)) {}
+
+void ScriptedDisplay::take_new_size() {
+  columns_ = new_columns_;
+  last_row_ = new_last_row_;
+  grid.assign(size_t(columns_) * (last_row_ + 1), platform::Cell{'.', 0x07});
+}
 
 std::string ScriptedDisplay::text(int row, int col, int count) const {
   std::string out;
@@ -80,7 +88,10 @@ void ScriptedKeyboard::wait_for_key() {
   ++waits;
   if (on_wait) on_wait();
   if (key_ready()) return;
-  if (keys_.empty()) throw ScriptEnd{};
+  if (keys_.empty()) {
+    if (display_changed && display_changed()) return;
+    throw ScriptEnd{};
+  }
   // A pause with no one to time it: it is over at once.
   now = *keys_.front().until;
   keys_.pop_front();
@@ -90,8 +101,9 @@ bool ScriptedKeyboard::wait_for_key_for(std::chrono::nanoseconds timeout) {
   if (key_ready()) return true;
   if (keys_.empty()) {
     wait_for_key();
-    return true;
+    return key_ready();
   }
+  if (display_changed && display_changed()) return false;
   ++timed_waits;
   const std::chrono::nanoseconds step = std::min(timeout, *keys_.front().until - now);
   now += step;
@@ -110,6 +122,8 @@ platform::RawKey ScriptedKeyboard::read_key() {
 ScriptedHost::ScriptedHost(uint8_t columns, uint8_t rows, uint8_t mode)
     : screen(columns, rows, mode),
       file_services(std::make_unique<NoFiles>()),
-      link_ports(std::make_unique<NoPorts>()) {}
+      link_ports(std::make_unique<NoPorts>()) {
+  keys.display_changed = [this] { return screen.size_changed(); };
+}
 
 }  // namespace brimo::testing

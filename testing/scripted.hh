@@ -38,6 +38,15 @@ class ScriptedDisplay : public platform::Display {
   void update_if_due() override { update(); }
   void enter_full_screen() override { ++full_screen_entries; }
   void leave_full_screen() override { ++full_screen_exits; }
+  bool size_changed() override { return new_columns_ != columns_ || new_last_row_ != last_row_; }
+  void take_new_size() override;
+
+  // The display takes another size (as a terminal window resized does); the
+  // program sees it when it next looks.
+  void resize(uint8_t columns, uint8_t rows) {
+    new_columns_ = columns;
+    new_last_row_ = uint8_t(rows - 1);
+  }
 
   // Test access.
   const platform::Cell& at(int row, int col) const { return grid[row * columns_ + col]; }
@@ -46,7 +55,7 @@ class ScriptedDisplay : public platform::Display {
   // The characters of a run of cells as the last update showed them.
   std::string shown_text(int row, int col, int count) const;
   // Makes the platform report 0 as the last row's number (some BIOSes do).
-  void report_no_last_row() { last_row_ = 0; }
+  void report_no_last_row() { last_row_ = new_last_row_ = 0; }
 
   uint8_t mode;
   std::string console_output;
@@ -60,6 +69,8 @@ class ScriptedDisplay : public platform::Display {
  private:
   uint8_t columns_;
   uint8_t last_row_;
+  uint8_t new_columns_;
+  uint8_t new_last_row_;
 };
 
 // Thrown by ScriptedKeyboard when the program waits for a key after the
@@ -103,6 +114,8 @@ class ScriptedKeyboard : public platform::Keyboard {
   // Called each time the program blocks for a key, before the next key is
   // taken (tests look at the screen there).
   std::function<void()> on_wait;
+  // Whether the display changed size, which also ends a wait.
+  std::function<bool()> display_changed;
   int waits = 0;
   int polls = 0;
 

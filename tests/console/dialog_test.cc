@@ -9,8 +9,6 @@
 namespace brimo {
 namespace {
 
-using namespace std::literals;
-
 struct DialogFixture : ::testing::Test {
   void start(bool mono = false) {
     console.screen.mono_requested = mono;
@@ -25,7 +23,7 @@ struct DialogFixture : ::testing::Test {
 
 TEST_F(DialogFixture, BoxOf32By5InColour) {
   start();
-  console.open_box(32, 5, "~"sv);
+  console.open_box(32, 5, {});
   EXPECT_EQ(console.box.origin_col, 24);
   EXPECT_EQ(console.box.origin_row, 11);
   // Frame: columns 22 to 57, rows 10 to 16; nothing outside it.
@@ -47,20 +45,20 @@ TEST_F(DialogFixture, BoxOf32By5InColour) {
 
 TEST_F(DialogFixture, BoxGeometryFromTheScreenCentre) {
   start();
-  console.open_box(20, 3, "~"sv);
+  console.open_box(20, 3, {});
   EXPECT_EQ(console.box.origin_col, 30);
   EXPECT_EQ(console.box.origin_row, 12);
   EXPECT_EQ(at(11, 28).attr, 0x17);
   EXPECT_EQ(at(15, 51).attr, 0x17);
   EXPECT_EQ(at(11, 27).ch, '.');
   EXPECT_EQ(at(15, 52).ch, '.');
-  console.open_box(21, 3, "~"sv);
+  console.open_box(21, 3, {});
   EXPECT_EQ(console.box.origin_col, 30);
 }
 
 TEST_F(DialogFixture, MonochromeBoxIsASingleLineFrame) {
   start(true);
-  console.open_box(20, 3, "~"sv);
+  console.open_box(20, 3, {});
   // Rows 11 to 15: top, content, separator, hints, bottom.
   EXPECT_EQ(host.screen.text(11, 28, 24), "\xDA" + std::string(22, '\xC4') + "\xBF");
   EXPECT_EQ(host.screen.text(12, 28, 24), "\xB3" + std::string(22, ' ') + "\xB3");
@@ -72,36 +70,41 @@ TEST_F(DialogFixture, MonochromeBoxIsASingleLineFrame) {
 
 TEST_F(DialogFixture, PlacedTextsAndTheirColours) {
   start();
-  // clang-format off
-  console.open_box(20, 3,
-                   "\x00\x00" TEXT_DIALOG "Save first?   " TEXT_KEY "Y" TEXT_DIALOG "es/~"
-                   "\x05\x02~"
-                   "\x10\x02" TEXT_TITLE "Quit~"
-                   "~"sv);
-  // clang-format on
+  const PlacedRun texts[] = {
+      {0, 0, ColourRole::DialogText, "Save first?   "}, {14, 0, ColourRole::DialogKey, "Y"},
+      {15, 0, ColourRole::DialogText, "es/"},           {5, 2, ColourRole::DialogKey, ""},
+      {16, 2, ColourRole::TitleText, "Quit"},
+  };
+  console.open_box(20, 3, texts);
   EXPECT_EQ(host.screen.text(12, 30, 18), "Save first?   Yes/");
   EXPECT_EQ(at(12, 30).attr, role(ColourRole::DialogText));
   EXPECT_EQ(at(12, 44).attr, role(ColourRole::DialogKey));
   EXPECT_EQ(at(12, 45).attr, role(ColourRole::DialogText));
   EXPECT_EQ(host.screen.text(14, 46, 4), "Quit");
   EXPECT_EQ(at(14, 46).attr, role(ColourRole::TitleText));
-  // The empty entry moved the output position and printed nothing.
+  // The empty entry printed nothing.
   EXPECT_EQ(at(14, 35).ch, ' ');
   // The last colour stays in force: a plain text after it is a title's colour.
   console.at_box(0, 0);
-  console.print_inline("ab~"sv);
+  console.print_text("ab");
   EXPECT_EQ(at(12, 30), (Cell{'a', role(ColourRole::TitleText)}));
   EXPECT_EQ(console.screen.out_col, 32);
+  // Runs one after the other, each in its own colour.
+  console.at_box(0, 0);
+  const TextRun runs[] = {{ColourRole::DialogKey, "c"}, {ColourRole::ErrorText, "d"}};
+  console.print_inline(runs);
+  EXPECT_EQ(at(12, 30), (Cell{'c', role(ColourRole::DialogKey)}));
+  EXPECT_EQ(at(12, 31), (Cell{'d', role(ColourRole::ErrorText)}));
 }
 
 TEST_F(DialogFixture, SpacesRepeatsAndTheErrorLine) {
   start();
-  console.open_box(32, 3, "~"sv);
+  console.open_box(32, 3, {});
   console.at_box(0, 0);
   console.set_colour(ColourRole::TitleText);
   console.print_spaces(0);
   EXPECT_EQ(console.screen.attr, role(ColourRole::TitleText));
-  console.print_error("Internal buffer overflow~"sv);
+  console.print_error("Internal buffer overflow");
   EXPECT_EQ(host.screen.text(12, 24, 32), "ERROR \x04 Internal buffer overflow");
   for (int c = 24; c < 56; ++c) EXPECT_EQ(at(12, c).attr, role(ColourRole::ErrorText)) << c;
   EXPECT_EQ(at(12, 56).attr, role(ColourRole::BoxInterior));
@@ -112,8 +115,8 @@ TEST_F(DialogFixture, SpacesRepeatsAndTheErrorLine) {
   EXPECT_EQ(host.screen.text(14, 24, 7), "   \xB1\xB1\xB1\xB1");
 }
 
-TEST_F(DialogFixture, BacktickIsALineEndOnTheConsole) {
-  console.print_inline("ab`c~d"sv);
+TEST_F(DialogFixture, ConsoleTextsGoToTheConsoleBeforeFullScreen) {
+  console.print_text("ab\r\nc");
   EXPECT_EQ(host.screen.console_output, "ab\r\nc");
 }
 

@@ -105,6 +105,50 @@ TEST(Screen, PutCellsWritesARowRun) {
   EXPECT_EQ(display.at(3, 2).attr, 0x31);
 }
 
+// A display of another size: the rows, the output and the copy taken at the
+// start follow it, the copy cut or padded with blank cells, wider or
+// narrower, taller or shorter.
+TEST(Screen, FollowsANewDisplaySizeWithItsStartupCopy) {
+  testing::ScriptedDisplay display(70, 20);
+  for (int r = 0; r < 20; ++r)
+    for (int c = 0; c < 70; ++c)
+      display.grid[size_t(r) * 70 + size_t(c)] = Cell{uint8_t('a' + (r + c) % 26), uint8_t(r)};
+  Screen screen(display);
+  EXPECT_FALSE(screen.follow_display_size());  // not in full-screen mode yet
+  screen.init_video();
+  EXPECT_FALSE(screen.follow_display_size());
+  struct Size {
+    uint8_t columns, rows;
+  } sizes[] = {{90, 30}, {64, 16}, {255, 255}, {70, 20}};
+  for (const Size& size : sizes) {
+    display.resize(size.columns, size.rows);
+    ASSERT_TRUE(screen.follow_display_size());
+    EXPECT_EQ(screen.columns, size.columns);
+    EXPECT_EQ(screen.rows, size.rows);
+    // The last cell is written where it stands.
+    screen.move_to(uint8_t(size.columns - 1), uint8_t(size.rows - 1));
+    screen.attr = 0x4F;
+    screen.put_char('Z');
+    EXPECT_EQ(display.at(size.rows - 1, size.columns - 1), (Cell{'Z', 0x4F}));
+    EXPECT_EQ(screen.out_col, 0);
+    EXPECT_EQ(screen.out_row, 0);
+  }
+  // Back at the starting size through smaller ones: what the copy kept of
+  // the start comes back, the rest blank.
+  display.resize(64, 16);
+  ASSERT_TRUE(screen.follow_display_size());
+  display.resize(70, 20);
+  ASSERT_TRUE(screen.follow_display_size());
+  screen.restore_video();
+  for (int r = 0; r < 20; ++r) {
+    for (int c = 0; c < 70; ++c) {
+      Cell want =
+          r < 16 && c < 64 ? Cell{uint8_t('a' + (r + c) % 26), uint8_t(r)} : Cell{0x20, 0x07};
+      ASSERT_EQ(display.at(r, c), want) << r << "," << c;
+    }
+  }
+}
+
 TEST(ColourTable, RolesAndFramesAsTabled) {
   EXPECT_EQ(kColourSet.attr(ColourRole::DialogText), 0x78);
   EXPECT_EQ(kColourSet.attr(ColourRole::EditSelection), 0xB9);
@@ -117,7 +161,6 @@ TEST(ColourTable, RolesAndFramesAsTabled) {
   EXPECT_EQ(kMonochromeSet.attr(ColourRole::BoxFrame), 0x0F);
   EXPECT_EQ(kMonochromeSet.frame(FrameChar::TopLeft), 0xDA);
   EXPECT_EQ(kMonochromeSet.frame(FrameChar::ProgressBack), '-');
-  EXPECT_EQ(colour_code(ColourRole::TitleText), 0xE4);
 }
 
 }  // namespace

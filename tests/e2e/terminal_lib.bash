@@ -133,29 +133,41 @@ screen_row() { pane | sed -n "$(($1 + 1))p"; }
 # marked_row N [COL]: screen row N with every cell whose background differs
 # from that of column COL (1 when not given: the editor's left margin) in
 # brackets, the frame columns at both ends as they are: the cursor cell and a
-# selection show, as in "  HIGH [x][y][z]". Trailing blanks are dropped.
+# selection show, as in "  HIGH [x][y][z]". Reverse video counts as the
+# colours swapped. Trailing blanks are dropped (tmux leaves out erased cells
+# at the end of a row).
 marked_row() {
-  tm capture-pane -p -e -t e2e | sed -n "$(($1 + 1))p" | perl -CS -sne '
-    chomp; my ($bg, @cells) = ("");
+  local width
+  width=$(pane_flag pane_width)
+  tm capture-pane -p -e -N -t e2e | sed -n "$(($1 + 1))p" | perl -CS -sne '
+    chomp; my ($fg, $bg, $rev, @cells) = ("f", "b", 0);
     for my $part (split /(\e\[[0-9;:]*m)/) {
       if ($part =~ /^\e\[([0-9;:]*)m$/) {
         my @p = split /[;:]/, $1; @p = (0) unless @p;
         while (@p) {
           my $n = shift @p;
-          if ($n eq "" || $n == 0 || $n == 49) { $bg = "" }
-          elsif ($n == 48) { my $k = shift @p; $bg = $k == 5 ? "5;" . shift(@p) : "2;" . join(",", splice(@p, 0, 3)) }
-          elsif ($n == 38) { my $k = shift @p; splice(@p, 0, $k == 5 ? 1 : 3) }
-          elsif (($n >= 40 && $n <= 47) || ($n >= 100 && $n <= 107)) { $bg = $n }
+          if ($n eq "" || $n == 0) { ($fg, $bg, $rev) = ("f", "b", 0) }
+          elsif ($n == 7) { $rev = 1 }
+          elsif ($n == 27) { $rev = 0 }
+          elsif ($n == 39) { $fg = "f" }
+          elsif ($n == 49) { $bg = "b" }
+          elsif ($n == 38 || $n == 48) {
+            my $k = shift @p;
+            my $c = $k == 5 ? "5;" . shift(@p) : "2;" . join(",", splice(@p, 0, 3));
+            if ($n == 38) { $fg = $c } else { $bg = $c }
+          }
+          elsif (($n >= 30 && $n <= 37) || ($n >= 90 && $n <= 97)) { $fg = $n - 30 }
+          elsif (($n >= 40 && $n <= 47) || ($n >= 100 && $n <= 107)) { $bg = $n - 40 }
         }
         next;
       }
-      push @cells, [$_, $bg] for split //, $part;
+      push @cells, [$_, $rev ? $fg : $bg] for split //, $part;
     }
     my $ref = @cells > $col ? $cells[$col][1] : "";
     my $out = "";
     for my $i (0 .. $#cells) {
       my ($ch, $b) = @{$cells[$i]};
-      $out .= ($i == 0 || $i == $#cells || $b eq $ref) ? $ch : "[$ch]";
+      $out .= ($i == 0 || $i == $width - 1 || $b eq $ref) ? $ch : "[$ch]";
     }
-    $out =~ s/\s+$//; print "$out\n";' -- -col="${2:-1}"
+    $out =~ s/\s+$//; print "$out\n";' -- -col="${2:-1}" -width="$width"
 }

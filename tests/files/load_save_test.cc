@@ -535,9 +535,8 @@ TEST_F(FileDialog, ErrorTableMessages) {
       {0x0F, 7, "Disk full"},           {0x1F, 7, "Disk full"},
   };
   for (const auto& c : cases) {
-    console().open_box(32, 5,
-                       "\x0C"
-                       "\x00" TEXT_DIALOG "Filename~~"sv);
+    const PlacedRun caption[] = {{12, 0, ColourRole::DialogText, "Filename"}};
+    console().open_box(32, 5, caption);
     show_file_error(console(), c.code);
     EXPECT_EQ(screen_text(kCaptionRow, kBoxCol, 32), error_line(c.spaces, c.message)) << c.code;
     EXPECT_TRUE(all_in(kCaptionRow, kBoxCol, c.spaces, ColourRole::DialogText));

@@ -1,31 +1,25 @@
 #pragma once
 // A terminal without a window for tests: the renderer writes into a file,
-// and libvterm plays the bytes back into a screen of cells to look at. It
-// answers what the terminal is asked (device attributes; with colour answers
-// also its default colours, which it lets be set and reset, as xterm does)
-// into the renderer's input.
+// and libvterm plays the bytes back into a screen of cells to look at. What
+// the emulator answers is taken and dropped.
 #include <sys/mman.h>
 #include <unistd.h>
 #include <vterm.h>
 
-#include <atomic>
-#include <chrono>
 #include <clocale>
+#include <cstdlib>
 #include <cstring>
 #include <string>
-#include <thread>
 
+#include "terminal/cp437.hh"
 #include "terminal/terminal_colours.hh"
-#include "terminal/terminal_default_colours.hh"
 #include "terminal/terminal_screen.hh"
 
 namespace brimo::terminal {
 
 class HeadlessTerminal {
  public:
-  HeadlessTerminal(const char* term, int columns, int rows, bool utf8 = true,
-                   bool colour_answers = false)
-      : colour_answers_(colour_answers) {
+  HeadlessTerminal(const char* term, int columns, int rows, bool utf8 = true) {
     std::setlocale(LC_CTYPE, utf8 ? "C.UTF-8" : "C");
     out_fd_ = memfd_create("terminal-output", 0);
     if (pipe(in_fds_) != 0) in_fds_[0] = in_fds_[1] = -1;
@@ -38,9 +32,7 @@ class HeadlessTerminal {
     vterm_output_set_callback(vt_, &HeadlessTerminal::answer, this);
     fallbacks_.osc = &HeadlessTerminal::on_osc;
     vterm_screen_set_unrecognised_fallbacks(vts_, &fallbacks_, this);
-    vterm_state_get_default_colors(vterm_obtain_state(vt_), &initial_fg_, &initial_bg_);
-    default_fg_ = initial_fg_;
-    default_bg_ = initial_bg_;
+    vterm_state_get_default_colors(vterm_obtain_state(vt_), &default_fg_, &default_bg_);
   }
   ~HeadlessTerminal() {
     renderer.stop();
@@ -69,8 +61,10 @@ class HeadlessTerminal {
       offset_ += size_t(n);
       total += size_t(n);
       last_output_.assign(buf, size_t(n));
-      vterm_input_write(vt_, buf, size_t(n));
+      std::string played = expand_repeats(buf, size_t(n));
+      vterm_input_write(vt_, played.data(), played.size());
     }
+    answers_.clear();
     return total;
   }
   // Everything written since the start.
@@ -82,35 +76,9 @@ class HeadlessTerminal {
   const std::string& last_output() const { return last_output_; }
   // Plays bytes as if the renderer had written them (what a crash sends).
   void feed(const std::string& bytes) { vterm_input_write(vt_, bytes.data(), bytes.size()); }
-
-  // The renderer asks for attr in the default colours and waits for the
-  // answers, which come as the output is played meanwhile.
-  bool adopt_default_colours(uint8_t attr) {
-    std::atomic<bool> done{false};
-    std::thread player([&] {
-      while (!done) {
-        play();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-      }
-    });
-    bool adopted = renderer.adopt_default_colours(attr, 2000);
-    done = true;
-    player.join();
-    play();
-    return adopted;
-  }
-
-  // The colours a cell shows, as 0xRRGGBB: palette indexes as xterm shows
-  // them (libvterm's own cube differs), the default colours as they are now.
-  uint32_t shown_fg(int row, int col) const { return shown(cell(row, col).fg, default_fg_); }
-  uint32_t shown_bg(int row, int col) const { return shown(cell(row, col).bg, default_bg_); }
-  // Whether the default colours are those the terminal started with.
-  bool default_colours_initial() const {
-    return rgb(default_fg_) == rgb(initial_fg_) && rgb(default_bg_) == rgb(initial_bg_);
-  }
-  uint32_t default_fg() const { return rgb(default_fg_); }
-  uint32_t default_bg() const { return rgb(default_bg_); }
   void resize_emulator(int columns, int rows) { vterm_set_size(vt_, rows, columns); }
+  // Whether something set the terminal's default colours.
+  bool default_colours_changed() const { return osc_colours_; }
 
   VTermScreenCell cell(int row, int col) const {
     VTermScreenCell c{};
@@ -122,57 +90,115 @@ class HeadlessTerminal {
     uint32_t ch = cell(row, col).chars[0];
     return ch == 0 ? U' ' : char32_t(ch);
   }
+  // The colours a cell shows, as 0xRRGGBB: palette indexes as xterm shows
+  // them (libvterm's own cube differs), reverse video swapped, the default
+  // colours as the emulator has them.
+  uint32_t shown_fg(int row, int col) const {
+    VTermScreenCell c = cell(row, col);
+    return c.attrs.reverse ? shown(c.bg, default_bg_) : shown(c.fg, default_fg_);
+  }
+  uint32_t shown_bg(int row, int col) const {
+    VTermScreenCell c = cell(row, col);
+    return c.attrs.reverse ? shown(c.fg, default_fg_) : shown(c.bg, default_bg_);
+  }
 
   TerminalScreen renderer;
 
  private:
+  // libvterm (0.1.4) leaves the cursor as if past the last column when a
+  // repeat (REP) ends just before it, so the next character would wrap: the
+  // repeats are played as the characters they stand for, as xterm and tmux
+  // show them.
+  std::string expand_repeats(const char* bytes, size_t n) {
+    std::string out;
+    for (size_t i = 0; i < n; ++i) {
+      char b = bytes[i];
+      uint8_t u = uint8_t(b);
+      switch (parse_) {
+        case Parse::Ground:
+          if (u == 0x1B) {
+            parse_ = Parse::Escape;
+            sequence_.assign(1, b);
+            continue;
+          }
+          if (u >= 0x20 && u != 0x7F) {
+            if (u < 0x80 || (u & 0xC0) == 0xC0) last_.clear();
+            last_.push_back(b);
+          }
+          out.push_back(b);
+          continue;
+        case Parse::Escape:
+          sequence_.push_back(b);
+          if (b == '[') {
+            parse_ = Parse::Csi;
+          } else if (b == ']' || b == 'P' || b == '_' || b == '^') {
+            parse_ = Parse::String;
+          } else if (u >= 0x20 && u <= 0x2F) {
+            parse_ = Parse::Intermediate;
+          } else {
+            out += sequence_;
+            parse_ = Parse::Ground;
+          }
+          continue;
+        case Parse::Intermediate:
+          sequence_.push_back(b);
+          if (u >= 0x30) {
+            out += sequence_;
+            parse_ = Parse::Ground;
+          }
+          continue;
+        case Parse::String:
+          sequence_.push_back(b);
+          if (u == 0x07 || (b == '\\' && sequence_[sequence_.size() - 2] == '\x1b')) {
+            out += sequence_;
+            parse_ = Parse::Ground;
+          }
+          continue;
+        case Parse::Csi:
+          sequence_.push_back(b);
+          if (u < 0x40 || u > 0x7E) continue;
+          parse_ = Parse::Ground;
+          if (b == 'b' && sequence_.find_first_not_of("0123456789", 2) == sequence_.size() - 1) {
+            int count = sequence_.size() > 3 ? std::atoi(sequence_.c_str() + 2) : 1;
+            for (int k = 0; k < count; ++k) out += last_;
+          } else {
+            out += sequence_;
+          }
+          continue;
+      }
+    }
+    return out;
+  }
+  enum class Parse { Ground, Escape, Intermediate, String, Csi } parse_ = Parse::Ground;
+  std::string sequence_, last_;
+
   static uint32_t rgb(const VTermColor& c) {
     return uint32_t(c.rgb.red) << 16 | uint32_t(c.rgb.green) << 8 | c.rgb.blue;
   }
-  uint32_t shown(VTermColor c, const VTermColor& current_default) const {
-    if ((c.type & VTERM_COLOR_DEFAULT_MASK) != 0) return rgb(current_default);
+  static uint32_t shown(VTermColor c, const VTermColor& fallback) {
+    if ((c.type & VTERM_COLOR_DEFAULT_MASK) != 0) return rgb(fallback);
     if (VTERM_COLOR_IS_INDEXED(&c)) return xterm256_rgb(c.indexed.idx);
     return rgb(c);
   }
-  void reply(const std::string& bytes) { (void)!::write(in_fds_[1], bytes.data(), bytes.size()); }
   static void answer(const char* bytes, size_t length, void* user) {
-    static_cast<HeadlessTerminal*>(user)->reply(std::string(bytes, length));
+    static_cast<HeadlessTerminal*>(user)->answers_.append(bytes, length);
   }
   static int on_osc(const char* command, size_t length, void* user) {
-    auto* self = static_cast<HeadlessTerminal*>(user);
-    if (!self->colour_answers_) return 0;
     std::string s(command, length);
-    VTermState* state = vterm_obtain_state(self->vt_);
-    if (s == "110" || s == "111") {
-      (s == "110" ? self->default_fg_ : self->default_bg_) =
-          s == "110" ? self->initial_fg_ : self->initial_bg_;
-    } else if (s.size() > 3 && s[0] == '1' && (s[1] == '0' || s[1] == '1') && s[2] == ';') {
-      VTermColor& colour = s[1] == '0' ? self->default_fg_ : self->default_bg_;
-      if (s.substr(3) == "?") {
-        char buf[64];
-        std::snprintf(buf, sizeof buf, "\x1b]%s;rgb:%04x/%04x/%04x\x1b\\", s.substr(0, 2).c_str(),
-                      colour.rgb.red * 257u, colour.rgb.green * 257u, colour.rgb.blue * 257u);
-        self->reply(buf);
-        return 1;
-      }
-      uint16_t r, g, b;
-      if (!parse_reported_colour(s.data() + 3, s.size() - 3, r, g, b)) return 1;
-      vterm_color_rgb(&colour, uint8_t(r >> 8), uint8_t(g >> 8), uint8_t(b >> 8));
-    } else {
-      return 0;
-    }
-    vterm_state_set_default_colors(state, &self->default_fg_, &self->default_bg_);
-    return 1;
+    if (s.size() >= 2 && s[0] == '1' && (s[1] == '0' || s[1] == '1'))
+      static_cast<HeadlessTerminal*>(user)->osc_colours_ = true;
+    return 0;
   }
 
-  bool colour_answers_;
   VTermParserCallbacks fallbacks_{};
-  VTermColor initial_fg_{}, initial_bg_{}, default_fg_{}, default_bg_{};
+  VTermColor default_fg_{}, default_bg_{};
   int out_fd_ = -1;
   int in_fds_[2] = {-1, -1};
   bool started_ = false;
+  bool osc_colours_ = false;
   size_t offset_ = 0;
   std::string last_output_;
+  std::string answers_;
   VTerm* vt_ = nullptr;
   VTermScreen* vts_ = nullptr;
 };

@@ -187,10 +187,9 @@ TEST(TerminalKeyboardDeathTest, UnterminatedStringDoesNotStallTheKeyboard) {
       ::testing::ExitedWithCode(0), "");
 }
 
-// A terminal that answers the question about default colours as tmux does
-// without a known client colour, with a key typed in the middle of its
-// answers: the key is the first key, and at the end the colours are reset.
-TEST(TerminalKeyboard, KeyTypedWhileTheTerminalAnswersComesFirst) {
+// A terminal that answers nothing: the first frame goes out without waiting
+// for an answer, and a key typed before the start is the first key.
+TEST(TerminalKeyboard, FirstFrameAtOnceAndNoKeyTypedAtTheStartLost) {
   std::setlocale(LC_CTYPE, "C.UTF-8");
   int master = -1, slave = -1;
   winsize ws{};
@@ -200,50 +199,41 @@ TEST(TerminalKeyboard, KeyTypedWhileTheTerminalAnswersComesFirst) {
   std::mutex mutex;
   std::string seen;
   std::thread far_side([&] {
-    bool answered = false;
     char buf[4096];
     for (;;) {
       ssize_t n = ::read(master, buf, sizeof buf);
       if (n <= 0) return;
       std::lock_guard lock(mutex);
       seen.append(buf, size_t(n));
-      size_t asks = 0;
-      for (size_t at = seen.find("\x1b[c"); at != std::string::npos;
-           at = seen.find("\x1b[c", at + 1))
-        ++asks;
-      if (!answered && asks == 3) {
-        answered = true;
-        std::string da1 = "\x1b[?1;2c";
-        std::string answers = da1 + "\x1b]10;rgb:0000/afaf/afaf\x1b\\x" +
-                              "\x1b]11;rgb:0000/0000/afaf\x07" + da1 + da1;
-        (void)!::write(master, answers.data(), answers.size());
-      }
     }
   });
+  (void)!::write(master, "x", 1);
   {
     TerminalConfig config;
     config.in_fd = config.out_fd = slave;
     config.term = "xterm-256color";
     Terminal terminal(config);
     terminal.enter_full_screen();
-    EXPECT_TRUE(terminal.full_screen());
-    if (terminal.full_screen()) {
-      while (!terminal.key_waiting()) terminal.wait_for_key();
-      EXPECT_EQ(terminal.read_key().ch, 'x');
-      EXPECT_FALSE(terminal.key_waiting());
-    }
+    ASSERT_TRUE(terminal.full_screen());
+    terminal.cells()[0] = platform::Cell{'A', 0x1E};
+    terminal.refresh();
+    while (!terminal.key_waiting()) terminal.wait_for_key();
+    EXPECT_EQ(terminal.read_key().ch, 'x');
+    EXPECT_FALSE(terminal.key_waiting());
     terminal.leave_full_screen();
   }
-  // Everything written has arrived once the far side reads no more.
   std::this_thread::sleep_for(std::chrono::milliseconds(50));
   close(slave);
   far_side.join();
   close(master);
   std::setlocale(LC_CTYPE, "C");
-  size_t left = seen.rfind("\x1b[?1049l");
-  ASSERT_NE(left, std::string::npos);
-  // After leaving the alternate screen: the colours reset.
-  EXPECT_NE(seen.find("\x1b]110\x1b\\\x1b]111\x1b\\", left), std::string::npos);
+  // The frame went out, and nothing was asked of the terminal or set in it
+  // but its modes: no default colours.
+  EXPECT_NE(seen.find("\x1b[?1049h"), std::string::npos);
+  EXPECT_NE(seen.find('A'), std::string::npos);
+  EXPECT_EQ(seen.find("\x1b]1"), std::string::npos);
+  EXPECT_EQ(seen.find("\x1b[c"), std::string::npos);
+  EXPECT_EQ(seen.find("$p"), std::string::npos);
 }
 
 TEST(TerminalCharset, CodePageFromTheLocale) {
@@ -272,15 +262,17 @@ TEST(TerminalCharset, CodePageFromTheLocale) {
 
 TEST(TerminalDisplay, ConsoleOutputShowsEveryByteAsAGlyph) {
   PipeTerminal t;
-  for (uint8_t b :
-       {uint8_t('A'), uint8_t(0x07), uint8_t(0x1B), uint8_t('\r'), uint8_t('\n'), uint8_t(0xC4)})
+  // A line goes out when it is complete.
+  for (uint8_t b : {uint8_t('A'), uint8_t(0x07), uint8_t(0x1B), uint8_t('\r'), uint8_t('\n'),
+                    uint8_t(0xC4), uint8_t('\n')})
     t.terminal->console_write(b);
   char buf[32] = {};
   ssize_t n = read(t.fds[0], buf, sizeof buf);
-  EXPECT_EQ(std::string(buf, size_t(n)), "A\u2022\u2190\r\n\u2500");
+  EXPECT_EQ(std::string(buf, size_t(n)), "A\u2022\u2190\r\n\u2500\n");
 }
 
-// Work that waits for no key (a file read) shows what is on the cells first.
+// Work that waits for no key (a file read) shows what is on the cells first,
+// or, where it may be quick, once it has taken a while.
 TEST(TerminalDisplay, UpdateShowsTheCellsWithoutAKeyWait) {
   std::setlocale(LC_CTYPE, "C.UTF-8");
   int master = -1, slave = -1;
@@ -308,6 +300,7 @@ TEST(TerminalDisplay, UpdateShowsTheCellsWithoutAKeyWait) {
     TerminalConfig config;
     config.in_fd = config.out_fd = slave;
     config.term = "xterm-256color";
+    config.busy_shows = std::chrono::milliseconds(300);
     Terminal terminal(config);
     terminal.enter_full_screen();
     ASSERT_TRUE(terminal.full_screen());
@@ -317,6 +310,22 @@ TEST(TerminalDisplay, UpdateShowsTheCellsWithoutAKeyWait) {
     EXPECT_EQ(seen_now().find(text), std::string::npos);
     terminal.update();
     EXPECT_NE(seen_now().find(text), std::string::npos);
+
+    // Around work that may or may not take a while: quick work shows
+    // nothing, slow work shows the cells while it lasts.
+    auto put = [&](int row, const std::string& s) {
+      for (size_t i = 0; i < s.size(); ++i)
+        terminal.cells()[row * 80 + 10 + i] = platform::Cell{uint8_t(s[i]), 0x70};
+    };
+    put(6, "Quickly");
+    terminal.busy_begin();
+    terminal.busy_end();
+    EXPECT_EQ(seen_now().find("Quickly"), std::string::npos);
+    put(7, "Slowly");
+    terminal.busy_begin();
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    EXPECT_NE(seen_now().find("Slowly"), std::string::npos);
+    terminal.busy_end();
     terminal.leave_full_screen();
   }
   close(slave);

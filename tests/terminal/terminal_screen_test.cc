@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "headless_terminal.hh"
@@ -70,16 +74,18 @@ TEST(TerminalScreen, VgaPaletteOn256Colours) {
     VTermScreenCell c = term.cell(a / 64, a % 64);
     ASSERT_TRUE(VTERM_COLOR_IS_INDEXED(&c.fg)) << a;
     ASSERT_TRUE(VTERM_COLOR_IS_INDEXED(&c.bg)) << a;
-    EXPECT_EQ(c.fg.indexed.idx, nearest_xterm256(vga_rgb(uint8_t(a & 15)))) << "attr " << a;
+    EXPECT_EQ(term.shown_fg(a / 64, a % 64), shown_rgb(uint8_t(a & 15), ColourDepth::Palette256))
+        << "attr " << a;
     // Bit 7 is a bright background, never a blink.
-    EXPECT_EQ(c.bg.indexed.idx, nearest_xterm256(vga_rgb(uint8_t(a >> 4)))) << "attr " << a;
+    EXPECT_EQ(term.shown_bg(a / 64, a % 64), shown_rgb(uint8_t(a >> 4), ColourDepth::Palette256))
+        << "attr " << a;
     EXPECT_EQ(c.attrs.blink, 0u) << a;
     EXPECT_EQ(term.glyph(a / 64, a % 64), U'X');
   }
   // Brown is the VGA's, not dark yellow; the cursor colours of the editor.
   EXPECT_EQ(nearest_xterm256(vga_rgb(6)), 130);
-  EXPECT_EQ(term.cell(0, 0x31).fg.indexed.idx, nearest_xterm256(0x0000AA));
-  EXPECT_EQ(term.cell(0, 0x31).bg.indexed.idx, nearest_xterm256(0x00AAAA));
+  EXPECT_EQ(term.shown_fg(0, 0x31), xterm256_rgb(nearest_xterm256(0x0000AA)));
+  EXPECT_EQ(term.shown_bg(0, 0x31), xterm256_rgb(nearest_xterm256(0x00AAAA)));
 }
 
 TEST(TerminalScreen, ExactVgaColoursOnDirectColour) {
@@ -104,8 +110,12 @@ TEST(TerminalScreen, ExactVgaColoursOnDirectColour) {
     ASSERT_TRUE(VTERM_COLOR_IS_RGB(&c.fg)) << a;
     ASSERT_TRUE(VTERM_COLOR_IS_RGB(&c.bg)) << a;
     // Black and blue are one step greener, so that no palette index is sent.
-    EXPECT_EQ(rgb(c.fg), terminal_colour(uint8_t(a & 15), ColourDepth::Direct)) << "attr " << a;
-    EXPECT_EQ(rgb(c.bg), terminal_colour(uint8_t(a >> 4), ColourDepth::Direct)) << "attr " << a;
+    EXPECT_EQ(rgb(c.attrs.reverse ? c.bg : c.fg),
+              terminal_colour(uint8_t(a & 15), ColourDepth::Direct))
+        << "attr " << a;
+    EXPECT_EQ(rgb(c.attrs.reverse ? c.fg : c.bg),
+              terminal_colour(uint8_t(a >> 4), ColourDepth::Direct))
+        << "attr " << a;
   }
 }
 
@@ -124,8 +134,10 @@ TEST(TerminalScreen, AnsiNumbersOnSixteenColours) {
   for (int a = 0; a < 256; ++a) {
     VTermScreenCell c = term.cell(a / 64, a % 64);
     ASSERT_TRUE(VTERM_COLOR_IS_INDEXED(&c.fg)) << a;
-    EXPECT_EQ(c.fg.indexed.idx, pc_to_ansi(uint8_t(a & 15))) << "attr " << a;
-    EXPECT_EQ(c.bg.indexed.idx, pc_to_ansi(uint8_t(a >> 4))) << "attr " << a;
+    const VTermColor& fg = c.attrs.reverse ? c.bg : c.fg;
+    const VTermColor& bg = c.attrs.reverse ? c.fg : c.bg;
+    EXPECT_EQ(fg.indexed.idx, pc_to_ansi(uint8_t(a & 15))) << "attr " << a;
+    EXPECT_EQ(bg.indexed.idx, pc_to_ansi(uint8_t(a >> 4))) << "attr " << a;
   }
 }
 
@@ -148,8 +160,8 @@ TEST(TerminalScreen, NearestOfEightWithBoldForBright) {
               {0, 7, false}, {0, 7, true}, {7, 1, false}};
   for (int i = 0; i < 7; ++i) {
     VTermScreenCell c = term.cell(0, i);
-    EXPECT_EQ(c.fg.indexed.idx, want[i].fg) << i;
-    EXPECT_EQ(c.bg.indexed.idx, want[i].bg) << i;
+    EXPECT_EQ((c.attrs.reverse ? c.bg : c.fg).indexed.idx, want[i].fg) << i;
+    EXPECT_EQ((c.attrs.reverse ? c.fg : c.bg).indexed.idx, want[i].bg) << i;
     EXPECT_EQ(is_bold(c), want[i].bold) << i;
   }
 }
@@ -229,88 +241,355 @@ TEST(TerminalScreen, ResizeKeepsTheGridCutOrPadded) {
               pad.bg.indexed.idx == 16);
 }
 
-// The editor's text colour as the terminal's default colours: every cell shows
-// the colour it showed before, and the terminal gets its own colours back.
-TEST(TerminalScreen, DefaultColoursShowEveryCellAsBefore) {
+// An editor screen as the program draws it, small enough to reason about:
+// the frame's black columns, the three rules of half blocks, the menu line,
+// text rows with arrows at the edges and the cursor cell in swapped colours.
+class EditorScreen {
+ public:
+  explicit EditorScreen(int lines = 200) {
+    for (int n = 0; n < lines; ++n) {
+      std::string l = std::to_string(n * 10) + " IF B" + std::to_string(n % 7) + " = " +
+                      std::to_string(n % 13) + " THEN loop" + std::to_string(n % 50);
+      if (n % 9 == 4) l += "   ' a comment that runs on towards the edge of the window and past it";
+      if (n % 11 == 3) l.clear();
+      text.push_back(l);
+    }
+  }
+  std::vector<std::string> text;
+  int line = 0, col = 0, top = 0, left = 0;
+
+  void draw(Grid& g) const {
+    for (int c = 0; c < kCols; ++c) {
+      g.at(0, c) = platform::Cell{0xDC, 0x07};
+      g.at(2, c) = platform::Cell{0xDC, 0x71};
+      g.at(kRows - 1, c) = platform::Cell{0xDC, 0x10};
+    }
+    const std::string menu = " Run Load Save Quit";
+    for (int c = 1; c < kCols - 1; ++c) {
+      size_t i = size_t(c - 1);
+      bool hot = i == 1 || i == 5 || i == 10 || i == 15;
+      g.at(1, c) =
+          platform::Cell{uint8_t(i < menu.size() ? menu[i] : ' '), uint8_t(hot ? 0x7F : 0x78)};
+    }
+    const std::string title = "BASIC Brimo ";
+    for (size_t i = 0; i < title.size(); ++i)
+      g.at(1, kCols - 1 - int(title.size()) + int(i)) = platform::Cell{uint8_t(title[i]), 0x79};
+    for (int r = 0; r < kRows; ++r) g.at(r, 0) = g.at(r, kCols - 1) = platform::Cell{' ', 0x00};
+    const int width = kCols - 4;
+    for (int r = 0; r < kRows - 4; ++r) {
+      for (int c = 1; c < kCols - 1; ++c) g.at(r + 3, c) = platform::Cell{' ', 0x13};
+      int n = top + r;
+      if (n >= int(text.size())) continue;
+      const std::string& l = text[size_t(n)];
+      for (int x = 0; x <= int(l.size()); ++x) {
+        uint8_t ch = x < int(l.size()) ? uint8_t(l[size_t(x)]) : ' ';
+        uint8_t attr = (n == line && x == col) ? 0x31 : 0x13;
+        if (x < left)
+          g.at(r + 3, 1) = platform::Cell{0x1B, 0x1B};
+        else if (x - left >= width)
+          g.at(r + 3, kCols - 2) = platform::Cell{0x1A, 0x1B};
+        else
+          g.at(r + 3, x - left + 2) = platform::Cell{ch, attr};
+      }
+    }
+  }
+  // Keeps the cursor in the view, as the editor does.
+  void follow() {
+    const int width = kCols - 4, height = kRows - 4;
+    line = std::clamp(line, 0, int(text.size()) - 1);
+    col = std::clamp(col, 0, int(text[size_t(line)].size()));
+    if (col < left) left = col;
+    if (col >= left + width) left = col - width + 1;
+    if (line < top) top = line;
+    if (line >= top + height) top = line - height + 1;
+  }
+};
+
+// What the terminal shows is what the cells hold: every glyph, every
+// background, and the foreground of every cell that is not blank.
+::testing::AssertionResult shows_grid(const HeadlessTerminal& term, const Grid& g,
+                                      ColourDepth depth) {
+  for (int r = 0; r < kRows; ++r) {
+    for (int c = 0; c < kCols; ++c) {
+      platform::Cell cell = g.cells[size_t(r) * kCols + size_t(c)];
+      char32_t want = cp437_glyph(cell.ch);
+      if (term.glyph(r, c) != want) {
+        std::string shown, wanted;
+        for (int i = 0; i < kCols; ++i) {
+          char32_t a = term.glyph(r, i), b = cp437_glyph(g.cells[size_t(r) * kCols + size_t(i)].ch);
+          shown += a < 0x80 ? char(a) : '#';
+          wanted += b < 0x80 ? char(b) : '#';
+        }
+        return ::testing::AssertionFailure()
+               << "glyph at " << r << "," << c << ": U+" << std::hex << uint32_t(term.glyph(r, c))
+               << " for U+" << uint32_t(want) << "\n shown [" << shown << "]\n wants [" << wanted
+               << "]";
+      }
+      if (depth != ColourDepth::Palette256 && depth != ColourDepth::Direct) continue;
+      if (term.shown_bg(r, c) != shown_rgb(uint8_t(cell.attr >> 4), depth))
+        return ::testing::AssertionFailure() << "background at " << r << "," << c;
+      if (want != U' ' && term.shown_fg(r, c) != shown_rgb(uint8_t(cell.attr & 15), depth))
+        return ::testing::AssertionFailure() << "foreground at " << r << "," << c;
+    }
+  }
+  return ::testing::AssertionSuccess();
+}
+
+// Without UTF-8 the glyphs are those of the line-drawing set and ASCII: the
+// frames show what one whole frame of the same cells shows.
+::testing::AssertionResult shows_as_fresh(const HeadlessTerminal& term, const Grid& g,
+                                          const char* name) {
+  HeadlessTerminal fresh(name, kCols, kRows, false);
+  fresh.show(g.data(), kCols, kRows);
+  for (int r = 0; r < kRows; ++r) {
+    for (int c = 0; c < kCols; ++c) {
+      if (term.glyph(r, c) != fresh.glyph(r, c))
+        return ::testing::AssertionFailure() << "glyph at " << r << "," << c;
+      if (term.shown_bg(r, c) != fresh.shown_bg(r, c))
+        return ::testing::AssertionFailure() << "background at " << r << "," << c;
+      if (term.glyph(r, c) != U' ' && term.shown_fg(r, c) != fresh.shown_fg(r, c))
+        return ::testing::AssertionFailure() << "foreground at " << r << "," << c;
+    }
+  }
+  return ::testing::AssertionSuccess();
+}
+
+// Editing as a user does, frame after frame, on every kind of terminal: each
+// way the renderer finds to send fewer bytes (inserted and deleted
+// characters, erased and repeated runs, scrolled regions, reverse video for
+// the cursor) must leave exactly the cells on the screen.
+TEST(TerminalScreen, EditingFramesShowExactlyTheCells) {
   struct Setup {
     const char* term;
     bool utf8;
-  } setups[] = {{"xterm-256color", true}, {"xterm-256color", false}, {"xterm-direct2", true}};
+  } setups[] = {{"xterm-256color", true}, {"tmux-256color", true},  {"screen-256color", true},
+                {"xterm-direct2", true},  {"xterm", true},          {"xterm-mono", true},
+                {"vt100", true},          {"xterm-256color", false}};
   for (const Setup& s : setups) {
-    HeadlessTerminal term(s.term, kCols, kRows, s.utf8, /*colour_answers=*/true);
-    if (!term.started()) continue;  // no xterm-direct2 description
+    HeadlessTerminal term(s.term, kCols, kRows, s.utf8);
+    if (!term.started()) continue;  // no such description here
     ColourDepth depth = term.renderer.depth();
-    ASSERT_EQ(depth, s.term[6] == 'd' ? ColourDepth::Direct : ColourDepth::Palette256);
-    ASSERT_TRUE(term.adopt_default_colours(0x13)) << s.term;
-    EXPECT_EQ(term.default_fg(), shown_rgb(3, depth)) << s.term;
-    EXPECT_EQ(term.default_bg(), shown_rgb(1, depth)) << s.term;
-    // All 256 attributes, without UTF-8 too, where pair 0 and 255 pairs
-    // must hold every combination.
-    Grid g;
-    for (int a = 0; a < 256; ++a) g.at(a / 64, a % 64) = platform::Cell{'X', uint8_t(a)};
-    term.show(g.data(), kCols, kRows);
-    for (int a = 0; a < 256; ++a) {
-      int r = a / 64, c = a % 64;
-      EXPECT_EQ(term.shown_fg(r, c), shown_rgb(uint8_t(a & 15), depth)) << s.term << " attr " << a;
-      EXPECT_EQ(term.shown_bg(r, c), shown_rgb(uint8_t(a >> 4), depth)) << s.term << " attr " << a;
-      EXPECT_EQ(term.glyph(r, c), U'X');
+    EditorScreen ed;
+    uint32_t seed = 12345;
+    auto rnd = [&seed](int n) {
+      seed = seed * 1103515245u + 12345u;
+      return int((seed >> 16) % uint32_t(n));
+    };
+    for (int step = 0; step < 400; ++step) {
+      std::string& l = ed.text[size_t(ed.line)];
+      switch (rnd(12)) {
+        case 0:
+        case 1:
+        case 2:
+          l.insert(size_t(std::min(ed.col, int(l.size()))), 1, char('a' + rnd(26)));
+          ++ed.col;
+          break;
+        case 3:
+          if (ed.col > 0) l.erase(size_t(--ed.col), 1);
+          break;
+        case 4:
+          if (ed.col < int(l.size())) l.erase(size_t(ed.col), 1);
+          break;
+        case 5:
+          ed.line += rnd(2) ? 1 : -1;
+          break;
+        case 6:
+          ed.line += rnd(2) ? 21 : -21;
+          break;
+        case 7:
+          ed.col += rnd(2) ? 1 : -1;
+          break;
+        case 8:
+          ed.col = rnd(2) ? int(l.size()) : 0;
+          break;
+        case 9:
+          // A line broken or joined: the rows below move.
+          if (rnd(2)) {
+            ed.text.insert(ed.text.begin() + ed.line + 1, l.substr(size_t(ed.col)));
+            ed.text[size_t(ed.line)].resize(size_t(ed.col));
+            ++ed.line;
+            ed.col = 0;
+          } else if (ed.line + 1 < int(ed.text.size())) {
+            ed.col = int(l.size());
+            l += ed.text[size_t(ed.line) + 1];
+            ed.text.erase(ed.text.begin() + ed.line + 1);
+          }
+          break;
+        case 10:
+          // Typing at the end of a long line: the view scrolls sideways.
+          for (int i = 0; i < 8; ++i) {
+            ed.col = int(ed.text[size_t(ed.line)].size());
+            ed.text[size_t(ed.line)] += char('A' + rnd(26));
+            ++ed.col;
+            ed.follow();
+            Grid g;
+            ed.draw(g);
+            term.show(g.data(), kCols, kRows);
+            ASSERT_TRUE(s.utf8 ? shows_grid(term, g, depth) : shows_as_fresh(term, g, s.term))
+                << s.term << " utf8 " << s.utf8 << " step " << step << " sideways " << i;
+          }
+          break;
+        default:
+          ed.line += rnd(5) - 2;
+          break;
+      }
+      ed.follow();
+      Grid g;
+      ed.draw(g);
+      term.show(g.data(), kCols, kRows);
+      ASSERT_TRUE(s.utf8 ? shows_grid(term, g, depth) : shows_as_fresh(term, g, s.term))
+          << s.term << " utf8 " << s.utf8 << " step " << step << " "
+          << ::testing::PrintToString(term.last_output());
     }
-    // The edit text really is in the default colours, and costs no colour
-    // change: typing into it sends no SGR for the new character.
-    VTermScreenCell edit = term.cell(0, 0x13);
-    EXPECT_TRUE(VTERM_COLOR_IS_DEFAULT_FG(&edit.fg) && VTERM_COLOR_IS_DEFAULT_BG(&edit.bg));
-    for (int c = 0; c < kCols; ++c) g.at(10, c) = platform::Cell{'e', 0x13};
-    term.show(g.data(), kCols, kRows);
-    g.at(10, 40).ch = 'Z';
-    term.show(g.data(), kCols, kRows);
-    EXPECT_EQ(term.last_output().find("\x1b[3"), std::string::npos) << s.term;
-    EXPECT_EQ(term.last_output().find("\x1b[4"), std::string::npos) << s.term;
-    EXPECT_EQ(term.glyph(10, 40), U'Z');
-    EXPECT_EQ(term.shown_bg(10, 40), shown_rgb(1, depth));
-    // At the end the terminal's colours are its own again.
-    EXPECT_FALSE(term.default_colours_initial());
-    term.renderer.stop();
-    term.play();
-    EXPECT_TRUE(term.default_colours_initial()) << s.term;
   }
 }
 
-TEST(TerminalScreen, CrashBytesGiveTheDefaultColoursBack) {
-  HeadlessTerminal term("xterm-256color", kCols, kRows, true, /*colour_answers=*/true);
-  ASSERT_TRUE(term.adopt_default_colours(0x13));
-  Grid g;
-  term.show(g.data(), kCols, kRows);
-  EXPECT_FALSE(term.default_colours_initial());
-  term.feed(term.renderer.restore_bytes());
-  EXPECT_TRUE(term.default_colours_initial());
+// Each way of sending fewer bytes, on its own: the sequence it uses goes out,
+// few bytes in all, and the screen shows the cells, the frame's black right
+// column included.
+TEST(TerminalScreen, EachShortcutShowsTheCells) {
+  struct Case {
+    const char* name;
+    std::function<void(EditorScreen&)> edit;
+    const char* sequence;  // what the change is made with
+    size_t at_most;        // bytes
+  };
+  // clang-format off
+  const Case cases[] = {
+      {"a character typed mid-line moves the rest right",
+       [](EditorScreen& e) { e.line = 1; e.col = 4; e.follow(); },
+       nullptr, 0},
+      {"insert character",
+       [](EditorScreen& e) { e.text[1].insert(4, "x"); e.col = 5; },
+       "\x1b[@", 32},
+      {"delete character",
+       [](EditorScreen& e) { e.text[1].erase(4, 1); },
+       "\x1b[P", 40},
+      {"the cursor cell in reverse video",
+       [](EditorScreen& e) { e.line = 2; },
+       "\x1b[7m", 30},
+      {"a scroll region moved up by a line",
+       [](EditorScreen& e) { e.line = 21; e.follow(); },
+       "\x1b[S", 120},
+      {"a scroll region moved down by a line",
+       [](EditorScreen& e) { e.line = 0; e.follow(); },
+       "\x1b[T", 120},
+      {"rows below a new line move down",
+       [](EditorScreen& e) { e.text.insert(e.text.begin() + 3, ""); e.line = 3; e.col = 0; },
+       "\x1b[T", 60},
+      {"erased run of blanks",
+       [](EditorScreen& e) { e.text[5] = "X"; e.line = 5; e.col = 1; },
+       "X", 0},
+  };
+  // clang-format on
+  for (const char* name : {"xterm-256color", "tmux-256color"}) {
+    HeadlessTerminal term(name, kCols, kRows);
+    ASSERT_TRUE(term.started());
+    EditorScreen ed;
+    Grid g;
+    ed.draw(g);
+    term.show(g.data(), kCols, kRows);
+    for (const Case& c : cases) {
+      c.edit(ed);
+      Grid next;
+      ed.draw(next);
+      size_t bytes = term.show(next.data(), kCols, kRows);
+      EXPECT_TRUE(shows_grid(term, next, ColourDepth::Palette256)) << name << ": " << c.name;
+      if (c.sequence) {
+        EXPECT_NE(term.last_output().find(c.sequence), std::string::npos)
+            << name << ": " << c.name << ": " << ::testing::PrintToString(term.last_output());
+      }
+      if (c.at_most) {
+        EXPECT_LE(bytes, c.at_most) << name << ": " << c.name;
+      }
+      for (int r = 0; r < kRows; ++r)
+        EXPECT_EQ(term.shown_bg(r, kCols - 1), shown_rgb(0, ColourDepth::Palette256)) << r;
+    }
+  }
 }
 
-TEST(TerminalScreen, TerminalWithoutDefaultColoursKeepsItsOwn) {
-  // It answers only the device attributes: no long wait, palette indexes as
-  // always.
+// The rules of the frame go out as one half block and its repetition, where
+// the terminal repeats any character; inside tmux only ASCII ones are.
+TEST(TerminalScreen, RepeatedGlyphsWhereTheTerminalRepeatsThem) {
+  Grid g;
+  for (int c = 1; c < kCols - 1; ++c) g.at(0, c) = platform::Cell{0xDC, 0x07};
+  for (int c = 1; c < kCols - 1; ++c) g.at(1, c) = platform::Cell{'-', 0x07};
+  const char* tmux = std::getenv("TMUX");
+  std::string saved = tmux ? tmux : "";
+  unsetenv("TMUX");
+  {
+    HeadlessTerminal term("xterm-256color", kCols, kRows);
+    term.show(g.data(), kCols, kRows);
+    EXPECT_NE(term.output().find("\u2584\x1b[77b"), std::string::npos);
+    EXPECT_NE(term.output().find("-\x1b[77b"), std::string::npos);
+    EXPECT_TRUE(shows_grid(term, g, ColourDepth::Palette256));
+  }
+  setenv("TMUX", "/tmp/tmux-0/default,1,0", 1);
+  {
+    HeadlessTerminal term("xterm-256color", kCols, kRows);
+    term.show(g.data(), kCols, kRows);
+    EXPECT_EQ(term.output().find("\u2584\x1b["), std::string::npos);
+    EXPECT_NE(term.output().find("-\x1b[77b"), std::string::npos);
+    EXPECT_TRUE(shows_grid(term, g, ColourDepth::Palette256));
+  }
+  if (tmux)
+    setenv("TMUX", saved.c_str(), 1);
+  else
+    unsetenv("TMUX");
+}
+
+// What the renderer sets in the terminal and gives back: the alternate
+// screen, Alt sending Esc saved and restored by the terminal, the key
+// modes, keypad transmit, the cursor; never the default colours. A stop
+// gives all of it back and a resume sets it again with the whole picture.
+TEST(TerminalScreen, ModesSetAndGivenBackAlsoAroundAStop) {
   HeadlessTerminal term("xterm-256color", kCols, kRows);
-  auto start = std::chrono::steady_clock::now();
-  EXPECT_FALSE(term.adopt_default_colours(0x13));
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1000));
-  EXPECT_TRUE(term.default_colours_initial());
+  term.renderer.set_cursor_visible(false);
   Grid g;
-  g.at(0, 0) = platform::Cell{'a', 0x13};
+  g.at(5, 5) = platform::Cell{'Q', 0x1E};
   term.show(g.data(), kCols, kRows);
-  VTermScreenCell c = term.cell(0, 0);
-  ASSERT_TRUE(VTERM_COLOR_IS_INDEXED(&c.fg));
-  EXPECT_EQ(c.fg.indexed.idx, nearest_xterm256(vga_rgb(3)));
-  EXPECT_EQ(c.bg.indexed.idx, nearest_xterm256(vga_rgb(1)));
+  std::string start = term.output();
+  for (const char* s : {"\x1b[?1049h", "\x1b[?1036s\x1b[?1036h", "\x1b[>4;1m", "\x1b[>1u",
+                        "\x1b[?1h\x1b=", "\x1b[?25l"})
+    EXPECT_NE(start.find(s), std::string::npos) << ::testing::PrintToString(s);
+  const std::string back[] = {"\x1b[?1049l",   "\x1b[?1036r", "\x1b[<u\x1b[>4m",
+                              "\x1b[?1l\x1b>", "\x1b[?25h",   "\x1b[r"};
+  size_t before = term.output().size();
+  term.renderer.suspend();
+  term.play();
+  std::string left = term.output().substr(before);
+  for (const std::string& s : back) EXPECT_NE(left.find(s), std::string::npos) << s;
+  // The crash path sends the same.
+  for (const std::string& s : back)
+    EXPECT_NE(term.renderer.restore_bytes().find(s), std::string::npos) << s;
+  before = term.output().size();
+  term.renderer.resume();
+  term.show(g.data(), kCols, kRows);
+  std::string again = term.output().substr(before);
+  EXPECT_NE(again.find("\x1b[?1049h"), std::string::npos);
+  EXPECT_NE(again.find("\x1b[?1h\x1b="), std::string::npos);
+  EXPECT_NE(again.find("\x1b[2J"), std::string::npos);
+  EXPECT_NE(again.find('Q'), std::string::npos);
+  EXPECT_TRUE(shows_grid(term, g, ColourDepth::Palette256));
   term.renderer.stop();
-  EXPECT_EQ(term.output().find("\x1b]110", term.output().rfind("\x1b[c")), std::string::npos);
-  // Fewer colours are never asked for.
-  for (const char* name : {"xterm-16color", "xterm", "xterm-mono"}) {
-    HeadlessTerminal small(name, kCols, kRows, true, /*colour_answers=*/true);
-    if (!small.started()) continue;
-    small.play();
-    size_t before = small.output().size();
-    EXPECT_FALSE(small.adopt_default_colours(0x13)) << name;
-    EXPECT_EQ(small.output().size(), before) << name;
-  }
+  term.play();
+  EXPECT_FALSE(term.default_colours_changed());
+  EXPECT_EQ(term.output().find("\x1b]1"), std::string::npos);
+}
+
+// Without an alternate screen the picture cannot be taken back: the end
+// clears the screen.
+TEST(TerminalScreen, WithoutAnAlternateScreenTheEndClears) {
+  HeadlessTerminal term("vt100", kCols, kRows);
+  ASSERT_TRUE(term.started());
+  EXPECT_FALSE(term.renderer.has_alternate_screen());
+  Grid g;
+  g.at(3, 3) = platform::Cell{'Q', 0x07};
+  term.show(g.data(), kCols, kRows);
+  EXPECT_EQ(term.glyph(3, 3), U'Q');
+  term.renderer.stop();
+  term.play();
+  EXPECT_EQ(term.glyph(3, 3), U' ');
 }
 
 }  // namespace

@@ -1,0 +1,117 @@
+#!/usr/bin/env bash
+# brimo in a stock xterm (default resources, UTF-8 locale) under Xvfb: typed
+# text, Alt-S and Enter save it, Alt-Q ends brimo. xterm sends Alt as the
+# eighth bit by default; brimo asks for Esc before the key while it runs and
+# the terminal gets its own setting back: the mode reads the same (DECRQM)
+# before and after, and Alt types an 8-bit character again.
+set -euo pipefail
+build_dir=$(cd "${1:?usage: $0 BUILD_DIR SOURCE_DIR}" && pwd)
+brimo="$build_dir/brimo"
+work=$(mktemp -d)
+export LC_ALL=C.UTF-8
+
+for tool in Xvfb xterm xdotool; do
+  command -v "$tool" >/dev/null || { echo "FAIL: $tool is not installed" >&2; exit 1; }
+done
+
+# A display of our own.
+display=""
+for n in $(seq 40 99); do
+  if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then display=":$n"; break; fi
+done
+[ -n "$display" ] || { echo "FAIL: no free X display" >&2; exit 1; }
+Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+xterm_pid=""
+cleanup() {
+  [ -n "$xterm_pid" ] && kill "$xterm_pid" 2>/dev/null || true
+  kill "$xvfb" 2>/dev/null || true
+  wait 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+export DISPLAY=$display
+for i in $(seq 1 100); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.05; done
+
+fail() {
+  echo "FAIL: $*" >&2
+  [ -f "$work/log" ] && sed 's/^/  log: /' "$work/log" >&2
+  exit 1
+}
+wait_for() {
+  local what=$1 cond=$2 i
+  for i in $(seq 1 200); do
+    if eval "$cond"; then return 0; fi
+    sleep 0.05
+  done
+  fail "timed out waiting for $what"
+}
+
+# What runs in the xterm: the mode of Alt asked before, brimo, the mode asked
+# after, and what Alt-x then types.
+cat >"$work/inside.sh" <<INSIDE
+#!/bin/bash
+cd "$work"
+ask() {
+  stty raw -echo
+  printf '\e[?1036\$p' >/dev/tty
+  IFS= read -r -d y -t 3 answer </dev/tty
+  stty sane
+  printf '%s %q\n' "\$1" "\$answer" >>log
+}
+ask before
+"$brimo" X.BAS
+echo "brimo ended \$?" >>log
+ask after
+stty raw -echo
+echo ready >>log
+IFS= read -r -n 1 -t 10 typed </dev/tty
+stty sane
+printf 'alt-x %q\n' "\$typed" >>log
+echo done >>log
+sleep 5
+INSIDE
+chmod +x "$work/inside.sh"
+printf '10 END\r\n' >"$work/X.BAS"
+
+# Default resources, but for one key that prints the screen to a file, so
+# that the test can read what xterm shows.
+xterm -geometry 80x25 -xrm "XTerm*printFileImmediate: $work/screen" \
+  -xrm 'XTerm*vt100.translations: #override <Key>F12: print-immediate()' \
+  -e "$work/inside.sh" &
+xterm_pid=$!
+wait_for "the xterm window" 'xdotool search --pid $xterm_pid >/dev/null 2>&1'
+window=$(xdotool search --pid "$xterm_pid" | head -1)
+wait_for "brimo" 'pgrep -x brimo >/dev/null'
+sleep 0.5
+xdotool windowfocus --sync "$window" 2>/dev/null || true
+xdotool type --window "$window" --delay 20 "REM hello "
+# What xterm shows: the frame, the menu line and the typed text before the
+# line, with the cursor after it.
+shown() {
+  rm -f "$work"/screen*
+  xdotool key --window "$window" F12
+  wait_for "the screen print" 'ls "$work"/screen* >/dev/null 2>&1'
+  sleep 0.2
+  cat "$work"/screen*
+}
+wait_for "the typed text in xterm" 'shown | sed -n 4p | grep -q "^  REM hello 10 END *$"'
+shown | sed -n 2p | grep -q "^  Run Load Save Quit  *BASIC Brimo *$" || fail "the menu line: $(shown | sed -n 2p)"
+shown | sed -n 1p | grep -q "^ ▄\{78\} *$" || fail "the top rule: $(shown | sed -n 1p)"
+xdotool key --window "$window" --delay 50 alt+s
+sleep 0.3
+xdotool key --window "$window" Return
+wait_for "the save" 'grep -q "REM hello" "$work/X.BAS"'
+[ "$(cat "$work/X.BAS")" = $'REM hello 10 END\r' ] || fail "the file holds $(od -c "$work/X.BAS" | head -2)"
+xdotool key --window "$window" --delay 50 alt+q
+wait_for "brimo to end" 'grep -q "brimo ended" "$work/log"'
+grep -q "brimo ended 0" "$work/log" || fail "brimo did not end with 0"
+wait_for "the mode asked after" 'grep -q "^ready" "$work/log"'
+before=$(grep '^before' "$work/log" | cut -d' ' -f2-)
+after=$(grep '^after' "$work/log" | cut -d' ' -f2-)
+[ -n "$before" ] && [ "$before" != "''" ] || fail "xterm did not answer the mode request"
+[ "$before" = "$after" ] || fail "Alt's mode was $before before and $after after"
+xdotool key --window "$window" alt+x
+wait_for "what Alt-x types" 'grep -q "^alt-x" "$work/log"'
+grep -q "^alt-x \$'\\\\370'\|^alt-x ø" "$work/log" || fail "Alt-x does not type the 8-bit character: $(grep '^alt-x' "$work/log")"
+echo "ok"
