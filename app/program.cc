@@ -3,6 +3,7 @@
 #include "app/command_line.hh"
 #include "app/emergency_copy.hh"
 #include "app/file_commands.hh"
+#include "app/module_command.hh"
 #include "app/run_command.hh"
 #include "codepage/cp437.hh"
 #include "console/program_exit.hh"
@@ -18,6 +19,10 @@ const DispatchEntry<GlobalCommand> kGlobalKeys[] = {
     {key::AltL, load_command},
     {key::AltS, save_command},
     {key::AltQ, quit_program_command},
+    // Beyond the table of the original design: the Module window, and the
+    // news the editor's key wait brings (no key has its code).
+    {key::AltM, module_command},
+    {key::News, module_news_command},
 };
 // clang-format on
 

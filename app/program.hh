@@ -9,15 +9,27 @@
 #include "editor/editor_loop.hh"
 #include "files/load_area.hh"
 #include "link/link_layer.hh"
+#include "link/module_desk.hh"
 #include "platform/host.hh"
 
 namespace brimo {
+
+struct Program;
+// Whether the module has stopped on a fault the user has not been told of.
+bool module_has_news(Program& program);
 
 struct Program {
   explicit Program(platform::Host& host)
       : host(host),
         console(host.display(), host.keyboard(), host.system()),
-        link(host.printer_ports()) {}
+        link(host.printer_ports()) {
+    // The module runs on while keys are awaited; the editor hears at once
+    // when it stops on a fault.
+    console.set_background(host.background());
+    console.set_news([this] { return module_has_news(*this); });
+  }
+  Program(const Program&) = delete;
+  Program& operator=(const Program&) = delete;
 
   platform::Host& host;
   Console console;
@@ -26,6 +38,7 @@ struct Program {
   LoadArea load_area;
   Compiler compiler;
   Link link;
+  ModuleDesk desk;
   EmergencyCopy emergency;
 };
 

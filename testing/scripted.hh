@@ -144,12 +144,17 @@ class ScriptedHost : public platform::Host {
   platform::DosFiles& files() override { return *file_services; }
   platform::PrinterPorts& printer_ports() override { return *link_ports; }
   std::string link_notice() override { return "scripted test host"; }
+  platform::ModuleBoard* module_board() override { return board; }
+  platform::Background* background() override { return background_work; }
 
   ScriptedDisplay screen;
   ScriptedKeyboard keys;
   ScriptedSystem sys;
   std::unique_ptr<platform::DosFiles> file_services;
   std::unique_ptr<platform::PrinterPorts> link_ports;
+  // None unless a test puts a simulated board there.
+  platform::ModuleBoard* board = nullptr;
+  platform::Background* background_work = nullptr;
 };
 
 }  // namespace brimo::testing
