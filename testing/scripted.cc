@@ -81,6 +81,7 @@ bool ScriptedKeyboard::key_ready() {
 
 bool ScriptedKeyboard::key_waiting() {
   ++polls;
+  if (on_poll) on_poll();
   return key_ready();
 }
 

@@ -114,6 +114,8 @@ class ScriptedKeyboard : public platform::Keyboard {
   // Called each time the program blocks for a key, before the next key is
   // taken (tests look at the screen there).
   std::function<void()> on_wait;
+  // Called at each look for a key (windows that poll between transfers).
+  std::function<void()> on_poll;
   // Whether the display changed size, which also ends a wait.
   std::function<bool()> display_changed;
   int waits = 0;
