@@ -14,15 +14,21 @@ using platform::BoardState;
 using platform::BoardView;
 
 constexpr uint8_t kWidth = kModuleWindowWidth;
-constexpr uint8_t kBaseHeight = 14;  // on 16 rows
-constexpr uint8_t kMaxExtraRows = 6;
+// Heights: the least a 16-row screen takes, the least with the map and the
+// panes below it, the most.
+constexpr uint8_t kLeastHeight = 12;
+constexpr uint8_t kFullHeight = 14;
+constexpr uint8_t kMostHeight = 20;
 
 // Rows of the content.
 constexpr uint8_t kHeaderRow = 0;
 constexpr uint8_t kFirstPinRow = 1;
 constexpr uint8_t kStateRow = 9;
 constexpr uint8_t kFirstPaneRow = 10;
-constexpr uint8_t kPaneTextCol = 7;
+constexpr uint8_t kPaneTextCol = 7;  // after the pane's name
+// Where a short window puts its panes: right of the pins, in place of the map.
+constexpr uint8_t kSidePaneCol = 21;
+constexpr uint8_t kSidePaneRows = 4;
 
 // Columns of the pins' table.
 constexpr uint8_t kPinsWidth = 19;
@@ -117,9 +123,10 @@ std::string module_state_text(const ModuleProgram& program, const BoardView& vie
   return {};
 }
 
-SerialRows serial_rows(std::span<const uint8_t> bytes, int rows) {
+SerialRows serial_rows(std::span<const uint8_t> bytes, int rows, int width) {
   SerialRows out;
   rows = std::clamp(rows, 0, kMaxSerialRows);
+  width = std::clamp(width, 1, kSerialColumns);
   if (rows == 0) return out;
   // The rows in a ring; `open` when the newest row takes more characters.
   int newest = -1;
@@ -130,20 +137,24 @@ SerialRows serial_rows(std::span<const uint8_t> bytes, int rows) {
     out.count = std::min(out.count + 1, rows);
     open = true;
   };
-  uint8_t last = 0;
+  // The line end just met, while the other one of a pair may still follow.
+  uint8_t unpaired = 0;
   for (uint8_t b : bytes) {
-    const bool line_end = b == '\r' || b == '\n';
-    if (line_end) {
-      // CR LF is one line end; a line end with no text after it opens no row.
-      if (!(b == '\n' && last == '\r')) {
-        if (!open) start_row();
-        open = false;
+    if (b == '\r' || b == '\n') {
+      // CR LF (or LF CR) is one line end; a line end with no text after it
+      // opens no row.
+      if (unpaired != 0 && unpaired != b) {
+        unpaired = 0;
+        continue;
       }
-    } else {
-      if (!open || out.length[size_t(newest)] == kSerialColumns) start_row();
-      out.text[size_t(newest)][out.length[size_t(newest)]++] = b;
+      if (!open) start_row();
+      open = false;
+      unpaired = b;
+      continue;
     }
-    last = b;
+    unpaired = 0;
+    if (!open || out.length[size_t(newest)] == width) start_row();
+    out.text[size_t(newest)][out.length[size_t(newest)]++] = b;
   }
   // Oldest first.
   SerialRows ordered;
@@ -162,14 +173,25 @@ ModuleWindow::ModuleWindow(Console& console, platform::ModuleBoard* board, Modul
       board_(board),
       desk_(desk),
       link_notice_(link_notice),
-      height_(0),
-      debug_rows_(1),
-      serial_rows_(1),
-      debug_text_(1) {
-  const int extra = std::clamp(int(console.screen.rows) - 16, 0, int(kMaxExtraRows));
-  debug_rows_ = uint8_t(1 + extra / 2);
-  serial_rows_ = uint8_t(1 + extra - extra / 2);
-  height_ = uint8_t(kBaseHeight + extra);
+      height_(kLeastHeight),
+      debug_rows_(kSidePaneRows),
+      serial_rows_(kSidePaneRows),
+      debug_text_(kSidePaneRows) {
+  // The tallest box that open_box centres within the screen.
+  const int rows = console.screen.rows;
+  for (int h = kMostHeight; h > kLeastHeight; --h) {
+    const int top = rows / 2 - h / 2;
+    if (top >= 0 && top + h + 1 <= rows - 1) {
+      height_ = uint8_t(h);
+      break;
+    }
+  }
+  side_panes_ = height_ < kFullHeight;
+  if (!side_panes_) {
+    const int extra = height_ - kFullHeight;
+    debug_rows_ = uint8_t(1 + extra / 2);
+    serial_rows_ = uint8_t(1 + extra - extra / 2);
+  }
   debug_text_ = DebugText(debug_rows_);
 }
 
@@ -230,10 +252,26 @@ bool ModuleWindow::refresh() {
 
 void ModuleWindow::draw(const ModulePicture& p) {
   draw_pins(p);
-  draw_eeprom(kMapCol, kHeaderRow);
+  draw_eeprom(kMapCol, kHeaderRow, !side_panes_);
   draw_state(p);
   draw_debug(p);
   draw_serial();
+}
+
+uint8_t ModuleWindow::pane_col() const {
+  return side_panes_ ? kSidePaneCol : 0;
+}
+
+uint8_t ModuleWindow::debug_row() const {
+  return side_panes_ ? kFirstPinRow : kFirstPaneRow;
+}
+
+uint8_t ModuleWindow::serial_row() const {
+  return uint8_t(debug_row() + debug_rows_);
+}
+
+int ModuleWindow::serial_width() const {
+  return side_panes_ ? DebugText::kColumns : kSerialColumns;
 }
 
 void ModuleWindow::draw_pins(const ModulePicture& p) {
@@ -263,10 +301,10 @@ void ModuleWindow::draw_pins(const ModulePicture& p) {
   }
 }
 
-void ModuleWindow::draw_eeprom(uint8_t col, uint8_t legend_row) {
+void ModuleWindow::draw_eeprom(uint8_t col, uint8_t legend_row, bool with_map) {
   const ModuleProgram& program = desk_.program;
   if (!program.downloaded) {
-    print_row(col, legend_row, uint8_t(kWidth - col), "No program downloaded",
+    print_row(col, legend_row, uint8_t(kWidth - col), "EEPROM: no download yet",
               ColourRole::DialogText);
   } else {
     const EepromMap& m = program.eeprom;
@@ -286,7 +324,7 @@ void ModuleWindow::draw_eeprom(uint8_t col, uint8_t legend_row) {
     while (console_.screen.out_col < console_.box.origin_col + kWidth) console_.put_char(' ');
   }
   static constexpr char kHex[] = "0123456789ABCDEF";
-  for (int line = 0; line < 8; ++line) {
+  for (int line = 0; with_map && line < 8; ++line) {
     const uint8_t row = uint8_t(legend_row + 1 + line);
     console_.at_box(col, row);
     console_.set_colour(ColourRole::DialogText);
@@ -346,8 +384,8 @@ void ModuleWindow::draw_debug(const ModulePicture& p) {
   debug_program_ = p.view.program;
   debug_records_ = records;
   for (uint8_t r = 0; r < debug_rows_; ++r) {
-    const uint8_t row = uint8_t(kFirstPaneRow + r);
-    print_row(0, row, kPaneTextCol, r == 0 ? "DEBUG" : "", ColourRole::DialogText);
+    const uint8_t row = uint8_t(debug_row() + r);
+    print_row(pane_col(), row, kPaneTextCol, r == 0 ? "DEBUG" : "", ColourRole::DialogText);
     for (uint8_t ch : debug_text_.row(r)) console_.put_char(ch);
     while (console_.screen.out_col < console_.box.origin_col + kWidth) console_.put_char(' ');
   }
@@ -356,13 +394,13 @@ void ModuleWindow::draw_debug(const ModulePicture& p) {
 void ModuleWindow::draw_serial() {
   std::array<uint8_t, platform::ModuleBoard::kSerialKept> bytes{};
   const int count = board_->serial_out(bytes);
-  const SerialRows rows =
-      brimo::serial_rows(std::span<const uint8_t>(bytes.data(), size_t(count)), serial_rows_);
+  const SerialRows rows = brimo::serial_rows(std::span<const uint8_t>(bytes.data(), size_t(count)),
+                                             serial_rows_, serial_width());
   for (int r = 0; r < serial_rows_; ++r) {
-    const uint8_t row = uint8_t(kFirstPaneRow + debug_rows_ + r);
-    print_row(0, row, kPaneTextCol, r == 0 ? "SEROUT" : "", ColourRole::DialogText);
+    const uint8_t row = uint8_t(serial_row() + r);
+    print_row(pane_col(), row, kPaneTextCol, r == 0 ? "SEROUT" : "", ColourRole::DialogText);
     const int length = r < rows.count ? rows.length[size_t(r)] : 0;
-    for (int i = 0; i < kSerialColumns; ++i)
+    for (int i = 0; i < serial_width(); ++i)
       console_.put_char(i < length ? rows.text[size_t(r)][size_t(i)] : ' ');
   }
 }
@@ -377,8 +415,9 @@ void ModuleWindow::draw_real() {
     last = "Last download: the port at " + std::string(port) + ", EEPROM use:";
   }
   print_row(0, 2, kWidth, last, ColourRole::DialogText);
-  // The map and its legend as on the simulated board, below the words.
-  draw_eeprom(0, 3);
+  // The map and its legend as on the simulated board, below the words, when
+  // the box has the rows.
+  draw_eeprom(0, 3, height_ >= kFullHeight);
 }
 
 void ModuleWindow::edit_serin() {

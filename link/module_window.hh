@@ -21,8 +21,11 @@
 
 namespace brimo {
 
-// The box: 60 columns, the 64 x 16 screen's largest, and 14 rows there; a
-// taller screen gives the DEBUG and SEROUT rows up to three more each.
+// The box: 60 columns, the 64 x 16 screen's largest, and as many rows as the
+// screen gives, from 12 to 20. From 14 rows on the EEPROM map stands right
+// of the pins and the DEBUG and SEROUT rows below them, from one each up to
+// four; a shorter box has four of each in the map's place and shows the
+// EEPROM use by its counts.
 inline constexpr uint8_t kModuleWindowWidth = 60;
 // How far Up, Down, + and - move a pot's raw reading.
 inline constexpr uint16_t kPotStep = 10;
@@ -55,6 +58,7 @@ class ModuleWindow {
   bool ticking() const;
 
   uint8_t height() const { return height_; }
+  bool side_panes() const { return side_panes_; }
   uint8_t debug_rows() const { return debug_rows_; }
   uint8_t serial_rows() const { return serial_rows_; }
 
@@ -62,8 +66,14 @@ class ModuleWindow {
   ModulePicture picture();
   void draw(const ModulePicture& p);
   void draw_pins(const ModulePicture& p);
-  // The legend at a column of a row, the map in the eight rows below.
-  void draw_eeprom(uint8_t col, uint8_t legend_row);
+  // The legend at a column of a row and, when asked for, the map in the
+  // eight rows below.
+  void draw_eeprom(uint8_t col, uint8_t legend_row, bool with_map);
+  // Where the panes stand.
+  uint8_t pane_col() const;
+  uint8_t debug_row() const;
+  uint8_t serial_row() const;
+  int serial_width() const;
   void draw_state(const ModulePicture& p);
   void draw_debug(const ModulePicture& p);
   void draw_serial();
@@ -76,6 +86,7 @@ class ModuleWindow {
   ModuleDesk& desk_;
   std::string link_notice_;
   uint8_t height_;
+  bool side_panes_ = false;
   uint8_t debug_rows_;
   uint8_t serial_rows_;
   ModulePicture shown_;
@@ -96,9 +107,10 @@ std::string module_time_text(uint64_t tenths);
 // without GOSUB at line 12", ...
 std::string module_state_text(const ModuleProgram& program, const platform::BoardView& view);
 
-// The last rows of SEROUT text, each up to kSerialColumns bytes: CR, LF and
-// CR LF end a line, a longer line goes on in the next row, and a line end
-// after the last text starts no row of its own. Every other byte is a glyph.
+// The last rows of SEROUT text, each up to `width` (at most kSerialColumns)
+// bytes: CR, LF and CR LF end a line, a longer line goes on in the next row,
+// and a line end after the last text starts no row of its own. Every other
+// byte is a glyph.
 inline constexpr int kSerialColumns = 53;
 inline constexpr int kMaxSerialRows = 4;
 struct SerialRows {
@@ -106,6 +118,6 @@ struct SerialRows {
   std::array<uint8_t, kMaxSerialRows> length{};
   int count = 0;  // rows 0 to count - 1, oldest first
 };
-SerialRows serial_rows(std::span<const uint8_t> bytes, int rows);
+SerialRows serial_rows(std::span<const uint8_t> bytes, int rows, int width = kSerialColumns);
 
 }  // namespace brimo
