@@ -57,10 +57,11 @@ class WireModule : public ports::PortDevice {
   // Lets the module do everything due by `now_ns` (the program runs on,
   // characters go out) without a look at the line.
   void advance(uint64_t now_ns) { advance_to(now_ns); }
-  // When the running program next does something the world may see: its
-  // next instruction, or while a record goes out (the program waits for
-  // it) the moment the last character of the burst ends. kNeverNs when no
-  // program runs or it waits for nothing that time brings.
+  // When the module next does something: takes the next bit of a character
+  // from the PC, or, while the program runs, its next instruction, or while
+  // a record goes out (the program waits for it) the moment the burst's
+  // last character ends. kNeverNs when it waits for nothing that time
+  // brings (no program runs, or it waits for serial input).
   uint64_t next_event_ns() const;
   // Called with every record the running program sends, as it sends it.
   std::function<void(const RecordBytes&)> on_record;
