@@ -124,13 +124,18 @@ TEST(ModuleSession, AFaultInTheEditorShowsABoxNamingTheLine) {
   // The final prompt after the download, then the editor while the PAUSE
   // runs out.
   rig.host.keys.key(key::AltR).pause(50ms).key('x').pause(1s);
-  bool box_at_first_wait = false;
-  int editor_waits = 0;
+  // How long after the program's start the box first waits for its key.
+  std::optional<uint64_t> shown_after_ns;
   rig.host.keys.on_wait = [&] {
-    if (++editor_waits == 1) box_at_first_wait = rig.screen_has("The module stopped");
+    if (!shown_after_ns && rig.screen_has("The module stopped"))
+      shown_after_ns = rig.sim->time().now_ns() - rig.processor->started_ns();
   };
   rig.run();
-  EXPECT_FALSE(box_at_first_wait);  // the final prompt, before the fault
+  // At once: within a wake of the editor's wait after the fault (the PAUSE
+  // and two instructions).
+  ASSERT_TRUE(shown_after_ns);
+  EXPECT_GE(*shown_after_ns, 300'500'000u);
+  EXPECT_LE(*shown_after_ns, 300'500'000u + 110'000'000u);
   const DialogBox& box = rig.console().box;
   EXPECT_EQ(rig.box_text(0, 0, box.width),
             "ERROR \x04 The module stopped: RETURN without GOSUB at line 2");
