@@ -20,20 +20,17 @@
 
 #include "terminal/terminal.hh"
 #include "terminal/terminal_screen.hh"
-#include "terminal_answers.hh"
 
 namespace brimo::terminal {
 namespace {
 
 constexpr int kCols = 80, kRows = 25;
 
-// A pseudo-terminal whose far side counts what arrives and answers as xterm
-// does (or, without colour answers, as a terminal that knows no default
-// colours). After each frame a NUL, which the renderer never sends, marks the
-// end of the frame's bytes.
+// A pseudo-terminal whose far side counts what arrives. After each frame a NUL, which the renderer
+// never sends, marks the end of the frame's bytes.
 class CountingPty {
  public:
-  explicit CountingPty(bool colour_answers = true) : answers_(colour_answers) {
+  CountingPty() {
     winsize ws{};
     ws.ws_col = kCols;
     ws.ws_row = kRows;
@@ -65,8 +62,6 @@ class CountingPty {
     for (;;) {
       ssize_t n = ::read(master_, buf, sizeof buf);
       if (n <= 0) return;
-      std::string reply = answers_.take(buf, size_t(n));
-      if (!reply.empty()) (void)!::write(master_, reply.data(), reply.size());
       std::lock_guard lock(mutex_);
       for (ssize_t i = 0; i < n; ++i) {
         if (buf[i] == 0) {
@@ -80,7 +75,6 @@ class CountingPty {
   }
 
   int master_ = -1, slave_ = -1;
-  TerminalAnswers answers_;
   std::thread reader_;
   std::mutex mutex_;
   std::condition_variable done_;
@@ -151,8 +145,8 @@ BENCHMARK(BM_FirstFullFrame)->Iterations(20)->Unit(benchmark::kMillisecond);
 // character at the cursor, the rest of the line moves one cell right and the
 // cursor cell follows. Ten keys go to each visible line in turn; moving the
 // cursor to the next line is a key of its own and not counted.
-void BM_TypedCharacterMidLine(benchmark::State& state, const char* term, bool colour_answers) {
-  CountingPty pty(colour_answers);
+void BM_TypedCharacterMidLine(benchmark::State& state, const char* term) {
+  CountingPty pty;
   TerminalScreen screen;
   start_renderer(screen, pty.slave(), term);
   pty.frame_bytes();
@@ -199,20 +193,16 @@ void BM_TypedCharacterMidLine(benchmark::State& state, const char* term, bool co
   state.counters["bytes_per_cell"] = double(total) / double(changed);
   screen.stop();
 }
-BENCHMARK_CAPTURE(BM_TypedCharacterMidLine, xterm_256color, "xterm-256color", true)
+BENCHMARK_CAPTURE(BM_TypedCharacterMidLine, xterm_256color, "xterm-256color")
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_TypedCharacterMidLine, xterm_256color_no_colour_answers, "xterm-256color",
-                  false)
+BENCHMARK_CAPTURE(BM_TypedCharacterMidLine, tmux_256color, "tmux-256color")
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_TypedCharacterMidLine, tmux_256color, "tmux-256color", true)
+BENCHMARK_CAPTURE(BM_TypedCharacterMidLine, xterm_16color, "xterm-16color")
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_TypedCharacterMidLine, xterm_16color, "xterm-16color", true)
-    ->Iterations(1)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_TypedCharacterMidLine, xterm_8color, "xterm", true)
+BENCHMARK_CAPTURE(BM_TypedCharacterMidLine, xterm_8color, "xterm")
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 

@@ -4,9 +4,7 @@
 // outgrows the window, so the view scrolls sideways with each key), or 20
 // into each of ten lines (moving to the next line is not counted). Counted are
 // the bytes the terminal receives: the start (banner and first full frame)
-// and the average per typed key. The terminal answers as xterm does, or, with
-// colour_answers 0, knows no default colours (brimo then names every colour
-// by palette index).
+// and the average per typed key.
 #include <benchmark/benchmark.h>
 #include <poll.h>
 #include <pty.h>
@@ -26,7 +24,6 @@
 #include "app/program.hh"
 #include "disk/posix_dos_files.hh"
 #include "terminal/terminal.hh"
-#include "terminal_answers.hh"
 #include "testing/null_devices.hh"
 
 namespace brimo::terminal {
@@ -82,7 +79,6 @@ void BM_TypingInTheProgram(benchmark::State& state) {
     openpty(&master, &slave, nullptr, nullptr, &ws);
     Counter counter;
     counter.last_ns = Counter::now();
-    TerminalAnswers answers(state.range(1) != 0);
     std::thread reader([&] {
       char buf[4096];
       for (;;) {
@@ -90,8 +86,6 @@ void BM_TypingInTheProgram(benchmark::State& state) {
         if (n <= 0) return;
         counter.bytes += size_t(n);
         counter.last_ns = Counter::now();
-        std::string reply = answers.take(buf, size_t(n));
-        if (!reply.empty()) (void)!::write(master, reply.data(), reply.size());
       }
     });
     std::thread program_thread([&] {
@@ -138,10 +132,9 @@ void BM_TypingInTheProgram(benchmark::State& state) {
   state.counters["bytes_per_key"] = double(typed_bytes) / 200.0;
 }
 BENCHMARK(BM_TypingInTheProgram)
-    ->ArgNames({"keys_per_line", "colour_answers"})
-    ->Args({200, 1})
-    ->Args({20, 1})
-    ->Args({20, 0})
+    ->ArgNames({"keys_per_line"})
+    ->Arg(200)
+    ->Arg(20)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 

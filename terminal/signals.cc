@@ -99,11 +99,21 @@ void on_crash(int sig) {
 
 // Every signal whose default action ends the program (the crash signals and
 // SIGKILL apart) asks it to end: the terminal is given back and the text
-// kept, whoever sends it.
+// kept, whoever sends it. One that the program was started with ignored
+// (nohup's SIGHUP) stays ignored.
 constexpr int kEndingSignals[] = {
     SIGHUP,    SIGTERM, SIGINT,  SIGQUIT, SIGUSR1, SIGUSR2, SIGPIPE, SIGALRM,
     SIGVTALRM, SIGPROF, SIGXCPU, SIGTRAP, SIGSYS,  SIGIO,   SIGPWR,  SIGSTKFLT,
 };
+
+void handle_unless_ignored(int sig, void (*handler)(int)) {
+  struct sigaction old {};
+  if (sigaction(sig, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) return;
+  struct sigaction sa {};
+  sa.sa_handler = handler;
+  sigemptyset(&sa.sa_mask);
+  sigaction(sig, &sa, nullptr);
+}
 
 void handle(int sig, void (*handler)(int), int flags) {
   struct sigaction sa {};
@@ -127,8 +137,8 @@ void install_signal_handlers() {
     }
   }
   // No SA_RESTART: a wait that a signal interrupts comes back to look.
-  for (int sig : kEndingSignals) handle(sig, on_end, 0);
-  for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) handle(sig, on_end, 0);
+  for (int sig : kEndingSignals) handle_unless_ignored(sig, on_end);
+  for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) handle_unless_ignored(sig, on_end);
   // A write past the file size limit fails as a write error, so a save that
   // runs into it is reported and the text stays.
   handle(SIGXFSZ, SIG_IGN, 0);

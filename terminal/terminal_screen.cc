@@ -288,7 +288,11 @@ std::string Painter::move_string(int row, int col) const {
     if (caps.cr == "\r") consider(col == 0 ? caps.cr : caps.cr + caps.cuf(col));
   } else if (s_.col == col) {
     consider(caps.vpa(row));
-    consider(row > s_.row ? caps.cud(row - s_.row) : caps.cuu(s_.row - row));
+    // Cursor up and down stop at the scroll region's margins when they start
+    // inside it.
+    const bool inside = s_.row >= s_.top && s_.row <= s_.bottom;
+    if (row > s_.row && !(inside && row > s_.bottom)) consider(caps.cud(row - s_.row));
+    if (row < s_.row && !(inside && row < s_.top)) consider(caps.cuu(s_.row - row));
   }
   // A line feed moves down unless it stands at the bottom of the scroll
   // region (where it would scroll) or of the screen.

@@ -98,6 +98,7 @@ TEST(TerminalKeyboardDeathTest, EndingSignalIsThrownFromTheNextWait) {
   for (int sig : signals) {
     EXPECT_EXIT(
         {
+          signal(sig, SIG_DFL);
           install_signal_handlers();
           alarm(5);  // a wait that nothing ends fails the test instead of hanging it
           PipeTerminal t;
@@ -117,6 +118,23 @@ TEST(TerminalKeyboardDeathTest, EndingSignalIsThrownFromTheNextWait) {
         ::testing::ExitedWithCode(0), "")
         << strsignal(sig);
   }
+}
+
+TEST(TerminalKeyboardDeathTest, ASignalIgnoredAtTheStartStaysIgnored) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        signal(SIGHUP, SIG_IGN);  // as nohup starts a program
+        install_signal_handlers();
+        raise(SIGHUP);
+        try {
+          check_pending_signal();
+        } catch (const platform::SignalExit&) {
+          _exit(1);
+        }
+        _exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 TEST(TerminalKeyboardDeathTest, WritePastTheFileSizeLimitFails) {

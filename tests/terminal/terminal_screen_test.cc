@@ -257,6 +257,8 @@ class EditorScreen {
   }
   std::vector<std::string> text;
   int line = 0, col = 0, top = 0, left = 0;
+  // A dialog box over the middle of the screen, as the commands open them.
+  bool box = false;
 
   void draw(Grid& g) const {
     for (int c = 0; c < kCols; ++c) {
@@ -292,6 +294,16 @@ class EditorScreen {
           g.at(r + 3, x - left + 2) = platform::Cell{ch, attr};
       }
     }
+    if (!box) return;
+    const std::string caption = "Filename";
+    for (int r = kRows / 2 - 3; r <= kRows / 2 + 3; ++r) {
+      for (int c = kCols / 2 - 18; c < kCols / 2 + 18; ++c) {
+        const bool edge = r == kRows / 2 - 3 || r == kRows / 2 + 3;
+        g.at(r, c) = platform::Cell{uint8_t(edge ? 0xDC : ' '), 0x78};
+      }
+    }
+    for (size_t i = 0; i < caption.size(); ++i)
+      g.at(kRows / 2 - 2, kCols / 2 - 4 + int(i)) = platform::Cell{uint8_t(caption[i]), 0x70};
   }
   // Keeps the cursor in the view, as the editor does.
   void follow() {
@@ -377,7 +389,8 @@ TEST(TerminalScreen, EditingFramesShowExactlyTheCells) {
     };
     for (int step = 0; step < 400; ++step) {
       std::string& l = ed.text[size_t(ed.line)];
-      switch (rnd(12)) {
+      ed.box = false;
+      switch (rnd(14)) {
         case 0:
         case 1:
         case 2:
@@ -428,6 +441,11 @@ TEST(TerminalScreen, EditingFramesShowExactlyTheCells) {
             ASSERT_TRUE(s.utf8 ? shows_grid(term, g, depth) : shows_as_fresh(term, g, s.term))
                 << s.term << " utf8 " << s.utf8 << " step " << step << " sideways " << i;
           }
+          break;
+        case 12:
+        case 13:
+          // A dialog over the rows, gone again at the next key.
+          ed.box = true;
           break;
         default:
           ed.line += rnd(5) - 2;
