@@ -411,8 +411,8 @@ void ModuleWindow::draw_real() {
   std::string last = "No program downloaded";
   if (desk_.program.downloaded) {
     char port[8];
-    std::snprintf(port, sizeof port, "%03X", unsigned(desk_.program.port));
-    last = "Last download: the port at " + std::string(port) + ", EEPROM use:";
+    std::snprintf(port, sizeof port, "0x%03X", unsigned(desk_.program.port));
+    last = "Last download: the port at " + std::string(port) + ", its EEPROM use:";
   }
   print_row(0, 2, kWidth, last, ColourRole::DialogText);
   // The map and its legend as on the simulated board, below the words, when
