@@ -13,6 +13,7 @@
 
 #include "fixtures/board_rig.hh"
 #include "link/module_window.hh"
+#include "simulator/simulated_module_ports.hh"
 
 namespace brimo::test {
 namespace {
@@ -181,6 +182,26 @@ TEST(ModuleSession, ARealModulesWindowSaysWhatBrimoKnows) {
   EXPECT_EQ(trimmed(row(2)), "No program downloaded");
   EXPECT_EQ(trimmed(host.screen.text(box.origin_row + box.height - 1, box.origin_col, 60)),
             "ESC Close                                             Module");
+}
+
+TEST(ModuleSession, ARealModulesWindowShowsTheLastDownload) {
+  // Ports with a module but no board, as real ones are.
+  testing::ScriptedHost host;
+  host.link_ports = sim::make_simulated_module_ports(ports::Pacing::Unpaced,
+                                                     std::make_unique<sim::Interpreter>());
+  Program program(host);
+  host.keys.type("HIGH 0").key(key::AltR).pause(1ms).key('x').key(key::AltM);
+  try {
+    run_program(program, "\r");
+  } catch (const testing::ScriptEnd&) {
+  }
+  const DialogBox& box = program.console.box;
+  auto row = [&](int r) { return host.screen.text(box.origin_row + r, box.origin_col, 60); };
+  EXPECT_EQ(trimmed(row(2)), "Last download: the port at 0x378, its EEPROM use:");
+  // HIGH 0 and the END after it end at bit 33: five bytes.
+  EXPECT_EQ(trimmed(row(3)), "\xDB 5 program  \xB1 0 data  \xFA 251 free");
+  EXPECT_EQ(trimmed(row(11)), "E0  " + std::string(16, '\xFA') + " " + std::string(11, '\xFA') +
+                                  std::string(5, '\xDB'));
 }
 
 }  // namespace
