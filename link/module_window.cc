@@ -328,7 +328,7 @@ void ModuleWindow::draw_eeprom(uint8_t col, uint8_t legend_row, bool with_map) {
     const uint8_t row = uint8_t(legend_row + 1 + line);
     console_.at_box(col, row);
     console_.set_colour(ColourRole::DialogText);
-    console_.put_char(uint8_t(kHex[line * 2]));
+    console_.put_char(uint8_t(kHex[size_t(line) * 2]));
     console_.put_char('0');
     console_.put_char(' ');
     console_.put_char(' ');
@@ -338,7 +338,7 @@ void ModuleWindow::draw_eeprom(uint8_t col, uint8_t legend_row, bool with_map) {
         console_.put_char(' ');
       }
       const EepromUse use =
-          program.downloaded ? program.eeprom.at[size_t(line * 32 + i)] : EepromUse::Free;
+          program.downloaded ? program.eeprom.at[size_t(line) * 32 + size_t(i)] : EepromUse::Free;
       switch (use) {
         case EepromUse::Program:
           console_.set_colour(ColourRole::ProgressProgram);

@@ -68,8 +68,9 @@ bool Surroundings::add_serial_input(const uint8_t* bytes, int count) {
   const int unread = serial_unread();
   if (unread + count > kSerialCapacity) return false;
   // What was read makes room at the front.
-  for (int i = 0; i < unread; ++i) serial_in_[size_t(i)] = serial_in_[size_t(serial_read_ + i)];
-  for (int i = 0; i < count; ++i) serial_in_[size_t(unread + i)] = bytes[i];
+  for (int i = 0; i < unread; ++i)
+    serial_in_[size_t(i)] = serial_in_[size_t(serial_read_) + size_t(i)];
+  for (int i = 0; i < count; ++i) serial_in_[size_t(unread) + size_t(i)] = bytes[i];
   serial_count_ = unread + count;
   serial_read_ = 0;
   return true;
