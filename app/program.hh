@@ -10,9 +10,14 @@
 #include "editor/editor_loop.hh"
 #include "files/load_area.hh"
 #include "link/link_layer.hh"
+#include "link/module_desk.hh"
 #include "platform/host.hh"
 
 namespace brimo {
+
+struct Program;
+// Whether the module has stopped on a fault the user has not been told of.
+bool module_has_news(Program& program);
 
 struct Program {
   explicit Program(platform::Host& host)
@@ -21,7 +26,13 @@ struct Program {
         link(host.printer_ports()),
         assist(console.cases) {
     editor.assist.source = &assist;
+    // The module runs on while keys are awaited; the editor hears at once
+    // when it stops on a fault.
+    console.set_background(host.background());
+    console.set_news([this] { return module_has_news(*this); });
   }
+  Program(const Program&) = delete;
+  Program& operator=(const Program&) = delete;
 
   platform::Host& host;
   Console console;
@@ -30,6 +41,7 @@ struct Program {
   LoadArea load_area;
   Compiler compiler;
   Link link;
+  ModuleDesk desk;
   EmergencyCopy emergency;
   // What assist mode shows, from a compiler of its own.
   CompilerAssist assist;

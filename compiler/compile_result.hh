@@ -1,12 +1,15 @@
 #pragma once
 // What a successful compile leaves for the module link: the image, the number
 // of image bits that program and gosub_table occupy, the DEBUG descriptors,
-// and whether the program has DEBUG statements.
-#include <algorithm>
+// and whether the program has DEBUG statements; beside them, the EEPROM
+// locations that EEPROM directives wrote and where each instruction came
+// from in the text.
 #include <bitset>
 #include <cstdint>
 
+#include "compiler/source_map.hh"
 #include "image/debug_table.hh"
+#include "image/eeprom_use.hh"
 #include "image/image_format.hh"
 
 namespace brimo {
@@ -16,26 +19,14 @@ struct CompileResult {
   uint16_t program_bits = 0;
   DebugTable debug;
   bool has_debug = false;
-  // The EEPROM locations that EEPROM directives wrote.
+  // Bit a: EEPROM location a holds EEPROM directive data.
   std::bitset<image::kImageBytes> data_locations;
+  SourceMap source;
 };
 
-// How a compiled program uses the EEPROM's 256 bytes: the program's bytes
-// are those that data may not use, every location from the data limit up
-// (which takes one byte more than the program's bits fill when they end
-// exactly at a byte's end); data bytes are the locations that EEPROM
-// directives wrote; the rest are free.
-struct EepromUse {
-  int program_bytes;
-  int data_bytes;
-  int free_bytes;
-};
+// How the program uses the EEPROM (image/eeprom_use.hh).
 inline EepromUse eeprom_use(const CompileResult& result) {
-  // Computed from program_bits: a program that fills the image wraps the
-  // header's byte.
-  const int program = std::min(image::kImageBytes, 1 + result.program_bits / 8);
-  const int data = int(result.data_locations.count());
-  return {program, data, image::kImageBytes - program - data};
+  return eeprom_use(result.program_bits, result.data_locations);
 }
 
 }  // namespace brimo

@@ -50,6 +50,7 @@ void clear_image(CompileResult& result) {
   result.debug.entry_count = 0;
   result.has_debug = false;
   result.data_locations.reset();
+  result.source.clear();
 }
 
 void finish_first_pass(Compiler& c) {

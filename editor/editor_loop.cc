@@ -116,7 +116,9 @@ void editor_loop(Console& console, Editor& editor, FileState& files,
           files.load_at_start = false;
           continue;
         }
-        code = console.wait_key();
+        // News (the module has stopped) comes as a key of its own, which
+        // the global commands show.
+        code = console.wait_key_or_news();
       }
     } catch (const ScreenResized&) {
       files.load_at_start = false;

@@ -6,9 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/background.hh"
 #include "platform/display.hh"
 #include "platform/dos_files.hh"
 #include "platform/keyboard.hh"
+#include "platform/module_board.hh"
 #include "platform/printer_ports.hh"
 #include "platform/settings_store.hh"
 #include "platform/system.hh"
@@ -25,6 +27,12 @@ class Host {
   virtual PrinterPorts& printer_ports() = 0;
   // The banner's line about the module link in use.
   virtual std::string link_notice() = 0;
+  // The module as a board on the desk, when the link is to a simulated one
+  // (a real module's pins are not visible to the PC).
+  virtual ModuleBoard* module_board() { return nullptr; }
+  // What goes on while the program waits for keys (the simulated module
+  // runs on), if anything.
+  virtual Background* background() { return nullptr; }
   // Why the program cannot take over the screen (not a terminal, too small),
   // or empty when it can.
   virtual std::string full_screen_problem() { return {}; }
