@@ -130,12 +130,6 @@ wait_long() {
 # screen_row N: the text of screen row N (counted from 0).
 screen_row() { pane | sed -n "$(($1 + 1))p"; }
 
-# marked_row N [COL]: screen row N with every cell whose background differs
-# from that of column COL (1 when not given: the editor's left margin) in
-# brackets, the frame columns at both ends as they are: the cursor cell and a
-# selection show, as in "  HIGH [x][y][z]". Reverse video counts as the
-# colours swapped. Trailing blanks are dropped (tmux leaves out erased cells
-# at the end of a row).
 # cells [ROW]: the cells of the screen (or of one row), a line a row, each
 # cell as its character, its foreground (left out for a blank, which shows
 # none) and its background, with reverse video read as swapped colours: how
@@ -171,6 +165,12 @@ cells() {
     }
     print join(" ", @cells), "\n";' -- -row="${1:-}"
 }
+# marked_row N [COL]: screen row N with every cell whose background differs
+# from that of column COL (1 when not given: the editor's left margin) in
+# brackets, the frame columns at both ends as they are: the cursor cell and a
+# selection show, as in "  HIGH [x][y][z]". Reverse video counts as the
+# colours swapped. Trailing blanks are dropped (tmux leaves out erased cells
+# at the end of a row).
 marked_row() {
   local width
   width=$(pane_flag pane_width)
