@@ -13,41 +13,6 @@ settings="$work/.config/brimo/settings"
 # background (reverse video read as swapped colours) is BG, as bg_of gives
 # it, and "." elsewhere (tmux leaves out the cells the row's end cleared).
 # bg_of ROW COL: the background of one cell.
-# cells [ROW]: the cells of the screen (or of one row), a line a row, each
-# cell as its character, its foreground (left out for a blank, which shows
-# none) and its background, with reverse video read as swapped colours: how
-# the screen looks, whatever sequences drew it.
-cells() {
-  tm capture-pane -p -e -N -t e2e | perl -CS -sne '
-    next if $row ne "" && $. != $row + 1;
-    chomp; my ($fg, $bg, $rev, @cells) = ("f", "b", 0);
-    for my $part (split /(\e\[[0-9;:]*m)/) {
-      if ($part =~ /^\e\[([0-9;:]*)m$/) {
-        my @p = split /[;:]/, $1; @p = (0) unless @p;
-        while (@p) {
-          my $n = shift @p;
-          if ($n eq "" || $n == 0) { ($fg, $bg, $rev) = ("f", "b", 0) }
-          elsif ($n == 7) { $rev = 1 }
-          elsif ($n == 27) { $rev = 0 }
-          elsif ($n == 39) { $fg = "f" }
-          elsif ($n == 49) { $bg = "b" }
-          elsif ($n == 38 || $n == 48) {
-            my $k = shift @p;
-            my $c = $k == 5 ? "5/" . shift(@p) : "2/" . join("/", splice(@p, 0, 3));
-            if ($n == 38) { $fg = $c } else { $bg = $c }
-          }
-          elsif (($n >= 30 && $n <= 37) || ($n >= 90 && $n <= 97)) { $fg = $n - 30 }
-          elsif (($n >= 40 && $n <= 47) || ($n >= 100 && $n <= 107)) { $bg = $n - 40 }
-        }
-        next;
-      }
-      for my $ch (split //, $part) {
-        my ($f, $b) = $rev ? ($bg, $fg) : ($fg, $bg);
-        push @cells, $ch eq " " ? "_:$b" : "$ch:$f:$b";
-      }
-    }
-    print join(" ", @cells), "\n";' -- -row="${1:-}"
-}
 # backgrounds ROW: the background of each cell of the row.
 backgrounds() { cells "$1" | perl -pe 's/\S*:(\S+?)(?=\s|$)/$1/g'; }
 bg_of() { backgrounds "$1" | cut -d" " -f$(($2 + 1)); }
