@@ -18,11 +18,8 @@ FileContext file_context(Program& program) {
 // Each file command may change the current name: the emergency copy's
 // place follows it.
 void load_command(Program& program) {
-  // The first load is the command line's, of the name it gave.
-  const FileTask task = program.files.load_at_start ? FileTask::StartupLoad : FileTask::Load;
-  program.files.load_at_start = false;
   FileContext context = file_context(program);
-  file_dialog(context, task);
+  file_dialog(context, load_task(program.files));
   program.emergency.prepare(program.files, program.host.files());
 }
 

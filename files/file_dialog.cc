@@ -24,6 +24,12 @@ constexpr uint8_t kNameCells = 32;
 
 }  // namespace
 
+FileTask load_task(FileState& files) {
+  const FileTask task = files.load_at_start ? FileTask::StartupLoad : FileTask::Load;
+  files.load_at_start = false;
+  return task;
+}
+
 void file_dialog(FileContext& context, FileTask task) {
   Console& console = context.console;
   FileState& files = context.files;

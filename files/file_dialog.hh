@@ -3,6 +3,7 @@
 // takes the one from the command line), loads or saves, and shows the outcome.
 #include <cstdint>
 
+#include "console/file_state.hh"
 #include "files/file_context.hh"
 
 namespace brimo {
@@ -23,5 +24,9 @@ enum class FileTask : uint8_t {
 // must not write the text still in the editor over it. A missing file keeps
 // the name typed, which is how a new file gets its name.
 void file_dialog(FileContext& context, FileTask task);
+
+// The task of a load the user asks for (Alt-L): the startup load of the
+// name the command line gave, the first time; an ordinary load after that.
+FileTask load_task(FileState& files);
 
 }  // namespace brimo

@@ -9,6 +9,7 @@
 #include <set>
 #include <string>
 
+#include "app/program.hh"
 #include "fixtures/run_rig.hh"
 #include "simulator/interpreter.hh"
 #include "simulator/surroundings.hh"

@@ -5,6 +5,7 @@
 // process as nobody, and are skipped when the tests do not run as root.
 #include <fcntl.h>
 #include <grp.h>
+#include <gtest/gtest.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -19,7 +20,7 @@
 #include <functional>
 
 #include "disk/posix_dos_files.hh"
-#include "fixtures/program_fixture.hh"
+#include "fixtures/temp_dir.hh"
 
 namespace brimo::testing {
 namespace {

@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <grp.h>
+#include <gtest/gtest.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -16,7 +17,7 @@
 #include <csignal>
 #include <functional>
 
-#include "fixtures/program_fixture.hh"
+#include "fixtures/temp_dir.hh"
 
 namespace brimo::testing {
 namespace {

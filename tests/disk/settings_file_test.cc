@@ -6,6 +6,7 @@
 #include "disk/settings_file.hh"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -16,7 +17,7 @@
 #include <filesystem>
 #include <functional>
 
-#include "fixtures/program_fixture.hh"
+#include "fixtures/temp_dir.hh"
 
 namespace brimo::testing {
 namespace {

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "editor_fixture.hh"
+#include "fixtures/editor_fixture.hh"
 
 namespace brimo {
 namespace {
@@ -43,7 +43,7 @@ TEST_F(Clipboard, CopyThenPasteInsertsAtTheCursorAndKeepsTheClip) {
 TEST_F(Clipboard, CutLeavesTheCursorAtTheSelectionStartEitherWay) {
   for (KeyCode direction : {shifted(key::Left), shifted(key::Right)}) {
     testing::ScriptedHost m;
-    Program p(m);
+    test::EditorRig p(m);
     p.console.screen.init_video();
     test::fill_text(p.editor.text, "abcdef");
     p.editor.state.cursor = 3;

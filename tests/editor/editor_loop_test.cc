@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "editor_fixture.hh"
+#include "fixtures/editor_fixture.hh"
 
 namespace brimo {
 namespace {
@@ -76,7 +76,7 @@ TEST_F(EditorLoop, DeletionKeys) {
   };
   for (const DeletionCase& c : cases) {
     testing::ScriptedHost m;
-    Program p(m);
+    test::EditorRig p(m);
     p.console.screen.init_video();
     test::fill_text(p.editor.text, c.before);
     p.editor.state.cursor = c.cursor;
@@ -92,7 +92,7 @@ TEST_F(EditorLoop, DeletionKeysDeleteOnlyALiveSelection) {
   for (KeyCode k :
        {key::Backspace, key::Del, key::ShiftBackspace, shifted(key::Del), key::CtrlBackspace}) {
     testing::ScriptedHost m;
-    Program p(m);
+    test::EditorRig p(m);
     p.console.screen.init_video();
     test::fill_text(p.editor.text, "abcdef\ngh");
     p.editor.state.cursor = 2;
@@ -358,35 +358,35 @@ TEST_F(EditorLoop, UnboundKeysDoNothing) {
 }
 
 // Global commands used by the tests below: they leave a mark in the text.
-void mark_loaded(Program& program) {
-  program.files.load_at_start = false;
-  test::fill_text(program.editor.text, "LOADED");
+void mark_loaded(test::EditorRig& rig) {
+  rig.files.load_at_start = false;
+  test::fill_text(rig.editor.text, "LOADED");
 }
-void mark_run(Program& program) {
-  test::fill_text(program.editor.text, "R");
+void mark_run(test::EditorRig& rig) {
+  test::fill_text(rig.editor.text, "R");
 }
 
-const DispatchEntry<GlobalCommand> kTestGlobals[] = {
+const DispatchEntry<test::RigCommand> kTestGlobals[] = {
     {key::AltR, mark_run},
     {key::AltL, mark_loaded},
 };
 
 TEST_F(EditorLoop, TheFileNamedAtStartIsLoadedAfterTheFirstRedraw) {
-  program.files.load_at_start = true;
+  rig.files.load_at_start = true;
   keys().type("x");
   run(kTestGlobals);
   EXPECT_EQ(text(),
             "xLOADED");  // the load ran before the key; the key went on at the restart point
-  EXPECT_FALSE(program.files.load_at_start);
+  EXPECT_FALSE(rig.files.load_at_start);
   EXPECT_EQ(host.keys.waits, 1);
 }
 
 TEST_F(EditorLoop, LoadAtStartWithoutALoadCommandGoesOn) {
-  program.files.load_at_start = true;
+  rig.files.load_at_start = true;
   keys().type("x");
   run();
   EXPECT_EQ(text(), "x");
-  EXPECT_FALSE(program.files.load_at_start);
+  EXPECT_FALSE(rig.files.load_at_start);
 }
 
 TEST_F(EditorLoop, GlobalKeysRunWithTheProgram) {
@@ -449,11 +449,11 @@ TEST(EditorLoopRandomKeys, TheCursorCellAlwaysShowsWhereTheCursorIs) {
       key::AltV,
   };
   testing::ScriptedHost host(30, 10);
-  Program program(host);
-  program.console.screen.init_video();
-  Editor& editor = program.editor;
+  test::EditorRig rig(host);
+  rig.console.screen.init_video();
+  Editor& editor = rig.editor;
   test::fill_text(editor.text, "first line\n\tsecond\n\nabc def_2 ghi jkl mno pqr stu vwx\nend");
-  const uint8_t cursor_attr = program.console.screen.colour(ColourRole::EditCursor);
+  const uint8_t cursor_attr = rig.console.screen.colour(ColourRole::EditCursor);
   uint32_t seed = 12345;
   int keys_left = 4000;
   host.keys.on_wait = [&] {
@@ -487,7 +487,7 @@ TEST(EditorLoopRandomKeys, TheCursorCellAlwaysShowsWhereTheCursorIs) {
       host.keys.key(pool[(seed >> 16) % std::size(pool)]);
     }
   };
-  EXPECT_THROW(editor_loop(program.console, editor, program.files), testing::ScriptEnd);
+  EXPECT_THROW(editor_loop(rig.console, editor, rig.files), testing::ScriptEnd);
   EXPECT_EQ(keys_left, -1) << "an invariant failed part-way";
   EXPECT_GT(editor.text.text_length(), 0);
 }

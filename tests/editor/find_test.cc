@@ -2,7 +2,7 @@
 // clipboard.
 #include "editor/find.hh"
 
-#include "fixtures/program_fixture.hh"
+#include "fixtures/editor_fixture.hh"
 
 namespace brimo::testing {
 namespace {
@@ -12,7 +12,7 @@ using namespace std::literals;
 // The find box on 80 x 25: origin at column 24, row 9.
 constexpr int kBoxCol = 24, kFindRow = 11, kReplaceRow = 15, kHintRow = 17;
 
-class Find : public ProgramTest {
+class Find : public EditorTest {
  protected:
   void set_find(std::string_view s) {
     editor().find.find_text.fill(0);

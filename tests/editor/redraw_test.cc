@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "editor_fixture.hh"
+#include "fixtures/editor_fixture.hh"
 
 namespace brimo {
 namespace {
@@ -48,7 +48,7 @@ TEST_F(Redraw, EmptyTextShowsTheFrameMenuAndOneCursorCell) {
 
 TEST_F(Redraw, MonochromeDrawsALineFrame) {
   testing::ScriptedHost mono(80, 25, 7);
-  Program p(mono);
+  test::EditorRig p(mono);
   p.console.screen.init_video();
   EXPECT_THROW(editor_loop(p.console, p.editor, p.files), testing::ScriptEnd);
   EXPECT_EQ(mono.screen.at(0, 0).ch, 0xDA);
@@ -232,14 +232,14 @@ TEST_F(Redraw, ABurstOfKeysTypedAheadCostsOneRedraw) {
   // A global command, the last of 1,000 waiting keys, looks at the screen:
   // it still shows the text as the first redraw drew it.
   struct Probe {
-    static void look(Program& program) {
-      auto& screen = static_cast<testing::ScriptedHost&>(program.host).screen;
+    static void look(test::EditorRig& rig) {
+      auto& screen = static_cast<testing::ScriptedHost&>(rig.host).screen;
       // Record what row 3 shows into the clipboard, where the test reads it.
-      for (int c = 0; c < 4; ++c) program.editor.clip.storage[c] = screen.at(3, 2 + c).ch;
-      program.editor.clip.clip_length = 4;
+      for (int c = 0; c < 4; ++c) rig.editor.clip.storage[c] = screen.at(3, 2 + c).ch;
+      rig.editor.clip.clip_length = 4;
     }
   };
-  const DispatchEntry<GlobalCommand> probe[] = {{key::AltP, Probe::look}};
+  const DispatchEntry<test::RigCommand> probe[] = {{key::AltP, Probe::look}};
   std::string typed;
   for (int i = 0; i < 999; ++i) typed.push_back(i % 40 == 39 ? '\r' : char('a' + i % 26));
   keys().type(typed).key(key::AltP);
@@ -255,7 +255,7 @@ TEST_F(Redraw, ABurstOfKeysTypedAheadCostsOneRedraw) {
 
 TEST_F(Redraw, ASmallerScreenGetsASmallerWindow) {
   testing::ScriptedHost small(40, 10);
-  Program p(small);
+  test::EditorRig p(small);
   p.console.screen.init_video();
   test::fill_text(p.editor.text, std::string(36, 'q') + "\n");
   EXPECT_THROW(editor_loop(p.console, p.editor, p.files), testing::ScriptEnd);

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "editor/redraw.hh"
-#include "editor_fixture.hh"
+#include "fixtures/editor_fixture.hh"
 
 namespace brimo {
 namespace {
@@ -113,12 +113,12 @@ void model_scroll(const TextBuffer& t, EditorState& s) {
 
 TEST(ReferenceModel, RedrawViewAndLineScansMatchThePlainWalk) {
   testing::ScriptedHost host(24, 9);
-  Program program(host);
-  program.console.screen.init_video();
-  Editor& editor = program.editor;
+  test::EditorRig rig(host);
+  rig.console.screen.init_video();
+  Editor& editor = rig.editor;
   editor.state.window_width = 20;
   editor.state.window_height = 5;
-  const Screen& screen = program.console.screen;
+  const Screen& screen = rig.console.screen;
   const char pool[] = {'a', 'b', ' ', '\t', '\t', char(kSeparator), char(kSeparator)};
   Lcg rng{7};
   for (int round = 0; round < 3000; ++round) {
@@ -170,7 +170,7 @@ TEST(ReferenceModel, RedrawViewAndLineScansMatchThePlainWalk) {
       ASSERT_EQ(t.seek_goal_column(p, goal), q) << round << " goal " << goal;
     }
 
-    redraw_editor(program.console, editor);
+    redraw_editor(rig.console, editor);
     std::vector<Cell> want = model_rows(editor, screen);
     for (uint16_t r = 0; r < s.window_height; ++r)
       for (uint16_t c = 0; c < s.window_width + 2; ++c)

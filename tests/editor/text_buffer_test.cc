@@ -8,7 +8,7 @@
 #include <random>
 #include <string>
 
-#include "editor_fixture.hh"
+#include "fixtures/editor_fixture.hh"
 
 namespace brimo {
 namespace {

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "editor_fixture.hh"
+#include "fixtures/editor_fixture.hh"
 
 namespace brimo {
 namespace {
@@ -53,7 +53,7 @@ TEST(UndoSteps, ARunOfTypedCharactersIsOneStepEveryOtherKeyOneMore) {
   };
   for (const StepCase& c : cases) {
     testing::ScriptedHost m;
-    Program p(m);
+    test::EditorRig p(m);
     p.console.screen.init_video();
     test::fill_text(p.editor.text, "ab");
     p.editor.state.cursor = 2;
@@ -69,7 +69,7 @@ TEST_F(UndoKeys, UndoBringsBackALiveSelectionForTheNextCommand) {
   for (KeyCode k : {key::Backspace, key::Del, key::ShiftBackspace, shifted(key::Del),
                     key::CtrlBackspace, KeyCode('X'), key::AltV, key::AltX}) {
     testing::ScriptedHost m;
-    Program p(m);
+    test::EditorRig p(m);
     p.console.screen.init_video();
     test::fill_text(p.editor.text, "abcdef\ngh");
     p.editor.state.cursor = 2;

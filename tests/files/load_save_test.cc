@@ -5,13 +5,12 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 
-#include "console/dispatch_table.hh"
 #include "console/program_exit.hh"
 #include "files/file_dialog.hh"
 #include "files/load_file.hh"
 #include "files/save_file.hh"
 #include "files/show_file_error.hh"
-#include "fixtures/program_fixture.hh"
+#include "fixtures/files_fixture.hh"
 
 namespace brimo::testing {
 namespace {
@@ -55,7 +54,7 @@ int lowest_free_fd() {
   return fd;
 }
 
-class FileDialog : public ProgramTest {
+class FileDialog : public FilesTest {
  protected:
   // Runs the dialog for the task; at the "Hit any key" of a failure records
   // the caption row and answers with a key. Returns the error line shown, or
@@ -68,11 +67,7 @@ class FileDialog : public ProgramTest {
   }
   // The same for the file command bound to a key, as the editor runs it.
   std::string run_command(KeyCode code) {
-    return answering_errors([&] {
-      const GlobalCommand* command = dispatch(code, global_keys());
-      ASSERT_NE(command, nullptr);
-      (*command)(*program);
-    });
+    return answering_errors([&] { ASSERT_TRUE(run_file_key(code)); });
   }
   template <class F>
   std::string answering_errors(F&& run) {
@@ -132,7 +127,7 @@ TEST_F(FileDialog, ExactNameWinsOverOtherCase) {
   unlink(dir.at("PROG.BAS").c_str());
   set_file_name("PROG.BAS");
   FileContext c = context();
-  ASSERT_TRUE(load_file(c.dos, files().file_name.data(), editor(), program->load_area).ok);
+  ASSERT_TRUE(load_file(c.dos, files().file_name.data(), editor(), load_area).ok);
   // No exact match: the first in byte order of those that match.
   EXPECT_EQ(text_string(), "mixed");
 }
@@ -252,67 +247,12 @@ TEST_F(FileDialog, RefusedStartupLoadLeavesNoName) {
   EXPECT_EQ(dir.names(), std::vector<std::string>{"BIG.BAS"});
 }
 
-// File services that note what the user sees each time a file is opened or
-// created, before anything is read or written.
-class WatchedFiles : public platform::DosFiles {
- public:
-  WatchedFiles(std::unique_ptr<platform::DosFiles> inner, std::function<void()> on_open)
-      : inner_(std::move(inner)), on_open_(std::move(on_open)) {}
-  platform::DosResult open_read(const char* name) override {
-    on_open_();
-    return inner_->open_read(name);
-  }
-  platform::DosResult create(const char* name) override {
-    on_open_();
-    return inner_->create(name);
-  }
-  platform::DosResult read(uint16_t h, uint8_t* b, uint16_t n) override {
-    return inner_->read(h, b, n);
-  }
-  platform::DosResult write(uint16_t h, const uint8_t* b, uint16_t n) override {
-    return inner_->write(h, b, n);
-  }
-  platform::DosResult close(uint16_t h) override { return inner_->close(h); }
-  platform::DosResult discard(uint16_t h) override { return inner_->discard(h); }
-  platform::DosResult change_directory(const char* name) override {
-    return inner_->change_directory(name);
-  }
-
- private:
-  std::unique_ptr<platform::DosFiles> inner_;
-  std::function<void()> on_open_;
-};
-
-TEST_F(FileDialog, WorkingShowsBeforeEveryLoadAndSave) {
-  std::vector<std::string> seen;
-  host.file_services = std::make_unique<WatchedFiles>(std::move(host.file_services), [&] {
-    seen.push_back(host.screen.shown_text(1, 2, 18) + "|" +
-                   host.screen.shown_text(kFieldRow, kBoxCol, 8) + "|" +
-                   host.screen.shown_text(kHintRow, kBoxCol, 32));
-  });
-  dir.write("PROG.BAS", "10 END\r\n");
-  // The startup load, from the command line on: the editor's screen and the
-  // box are shown while the file is read.
-  host.keys.type("x").key(key::AltS).key(key::Enter);
-  host.keys.type("y").key(key::AltL).type("prog").key(key::Enter);
-  host.keys.type("z").key(key::AltQ).type("y").key(key::Enter);
-  EXPECT_EQ(run_program(*program, "prog\r"), 0);
-  const std::string working = "Working...                  ";
-  EXPECT_EQ(seen, (std::vector<std::string>{
-                      "Run Load Save Quit|PROG.BAS|" + working + "Load",
-                      "Run Load Save Quit|PROG.BAS|" + working + "Save",
-                      "Run Load Save Quit|PROG.BAS|" + working + "Load",
-                      "Run Load Save Quit|PROG.BAS|" + working + "Save",
-                  }));
-  EXPECT_EQ(dir.read("PROG.BAS"), "zx10 END\r\n");
-}
-
 TEST_F(FileDialog, LoadSizeLimit) {
   dir.write("FIT.BAS", std::string(65534, 'x'));
   dir.write("BIG.BAS", std::string(65535, 'y'));
   set_file_name("FIT.BAS");
   FileContext c = context();
-  ASSERT_TRUE(load_file(c.dos, files().file_name.data(), editor(), program->load_area).ok);
+  ASSERT_TRUE(load_file(c.dos, files().file_name.data(), editor(), load_area).ok);
   EXPECT_EQ(text().text_length(), 65534);
 
   editor().state.cursor = 100;
@@ -349,7 +289,7 @@ TEST_F(FileDialog, LoadTakesAnyBytes) {
     set_text("before");
     set_file_name("BYTES.BAS");
     FileContext ctx = context();
-    ASSERT_TRUE(load_file(ctx.dos, files().file_name.data(), editor(), program->load_area).ok);
+    ASSERT_TRUE(load_file(ctx.dos, files().file_name.data(), editor(), load_area).ok);
     EXPECT_EQ(text_string(), std::string(c.text))
         << "file " << ::testing::PrintToString(std::string(c.file));
     EXPECT_FALSE(text().modified);
@@ -364,9 +304,7 @@ TEST_F(FileDialog, SaveWritesCrLfAndKeepsEditForm) {
   set_text(edit_form);
   editor().state.cursor = 7;
   type_name("new");
-  const GlobalCommand* save = dispatch(key::AltS, global_keys());
-  ASSERT_NE(save, nullptr);
-  (*save)(*program);
+  ASSERT_TRUE(run_file_key(key::AltS));
   EXPECT_EQ(dir.read("NEW.BAS"), "10 PRINT\r\n20 GOTO 10\r\n");
   EXPECT_EQ(text_string(), edit_form);
   EXPECT_EQ(editor().state.cursor, 7);
@@ -402,7 +340,7 @@ TEST_F(FileDialog, SaveAndLoadEmptyText) {
 
   set_text("something");
   FileContext c = context();
-  ASSERT_TRUE(load_file(c.dos, files().file_name.data(), editor(), program->load_area).ok);
+  ASSERT_TRUE(load_file(c.dos, files().file_name.data(), editor(), load_area).ok);
   EXPECT_EQ(text().text_length(), 0);
   EXPECT_FALSE(text().modified);
 }
@@ -435,7 +373,7 @@ TEST_F(FileDialog, SaveOverflowOfALoadedTextMarksItModified) {
   dir.write("CR.BAS", bytes);
   set_file_name("CR.BAS");
   FileContext c = context();
-  ASSERT_TRUE(load_file(c.dos, files().file_name.data(), editor(), program->load_area).ok);
+  ASSERT_TRUE(load_file(c.dos, files().file_name.data(), editor(), load_area).ok);
   ASSERT_FALSE(text().modified);
   const std::string loaded = text_string();
 

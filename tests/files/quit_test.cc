@@ -1,27 +1,23 @@
 // Alt-Q: the prompt, each answer, and saving before the end.
 #include <sys/stat.h>
 
-#include "app/file_commands.hh"
-#include "console/dispatch_table.hh"
 #include "console/program_exit.hh"
-#include "fixtures/program_fixture.hh"
+#include "fixtures/files_fixture.hh"
 
 namespace brimo::testing {
 namespace {
 
 enum class Outcome { SavedAndEnded, Ended, Stayed };
 
-class Quit : public ProgramTest {
+class Quit : public FilesTest {
  protected:
   Quit() {
     set_text("10 END");
     set_file_name("PROG.BAS");
   }
   Outcome run_quit() {
-    const GlobalCommand* quit = dispatch(key::AltQ, global_keys());
-    EXPECT_NE(quit, nullptr);
     try {
-      (*quit)(*program);
+      EXPECT_TRUE(run_file_key(key::AltQ));
     } catch (const ProgramExit& end) {
       EXPECT_EQ(end.code, 0);
       return dir.exists("PROG.BAS") ? Outcome::SavedAndEnded : Outcome::Ended;
@@ -32,10 +28,10 @@ class Quit : public ProgramTest {
   // and a save that succeeds leaves the program running.
   void expect_plain_file_commands() {
     host.keys.key(key::Esc);
-    load_command(*program);
+    run_file_key(key::AltL);
     EXPECT_EQ(screen_text(15, 52, 4), "Load");
     host.keys.type("other").key(key::Enter);
-    EXPECT_NO_THROW(save_command(*program));
+    EXPECT_NO_THROW(run_file_key(key::AltS));
     EXPECT_EQ(screen_text(15, 52, 4), "Save");
     EXPECT_EQ(dir.read("OTHER.BAS"), "10 END");
   }
@@ -112,7 +108,7 @@ TEST_F(Quit, FailedSaveStaysInEditor) {
     host.keys.key(' ');
   });
   try {
-    quit_program_command(*program);
+    run_file_key(key::AltQ);
   } catch (const ProgramExit&) {
     ADD_FAILURE() << "a failed save ended the program";
   }

@@ -1,6 +1,12 @@
 // Whole sessions through the editor loop: the startup load, Alt-S, Alt-L,
-// Alt-F with Alt-V and Alt-N, Alt-Q with changes, and Alt-Z / Alt-Y across
-// loads and saves.
+// Alt-F with Alt-V and Alt-N, Alt-Q with changes, Alt-Z / Alt-Y across
+// loads and saves, and "Working..." shown in the file box before each load
+// and save of a session.
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "app/command_line.hh"
 #include "fixtures/program_fixture.hh"
 
@@ -174,6 +180,67 @@ TEST_F(Session, RedoingAwayFromTheSavedTextMarksItModified) {
   EXPECT_EQ(text_string(), "A10 END" + std::string(1, '\0'));
   EXPECT_TRUE(text().modified);
   EXPECT_EQ(dir.read("PROG.BAS"), "10 END\r\n");
+}
+
+// The load and save box on 80 x 25: origin at column 24, the name on row 13,
+// the hints on row 15.
+constexpr int kBoxCol = 24, kFieldRow = 13, kHintRow = 15;
+
+using FileDialog = ProgramTest;
+
+// File services that note what the user sees each time a file is opened or
+// created, before anything is read or written.
+class WatchedFiles : public platform::DosFiles {
+ public:
+  WatchedFiles(std::unique_ptr<platform::DosFiles> inner, std::function<void()> on_open)
+      : inner_(std::move(inner)), on_open_(std::move(on_open)) {}
+  platform::DosResult open_read(const char* name) override {
+    on_open_();
+    return inner_->open_read(name);
+  }
+  platform::DosResult create(const char* name) override {
+    on_open_();
+    return inner_->create(name);
+  }
+  platform::DosResult read(uint16_t h, uint8_t* b, uint16_t n) override {
+    return inner_->read(h, b, n);
+  }
+  platform::DosResult write(uint16_t h, const uint8_t* b, uint16_t n) override {
+    return inner_->write(h, b, n);
+  }
+  platform::DosResult close(uint16_t h) override { return inner_->close(h); }
+  platform::DosResult discard(uint16_t h) override { return inner_->discard(h); }
+  platform::DosResult change_directory(const char* name) override {
+    return inner_->change_directory(name);
+  }
+
+ private:
+  std::unique_ptr<platform::DosFiles> inner_;
+  std::function<void()> on_open_;
+};
+
+TEST_F(FileDialog, WorkingShowsBeforeEveryLoadAndSave) {
+  std::vector<std::string> seen;
+  host.file_services = std::make_unique<WatchedFiles>(std::move(host.file_services), [&] {
+    seen.push_back(host.screen.shown_text(1, 2, 18) + "|" +
+                   host.screen.shown_text(kFieldRow, kBoxCol, 8) + "|" +
+                   host.screen.shown_text(kHintRow, kBoxCol, 32));
+  });
+  dir.write("PROG.BAS", "10 END\r\n");
+  // The startup load, from the command line on: the editor's screen and the
+  // box are shown while the file is read.
+  host.keys.type("x").key(key::AltS).key(key::Enter);
+  host.keys.type("y").key(key::AltL).type("prog").key(key::Enter);
+  host.keys.type("z").key(key::AltQ).type("y").key(key::Enter);
+  EXPECT_EQ(run_program(*program, "prog\r"), 0);
+  const std::string working = "Working...                  ";
+  EXPECT_EQ(seen, (std::vector<std::string>{
+                      "Run Load Save Quit|PROG.BAS|" + working + "Load",
+                      "Run Load Save Quit|PROG.BAS|" + working + "Save",
+                      "Run Load Save Quit|PROG.BAS|" + working + "Load",
+                      "Run Load Save Quit|PROG.BAS|" + working + "Save",
+                  }));
+  EXPECT_EQ(dir.read("PROG.BAS"), "zx10 END\r\n");
 }
 
 }  // namespace
