@@ -19,7 +19,8 @@ namespace brimo::terminal {
 
 class HeadlessTerminal {
  public:
-  HeadlessTerminal(const char* term, int columns, int rows, bool utf8 = true) {
+  HeadlessTerminal(const char* term, int columns, int rows, bool utf8 = true)
+      : columns_(columns), rows_(rows) {
     std::setlocale(LC_CTYPE, utf8 ? "C.UTF-8" : "C");
     out_fd_ = memfd_create("terminal-output", 0);
     if (pipe(in_fds_) != 0) in_fds_[0] = in_fds_[1] = -1;
@@ -55,12 +56,13 @@ class HeadlessTerminal {
   size_t play() {
     char buf[65536];
     size_t total = 0;
+    last_output_.clear();
     for (;;) {
       ssize_t n = pread(out_fd_, buf, sizeof buf, off_t(offset_));
       if (n <= 0) break;
       offset_ += size_t(n);
       total += size_t(n);
-      last_output_.assign(buf, size_t(n));
+      last_output_.append(buf, size_t(n));
       std::string played = expand_repeats(buf, size_t(n));
       vterm_input_write(vt_, played.data(), played.size());
     }
@@ -77,6 +79,15 @@ class HeadlessTerminal {
   // Plays bytes as if the renderer had written them (what a crash sends).
   void feed(const std::string& bytes) { vterm_input_write(vt_, bytes.data(), bytes.size()); }
   void resize_emulator(int columns, int rows) { vterm_set_size(vt_, rows, columns); }
+  // The terminal takes a new size: the emulator and the renderer.
+  void resize(int columns, int rows) {
+    columns_ = columns;
+    rows_ = rows;
+    resize_emulator(columns, rows);
+    renderer.resize(columns, rows);
+  }
+  int columns() const { return columns_; }
+  int rows() const { return rows_; }
   // Whether something set the terminal's default colours.
   bool default_colours_changed() const { return osc_colours_; }
 
@@ -194,6 +205,7 @@ class HeadlessTerminal {
   VTermColor default_fg_{}, default_bg_{};
   int out_fd_ = -1;
   int in_fds_[2] = {-1, -1};
+  int columns_, rows_;
   bool started_ = false;
   bool osc_colours_ = false;
   size_t offset_ = 0;

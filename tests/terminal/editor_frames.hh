@@ -1,0 +1,240 @@
+#pragma once
+// The frames the renderer is checked with: an editor screen as the program
+// draws it, edited at random as a user edits (typing, deleting, lines split
+// and joined, page moves, sideways scrolling, dialog boxes that come and go,
+// the terminal resized), and what a terminal must show of each frame.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "headless_terminal.hh"
+#include "platform/display.hh"
+#include "terminal/cp437.hh"
+#include "terminal/terminal_colours.hh"
+
+namespace brimo::terminal {
+
+struct Grid {
+  explicit Grid(int columns = 80, int rows = 25)
+      : columns(columns),
+        rows(rows),
+        cells(size_t(columns) * size_t(rows), platform::Cell{0x20, 0x07}) {}
+  int columns, rows;
+  std::vector<platform::Cell> cells;
+  platform::Cell& at(int r, int c) { return cells[size_t(r) * size_t(columns) + size_t(c)]; }
+  const platform::Cell& at(int r, int c) const {
+    return cells[size_t(r) * size_t(columns) + size_t(c)];
+  }
+  const platform::Cell* data() const { return cells.data(); }
+};
+
+// An editor screen as the program draws it, small enough to reason about:
+// the frame's black columns, the three rules of half blocks, the menu line,
+// text rows with arrows at the edges and the cursor cell in swapped colours.
+class EditorScreen {
+ public:
+  explicit EditorScreen(int lines = 200) {
+    for (int n = 0; n < lines; ++n) {
+      std::string l = std::to_string(n * 10) + " IF B" + std::to_string(n % 7) + " = " +
+                      std::to_string(n % 13) + " THEN loop" + std::to_string(n % 50);
+      if (n % 9 == 4) l += "   ' a comment that runs on towards the edge of the window and past it";
+      if (n % 11 == 3) l.clear();
+      text.push_back(l);
+    }
+  }
+  std::vector<std::string> text;
+  int line = 0, col = 0, top = 0, left = 0;
+  // The terminal's size.
+  int columns = 80, rows = 25;
+  // A dialog box over the middle of the screen, as the commands open them.
+  bool box = false;
+
+  Grid frame() const {
+    Grid g(columns, rows);
+    draw(g);
+    return g;
+  }
+  void draw(Grid& g) const {
+    for (int c = 0; c < columns; ++c) {
+      g.at(0, c) = platform::Cell{0xDC, 0x07};
+      g.at(2, c) = platform::Cell{0xDC, 0x71};
+      g.at(rows - 1, c) = platform::Cell{0xDC, 0x10};
+    }
+    const std::string menu = " Run Load Save Quit";
+    for (int c = 1; c < columns - 1; ++c) {
+      size_t i = size_t(c - 1);
+      bool hot = i == 1 || i == 5 || i == 10 || i == 15;
+      g.at(1, c) =
+          platform::Cell{uint8_t(i < menu.size() ? menu[i] : ' '), uint8_t(hot ? 0x7F : 0x78)};
+    }
+    const std::string title = "BASIC Brimo ";
+    for (size_t i = 0; i < title.size(); ++i)
+      g.at(1, columns - 1 - int(title.size()) + int(i)) = platform::Cell{uint8_t(title[i]), 0x79};
+    for (int r = 0; r < rows; ++r) g.at(r, 0) = g.at(r, columns - 1) = platform::Cell{' ', 0x00};
+    const int width = columns - 4;
+    for (int r = 0; r < rows - 4; ++r) {
+      for (int c = 1; c < columns - 1; ++c) g.at(r + 3, c) = platform::Cell{' ', 0x13};
+      int n = top + r;
+      if (n >= int(text.size())) continue;
+      const std::string& l = text[size_t(n)];
+      for (int x = 0; x <= int(l.size()); ++x) {
+        uint8_t ch = x < int(l.size()) ? uint8_t(l[size_t(x)]) : ' ';
+        uint8_t attr = (n == line && x == col) ? 0x31 : 0x13;
+        if (x < left)
+          g.at(r + 3, 1) = platform::Cell{0x1B, 0x1B};
+        else if (x - left >= width)
+          g.at(r + 3, columns - 2) = platform::Cell{0x1A, 0x1B};
+        else
+          g.at(r + 3, x - left + 2) = platform::Cell{ch, attr};
+      }
+    }
+    if (!box) return;
+    const std::string caption = "Filename";
+    for (int r = rows / 2 - 3; r <= rows / 2 + 3; ++r) {
+      for (int c = columns / 2 - 18; c < columns / 2 + 18; ++c) {
+        const bool edge = r == rows / 2 - 3 || r == rows / 2 + 3;
+        g.at(r, c) = platform::Cell{uint8_t(edge ? 0xDC : ' '), 0x78};
+      }
+    }
+    for (size_t i = 0; i < caption.size(); ++i)
+      g.at(rows / 2 - 2, columns / 2 - 4 + int(i)) = platform::Cell{uint8_t(caption[i]), 0x70};
+  }
+  // Keeps the cursor in the view, as the editor does.
+  void follow() {
+    const int width = columns - 4, height = rows - 4;
+    line = std::clamp(line, 0, int(text.size()) - 1);
+    col = std::clamp(col, 0, int(text[size_t(line)].size()));
+    if (col < left) left = col;
+    if (col >= left + width) left = col - width + 1;
+    if (line < top) top = line;
+    if (line >= top + height) top = line - height + 1;
+  }
+};
+
+// The terminal takes this size before the frame of that step.
+struct Resize {
+  int step, columns, rows;
+};
+
+// Edits the screen at random, one key's change after another (the same
+// seed, the same edits), and hands each frame to show, which says whether
+// the terminal shows it; stops at the first that it does not. The page is
+// the view's height; a resize comes before its step's edit.
+template <class Show>
+::testing::AssertionResult edit_randomly(EditorScreen& ed, uint32_t seed, int steps,
+                                         const std::vector<Resize>& resizes, Show show) {
+  auto rnd = [&seed](int n) {
+    seed = seed * 1103515245u + 12345u;
+    return int((seed >> 16) % uint32_t(n));
+  };
+  auto frame = [&](int step, const char* what) {
+    ed.follow();
+    ::testing::AssertionResult shown = show(ed.frame());
+    if (!shown) shown << "\n at step " << step << " " << what;
+    return shown;
+  };
+  for (int step = 0; step < steps; ++step) {
+    for (const Resize& r : resizes) {
+      if (r.step == step) {
+        ed.columns = r.columns;
+        ed.rows = r.rows;
+      }
+    }
+    std::string& l = ed.text[size_t(ed.line)];
+    const int page = ed.rows - 4;
+    ed.box = false;
+    switch (rnd(14)) {
+      case 0:
+      case 1:
+      case 2:
+        l.insert(size_t(std::min(ed.col, int(l.size()))), 1, char('a' + rnd(26)));
+        ++ed.col;
+        break;
+      case 3:
+        if (ed.col > 0) l.erase(size_t(--ed.col), 1);
+        break;
+      case 4:
+        if (ed.col < int(l.size())) l.erase(size_t(ed.col), 1);
+        break;
+      case 5:
+        ed.line += rnd(2) ? 1 : -1;
+        break;
+      case 6:
+        ed.line += rnd(2) ? page : -page;
+        break;
+      case 7:
+        ed.col += rnd(2) ? 1 : -1;
+        break;
+      case 8:
+        ed.col = rnd(2) ? int(l.size()) : 0;
+        break;
+      case 9:
+        // A line broken or joined: the rows below move.
+        if (rnd(2)) {
+          ed.text.insert(ed.text.begin() + ed.line + 1, l.substr(size_t(ed.col)));
+          ed.text[size_t(ed.line)].resize(size_t(ed.col));
+          ++ed.line;
+          ed.col = 0;
+        } else if (ed.line + 1 < int(ed.text.size())) {
+          ed.col = int(l.size());
+          l += ed.text[size_t(ed.line) + 1];
+          ed.text.erase(ed.text.begin() + ed.line + 1);
+        }
+        break;
+      case 10:
+        // Typing at the end of a long line: the view scrolls sideways.
+        for (int i = 0; i < 8; ++i) {
+          ed.col = int(ed.text[size_t(ed.line)].size());
+          ed.text[size_t(ed.line)] += char('A' + rnd(26));
+          ++ed.col;
+          if (auto shown = frame(step, "typing sideways"); !shown) return shown;
+        }
+        break;
+      case 12:
+      case 13:
+        // A dialog over the rows, gone again at the next key.
+        ed.box = true;
+        break;
+      default:
+        ed.line += rnd(5) - 2;
+        break;
+    }
+    if (auto shown = frame(step, ""); !shown) return shown;
+  }
+  return ::testing::AssertionSuccess();
+}
+
+// What the emulator shows is what the cells hold: every glyph, every
+// background, and the foreground of every cell that is not blank.
+inline ::testing::AssertionResult shows_grid(const HeadlessTerminal& term, const Grid& g,
+                                             ColourDepth depth) {
+  for (int r = 0; r < g.rows; ++r) {
+    for (int c = 0; c < g.columns; ++c) {
+      platform::Cell cell = g.at(r, c);
+      char32_t want = cp437_glyph(cell.ch);
+      if (term.glyph(r, c) != want) {
+        std::string shown, wanted;
+        for (int i = 0; i < g.columns; ++i) {
+          char32_t a = term.glyph(r, i), b = cp437_glyph(g.at(r, i).ch);
+          shown += a < 0x80 ? char(a) : '#';
+          wanted += b < 0x80 ? char(b) : '#';
+        }
+        return ::testing::AssertionFailure()
+               << "glyph at " << r << "," << c << ": U+" << std::hex << uint32_t(term.glyph(r, c))
+               << " for U+" << uint32_t(want) << "\n shown [" << shown << "]\n wants [" << wanted
+               << "]";
+      }
+      if (depth != ColourDepth::Palette256 && depth != ColourDepth::Direct) continue;
+      if (term.shown_bg(r, c) != shown_rgb(uint8_t(cell.attr >> 4), depth))
+        return ::testing::AssertionFailure() << "background at " << r << "," << c;
+      if (want != U' ' && term.shown_fg(r, c) != shown_rgb(uint8_t(cell.attr & 15), depth))
+        return ::testing::AssertionFailure() << "foreground at " << r << "," << c;
+    }
+  }
+  return ::testing::AssertionSuccess();
+}
+
+}  // namespace brimo::terminal
