@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -33,10 +34,13 @@ struct Grid {
 
 // An editor screen as the program draws it, small enough to reason about:
 // the frame's black columns, the three rules of half blocks, the menu line,
-// text rows with arrows at the edges and the cursor cell in swapped colours.
+// text rows with arrows at the edges and the cursor cell in swapped colours;
+// a text of many lines or of a few (as most of the module's programs are,
+// so that rows move in regions that end mid-screen), in one colour or in
+// the colours of its words.
 class EditorScreen {
  public:
-  explicit EditorScreen(int lines = 200) {
+  explicit EditorScreen(int lines = 200, bool colours = false) : colours(colours) {
     for (int n = 0; n < lines; ++n) {
       std::string l = std::to_string(n * 10) + " IF B" + std::to_string(n % 7) + " = " +
                       std::to_string(n % 13) + " THEN loop" + std::to_string(n % 50);
@@ -51,6 +55,32 @@ class EditorScreen {
   int columns = 80, rows = 25;
   // A dialog box over the middle of the screen, as the commands open them.
   bool box = false;
+  // The words in colours of their kind: numbers, names, comments.
+  bool colours = false;
+
+  // The colour of each character of a line.
+  std::vector<uint8_t> line_colours(const std::string& l) const {
+    std::vector<uint8_t> attrs(l.size(), 0x13);
+    if (!colours) return attrs;
+    for (size_t i = 0; i < l.size();) {
+      size_t j = i + 1;
+      if (l[i] == '\'') {
+        j = l.size();
+        std::fill(attrs.begin() + ptrdiff_t(i), attrs.end(), uint8_t(0x17));
+      } else if (std::isdigit(uint8_t(l[i]))) {
+        while (j < l.size() && std::isdigit(uint8_t(l[j]))) ++j;
+        std::fill(attrs.begin() + ptrdiff_t(i), attrs.begin() + ptrdiff_t(j), uint8_t(0x1E));
+      } else if (std::isupper(uint8_t(l[i]))) {
+        while (j < l.size() && std::isalnum(uint8_t(l[j]))) ++j;
+        std::fill(attrs.begin() + ptrdiff_t(i), attrs.begin() + ptrdiff_t(j), uint8_t(0x1F));
+      } else if (std::isalpha(uint8_t(l[i]))) {
+        while (j < l.size() && std::isalnum(uint8_t(l[j]))) ++j;
+        std::fill(attrs.begin() + ptrdiff_t(i), attrs.begin() + ptrdiff_t(j), uint8_t(0x1A));
+      }
+      i = j;
+    }
+    return attrs;
+  }
 
   Grid frame() const {
     Grid g(columns, rows);
@@ -80,9 +110,10 @@ class EditorScreen {
       int n = top + r;
       if (n >= int(text.size())) continue;
       const std::string& l = text[size_t(n)];
+      const std::vector<uint8_t> attrs = line_colours(l);
       for (int x = 0; x <= int(l.size()); ++x) {
         uint8_t ch = x < int(l.size()) ? uint8_t(l[size_t(x)]) : ' ';
-        uint8_t attr = (n == line && x == col) ? 0x31 : 0x13;
+        uint8_t attr = (n == line && x == col) ? 0x31 : x < int(l.size()) ? attrs[size_t(x)] : 0x13;
         if (x < left)
           g.at(r + 3, 1) = platform::Cell{0x1B, 0x1B};
         else if (x - left >= width)
