@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -57,6 +58,14 @@ class EditorScreen {
   bool box = false;
   // The words in colours of their kind: numbers, names, comments.
   bool colours = false;
+  // Windows that stay while keys go to them: the DEBUG window over the
+  // right part of the text, its lines scrolling up once it is full (the
+  // number of lines it has shown, -1 while it is closed), and a dialog whose
+  // field is typed into.
+  bool windows = false;
+  int debug_lines = -1;
+  bool dialog = false;
+  std::string field;
 
   // The colour of each character of a line.
   std::vector<uint8_t> line_colours(const std::string& l) const {
@@ -122,6 +131,8 @@ class EditorScreen {
           g.at(r + 3, x - left + 2) = platform::Cell{ch, attr};
       }
     }
+    if (debug_lines >= 0) draw_debug(g);
+    if (dialog) draw_dialog(g);
     if (!box) return;
     const std::string caption = "Filename";
     for (int r = rows / 2 - 3; r <= rows / 2 + 3; ++r) {
@@ -132,6 +143,45 @@ class EditorScreen {
     }
     for (size_t i = 0; i < caption.size(); ++i)
       g.at(rows / 2 - 2, columns / 2 - 4 + int(i)) = platform::Cell{uint8_t(caption[i]), 0x70};
+  }
+  // A window of grey with a rule of half blocks above and below it.
+  static void draw_window(Grid& g, int top, int bottom, int left, int right) {
+    for (int r = top; r <= bottom; ++r) {
+      for (int c = left; c <= right; ++c) {
+        const bool edge = r == top || r == bottom;
+        g.at(r, c) = platform::Cell{uint8_t(edge ? 0xDC : ' '), uint8_t(edge ? 0x78 : 0x70)};
+      }
+    }
+  }
+  static void put(Grid& g, int r, int c, const std::string& text, uint8_t attr, int end) {
+    for (size_t i = 0; i < text.size() && c + int(i) < end; ++i)
+      g.at(r, c + int(i)) = platform::Cell{uint8_t(text[i]), attr};
+  }
+  void draw_debug(Grid& g) const {
+    const int top = 4, bottom = rows - 4, left = columns / 4, right = columns * 3 / 4;
+    draw_window(g, top, bottom, left, right);
+    const int height = bottom - top - 3;
+    const int first = std::max(0, debug_lines - height);
+    for (int i = first; i < debug_lines; ++i) {
+      std::string l = i % 3 == 0   ? "B0 = " + std::to_string(i)
+                      : i % 3 == 1 ? "W1 = $00" + std::to_string(40 + i % 60)
+                                   : "B2 = \"" + std::string(1, char('A' + i % 26)) + "\" " +
+                                         std::to_string(65 + i % 26);
+      put(g, top + 1 + i - first, left + 1, l, 0x70, right);
+    }
+    for (int c = left + 1; c < right; ++c) g.at(bottom - 2, c) = platform::Cell{0xC4, 0x70};
+    put(g, bottom - 1, left + 1, "Key Exit", 0x70, right);
+    put(g, bottom - 1, right - 9, "DEBUG Run", 0x7F, right);
+  }
+  void draw_dialog(Grid& g) const {
+    const int top = rows / 2 - 4, left = columns / 2 - 17;
+    draw_window(g, top, top + 6, left, left + 34);
+    put(g, top + 1, left + 12, "Filename", 0x70, left + 34);
+    for (int c = left + 1; c < left + 34; ++c) g.at(top + 3, c) = platform::Cell{' ', 0x1F};
+    put(g, top + 3, left + 1, field, 0x1F, left + 34);
+    g.at(top + 3, left + 1 + std::min(int(field.size()), 32)) = platform::Cell{' ', 0x71};
+    for (int c = left + 1; c < left + 34; ++c) g.at(top + 4, c) = platform::Cell{0xC4, 0x70};
+    put(g, top + 5, left + 1, "ENTER Go   ESC Cancel", 0x70, left + 34);
   }
   // Keeps the cursor in the view, as the editor does.
   void follow() {
@@ -174,9 +224,42 @@ template <class Show>
         ed.rows = r.rows;
       }
     }
+    ed.box = false;
+    if (ed.windows) {
+      // Keys go to an open window; now and then one opens.
+      if (ed.debug_lines >= 0) {
+        if (rnd(6) == 0)
+          ed.debug_lines = -1;
+        else
+          ed.debug_lines += 1 + rnd(3);
+        if (auto shown = frame(step, "DEBUG window"); !shown) return shown;
+        continue;
+      }
+      if (ed.dialog) {
+        const int k = rnd(8);
+        if (k == 0)
+          ed.dialog = false;
+        else if (k == 1 && !ed.field.empty())
+          ed.field.pop_back();
+        else
+          ed.field += char('A' + rnd(26));
+        if (auto shown = frame(step, "dialog"); !shown) return shown;
+        continue;
+      }
+      const int k = rnd(24);
+      if (k < 2) {
+        if (k == 0) {
+          ed.debug_lines = 0;
+        } else {
+          ed.dialog = true;
+          ed.field = "PROG.BAS";
+        }
+        if (auto shown = frame(step, "a window opens"); !shown) return shown;
+        continue;
+      }
+    }
     std::string& l = ed.text[size_t(ed.line)];
     const int page = ed.rows - 4;
-    ed.box = false;
     switch (rnd(14)) {
       case 0:
       case 1:
@@ -238,6 +321,14 @@ template <class Show>
   return ::testing::AssertionSuccess();
 }
 
+// A value in hexadecimal, for messages (an AssertionResult takes each part
+// on its own, so std::hex would not last).
+inline std::string hex(uint32_t v) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%X", v);
+  return buf;
+}
+
 // What the emulator shows is what the cells hold: every glyph, every
 // background, and the foreground of every cell that is not blank.
 inline ::testing::AssertionResult shows_grid(const HeadlessTerminal& term, const Grid& g,
@@ -254,9 +345,9 @@ inline ::testing::AssertionResult shows_grid(const HeadlessTerminal& term, const
           wanted += b < 0x80 ? char(b) : '#';
         }
         return ::testing::AssertionFailure()
-               << "glyph at " << r << "," << c << ": U+" << std::hex << uint32_t(term.glyph(r, c))
-               << " for U+" << uint32_t(want) << "\n shown [" << shown << "]\n wants [" << wanted
-               << "]";
+               << "glyph at " << r << "," << c << ": U+" << hex(uint32_t(term.glyph(r, c)))
+               << " for U+" << hex(uint32_t(want)) << "\n shown [" << shown << "]\n wants ["
+               << wanted << "]";
       }
       if (depth != ColourDepth::Palette256 && depth != ColourDepth::Direct) continue;
       if (term.shown_bg(r, c) != shown_rgb(uint8_t(cell.attr >> 4), depth))

@@ -39,21 +39,21 @@ namespace {
       const char32_t want = cp437_glyph(cell.ch);
       if (t.glyph != want) {
         return ::testing::AssertionFailure()
-               << "glyph at " << r << "," << c << ": U+" << std::hex << uint32_t(t.glyph)
-               << " for U+" << uint32_t(want) << rows_of(r);
+               << "glyph at " << r << "," << c << ": U+" << hex(uint32_t(t.glyph)) << " for U+"
+               << hex(uint32_t(want)) << rows_of(r);
       }
       if (c >= s.reported[size_t(r)]) continue;
       const uint32_t bg = shown_rgb(uint8_t(cell.attr >> 4), depth);
       const uint32_t fg = shown_rgb(uint8_t(cell.attr & 15), depth);
       if (t.shown_bg() != bg) {
         return ::testing::AssertionFailure()
-               << "background at " << r << "," << c << ": " << std::hex << t.shown_bg() << " for "
-               << bg << rows_of(r);
+               << "background at " << r << "," << c << ": " << hex(t.shown_bg()) << " for "
+               << hex(bg) << rows_of(r);
       }
       if (want != U' ' && t.shown_fg() != fg) {
         return ::testing::AssertionFailure()
-               << "foreground at " << r << "," << c << ": " << std::hex << t.shown_fg() << " for "
-               << fg << rows_of(r);
+               << "foreground at " << r << "," << c << ": " << hex(t.shown_fg()) << " for "
+               << hex(fg) << rows_of(r);
       }
       if (t.underline || t.blink || t.other || (t.bold && want != U' '))
         return ::testing::AssertionFailure() << "an attribute at " << r << "," << c << rows_of(r);
@@ -160,14 +160,17 @@ TEST_P(RendererInTmux, EditingFramesShowExactlyTheCells) {
   InTmux check;
   if (!check.start(setup.term, setup.columns, setup.rows)) GTEST_SKIP() << check.why();
   ASSERT_EQ(check.term().renderer.depth(), ColourDepth::Palette256) << setup.term;
-  // A long text in one colour, and a short one in the colours of its words.
+  // A long text in one colour, and short ones in the colours of their
+  // words, the last with windows that stay open.
   struct Text {
     uint32_t seed;
     int lines;
-    bool colours;
+    bool colours, windows;
   };
-  for (const Text& text : {Text{12345, 200, false}, Text{777, 12, true}}) {
+  for (const Text& text :
+       {Text{12345, 200, false, false}, Text{777, 12, true, false}, Text{4242, 9, true, true}}) {
     EditorScreen ed(text.lines, text.colours);
+    ed.windows = text.windows;
     ed.columns = setup.columns;
     ed.rows = setup.rows;
     auto shown = edit_randomly(ed, text.seed, 400, setup.resizes,
@@ -188,6 +191,20 @@ INSTANTIATE_TEST_SUITE_P(
                       TmuxSetup{"xterm_resized", "xterm-256color", 80, 25, kResizes},
                       TmuxSetup{"screen_80x25", "screen-256color", 80, 25, {}}),
     [](const ::testing::TestParamInfo<TmuxSetup>& info) { return std::string(info.param.name); });
+
+// Every byte shows as its glyph, one cell wide, in every colour, also at
+// the screen's last column and in its last cell.
+TEST(RendererInTmux, EveryByteInEveryColour) {
+  InTmux check;
+  if (!check.start("tmux-256color", 80, 25)) GTEST_SKIP() << check.why();
+  Grid g(80, 25);
+  for (int b = 0; b < 256; ++b) {
+    g.at(b / 64, 8 + b % 64) = platform::Cell{uint8_t(b), uint8_t(b)};
+    g.at(5 + b / 16, 79 - b % 16) = platform::Cell{uint8_t(b), uint8_t(255 - b)};
+  }
+  g.at(24, 79) = platform::Cell{0xDB, 0x4E};
+  ASSERT_TRUE(check.show(g));
+}
 
 // Rows of text of their own on blue, in the frame's black columns, so that
 // every row is known by its cells.
