@@ -200,6 +200,41 @@ struct Resize {
   int step, columns, rows;
 };
 
+// The texts the frames are edited in: a long one in one colour, and short
+// ones (as most of the module's programs are) in the colours of their
+// words, the last with windows that stay open; each with its seed.
+struct EditingText {
+  uint32_t seed;
+  int lines;
+  bool colours, windows;
+  EditorScreen screen(int columns, int rows) const {
+    EditorScreen ed(lines, colours);
+    ed.windows = windows;
+    ed.columns = columns;
+    ed.rows = rows;
+    return ed;
+  }
+};
+inline const std::vector<EditingText> kEditingTexts{
+    {12345, 200, false, false}, {777, 12, true, false}, {4242, 9, true, true}};
+
+// Rows of text of their own on blue, in the frame's black columns, so that
+// every row is known by its cells.
+inline Grid numbered_rows(int columns, int rows) {
+  Grid g(columns, rows);
+  for (int r = 0; r < rows; ++r) {
+    std::string text = "row " + std::to_string(r) + ":";
+    for (int i = 0; int(text.size()) < columns - 4; ++i) text += char('a' + (r * 7 + i * i) % 26);
+    for (int c = 0; c < columns; ++c) {
+      const bool edge = c == 0 || c == columns - 1;
+      const size_t i = size_t(c - 2);
+      const char ch = c >= 2 && i < text.size() ? text[i] : ' ';
+      g.at(r, c) = platform::Cell{uint8_t(edge ? ' ' : ch), uint8_t(edge ? 0x00 : 0x1F)};
+    }
+  }
+  return g;
+}
+
 // Edits the screen at random, one key's change after another (the same
 // seed, the same edits), and hands each frame to show, which says whether
 // the terminal shows it; stops at the first that it does not. The page is

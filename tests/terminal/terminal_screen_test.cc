@@ -258,27 +258,27 @@ TEST(TerminalScreen, ResizeKeepsTheGridCutOrPadded) {
 // way the renderer finds to send fewer bytes (inserted and deleted
 // characters, erased and repeated runs, scrolled regions, reverse video for
 // the cursor) must leave exactly the cells on the screen.
-TEST(TerminalScreen, EditingFramesShowExactlyTheCells) {
-  struct Setup {
-    const char* term;
-    bool utf8;
-  } setups[] = {{"xterm-256color", true}, {"tmux-256color", true},  {"screen-256color", true},
-                {"xterm-direct2", true},  {"xterm", true},          {"xterm-mono", true},
-                {"vt100", true},          {"xterm-256color", false}};
+struct EditingSetup {
+  const char* name;
+  const char* term;
+  bool utf8;
+};
+class EditingFrames : public ::testing::TestWithParam<EditingSetup> {};
+
+TEST_P(EditingFrames, ShowExactlyTheCells) {
+  const EditingSetup& s = GetParam();
   // The standard size, an odd one, and one that changes under the frames.
   struct Size {
     int columns, rows;
     std::vector<Resize> resizes;
   } sizes[] = {{kCols, kRows, {}}, {97, 31, {}}, {kCols, kRows, {{130, 97, 31}, {260, 64, 16}}}};
-  for (const Setup& s : setups) {
-    for (const Size& size : sizes) {
+  for (const Size& size : sizes) {
+    for (const EditingText& text : kEditingTexts) {
       HeadlessTerminal term(s.term, size.columns, size.rows, s.utf8);
-      if (!term.started()) continue;  // no such description here
+      if (!term.started()) GTEST_SKIP() << "no " << s.term << " description here";
       ColourDepth depth = term.renderer.depth();
-      EditorScreen ed;
-      ed.columns = size.columns;
-      ed.rows = size.rows;
-      auto shown = edit_randomly(ed, 12345, 400, size.resizes, [&](const Grid& g) {
+      EditorScreen ed = text.screen(size.columns, size.rows);
+      auto shown = edit_randomly(ed, text.seed, 400, size.resizes, [&](const Grid& g) {
         if (g.columns != term.columns() || g.rows != term.rows()) term.resize(g.columns, g.rows);
         term.show(g.data(), g.columns, g.rows);
         auto ok = s.utf8 ? shows_grid(term, g, depth) : shows_as_fresh(term, g, s.term);
@@ -286,7 +286,56 @@ TEST(TerminalScreen, EditingFramesShowExactlyTheCells) {
         return ok;
       });
       ASSERT_TRUE(shown) << s.term << " utf8 " << s.utf8 << " at " << size.columns << "x"
-                         << size.rows;
+                         << size.rows << ", seed " << text.seed;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(TerminalScreen, EditingFrames,
+                         ::testing::Values(EditingSetup{"xterm_256", "xterm-256color", true},
+                                           EditingSetup{"tmux_256", "tmux-256color", true},
+                                           EditingSetup{"screen_256", "screen-256color", true},
+                                           EditingSetup{"xterm_direct", "xterm-direct2", true},
+                                           EditingSetup{"xterm_8", "xterm", true},
+                                           EditingSetup{"xterm_mono", "xterm-mono", true},
+                                           EditingSetup{"vt100", "vt100", true},
+                                           EditingSetup{"xterm_256_no_utf8", "xterm-256color",
+                                                        false}),
+                         [](const ::testing::TestParamInfo<EditingSetup>& info) {
+                           return std::string(info.param.name);
+                         });
+
+// Cursor up and down stop at the scroll region's margins wherever they
+// start, inside the region or beyond it (the headless terminal stops them as
+// xterm and tmux do): a move over the whole region, left set by rows that
+// moved, goes another way.
+TEST(TerminalScreen, CursorMovesOverAScrollRegion) {
+  for (const char* type : {"xterm-256color", "tmux-256color"}) {
+    HeadlessTerminal term(type, kCols, kRows);
+    Grid g = numbered_rows(kCols, kRows);
+    term.show(g.data(), kCols, kRows);
+    // Rows 11 to 13 move down a row, and row 11 is new: a region scrolled.
+    Grid moved = g;
+    for (int r = 14; r >= 12; --r)
+      for (int c = 0; c < kCols; ++c) moved.at(r, c) = g.at(r - 1, c);
+    for (int c = 2; c < 20; ++c) moved.at(11, c) = platform::Cell{'-', 0x1E};
+    term.show(moved.data(), kCols, kRows);
+    ASSERT_NE(term.last_output().find("\x1b[12;15r"), std::string::npos)
+        << type << ": the rows were to move in a scroll region";
+    EXPECT_TRUE(shows_grid(term, moved, ColourDepth::Palette256)) << type;
+    // From above the region to below it, in one column; then from below it
+    // to above it, where the frame before left the cursor.
+    struct Change {
+      int row, col;
+      char ch;
+    };
+    const std::vector<std::vector<Change>> frames{
+        {{10, 40, 'x'}, {15, 41, 'y'}}, {{16, 41, 'z'}}, {{9, 42, 'w'}}};
+    for (const auto& changes : frames) {
+      for (const Change& c : changes) moved.at(c.row, c.col) = platform::Cell{uint8_t(c.ch), 0x1E};
+      term.show(moved.data(), kCols, kRows);
+      EXPECT_TRUE(shows_grid(term, moved, ColourDepth::Palette256))
+          << type << " after " << ::testing::PrintToString(term.last_output());
     }
   }
 }

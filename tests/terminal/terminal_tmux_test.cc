@@ -160,19 +160,8 @@ TEST_P(RendererInTmux, EditingFramesShowExactlyTheCells) {
   InTmux check;
   if (!check.start(setup.term, setup.columns, setup.rows)) GTEST_SKIP() << check.why();
   ASSERT_EQ(check.term().renderer.depth(), ColourDepth::Palette256) << setup.term;
-  // A long text in one colour, and short ones in the colours of their
-  // words, the last with windows that stay open.
-  struct Text {
-    uint32_t seed;
-    int lines;
-    bool colours, windows;
-  };
-  for (const Text& text :
-       {Text{12345, 200, false, false}, Text{777, 12, true, false}, Text{4242, 9, true, true}}) {
-    EditorScreen ed(text.lines, text.colours);
-    ed.windows = text.windows;
-    ed.columns = setup.columns;
-    ed.rows = setup.rows;
+  for (const EditingText& text : kEditingTexts) {
+    EditorScreen ed = text.screen(setup.columns, setup.rows);
     auto shown = edit_randomly(ed, text.seed, 400, setup.resizes,
                                [&](const Grid& g) { return check.show(g); });
     ASSERT_TRUE(shown) << setup.term << " seed " << text.seed;
@@ -204,23 +193,6 @@ TEST(RendererInTmux, EveryByteInEveryColour) {
   }
   g.at(24, 79) = platform::Cell{0xDB, 0x4E};
   ASSERT_TRUE(check.show(g));
-}
-
-// Rows of text of their own on blue, in the frame's black columns, so that
-// every row is known by its cells.
-Grid numbered_rows(int columns, int rows) {
-  Grid g(columns, rows);
-  for (int r = 0; r < rows; ++r) {
-    std::string text = "row " + std::to_string(r) + ":";
-    for (int i = 0; int(text.size()) < columns - 4; ++i) text += char('a' + (r * 7 + i * i) % 26);
-    for (int c = 0; c < columns; ++c) {
-      const bool edge = c == 0 || c == columns - 1;
-      const size_t i = size_t(c - 2);
-      const char ch = c >= 2 && i < text.size() ? text[i] : ' ';
-      g.at(r, c) = platform::Cell{uint8_t(edge ? ' ' : ch), uint8_t(edge ? 0x00 : 0x1F)};
-    }
-  }
-  return g;
 }
 
 // Cursor up and down stop at the scroll region's margins wherever they
