@@ -364,14 +364,113 @@ inline std::string hex(uint32_t v) {
   return buf;
 }
 
-// What the emulator shows is what the cells hold: every glyph, every
-// background, and the foreground of every cell that is not blank.
+// Frames of no program: each changes the one before as a screen changes
+// most (rows moved within a band, a row's tail moved sideways, boxes, runs of
+// one character or of blanks up to the last column, single cells above and
+// below each other), in colours and glyphs of every kind. They reach the
+// renderer's ways of sending fewer bytes in the combinations that an
+// editor's frames seldom make.
+template <class Show>
+::testing::AssertionResult change_randomly(Grid g, uint32_t seed, int steps, Show show) {
+  auto rnd = [&seed](int n) {
+    seed = seed * 1103515245u + 12345u;
+    return int((seed >> 16) % uint32_t(n));
+  };
+  const int w = g.columns, h = g.rows;
+  // Mostly text on a few backgrounds, some of every colour and glyph.
+  auto any_cell = [&] {
+    static constexpr uint8_t kAttrs[] = {0x1F, 0x13, 0x1E, 0x70, 0x31, 0x07, 0x00, 0x4F};
+    uint8_t attr = rnd(4) ? kAttrs[rnd(8)] : uint8_t(rnd(256));
+    uint8_t ch = rnd(3) ? uint8_t('a' + rnd(26)) : rnd(2) ? uint8_t(' ') : uint8_t(rnd(256));
+    return platform::Cell{ch, attr};
+  };
+  for (int step = 0; step < steps; ++step) {
+    const int changes = 1 + rnd(3);
+    for (int k = 0; k < changes; ++k) {
+      switch (rnd(7)) {
+        case 0: {
+          // Rows moved up or down within a band; the rows left filled anew.
+          int top = rnd(h - 1), bottom = top + 1 + rnd(h - top - 1), n = 1 + rnd(3);
+          if (bottom - top < n) break;
+          std::vector<platform::Cell> old(g.cells);
+          const bool up = rnd(2);
+          for (int r = top; r <= bottom; ++r) {
+            const int from = up ? r + n : r - n;
+            for (int c = 0; c < w; ++c)
+              g.at(r, c) = from >= top && from <= bottom ? old[size_t(from) * size_t(w) + size_t(c)]
+                                                          : platform::Cell{' ', 0x1F};
+          }
+          break;
+        }
+        case 1: {
+          // A row's tail moved sideways (characters inserted or deleted).
+          int r = rnd(h), c = rnd(w - 1), n = 1 + rnd(6);
+          std::vector<platform::Cell> row(g.cells.begin() + ptrdiff_t(r) * w,
+                                          g.cells.begin() + ptrdiff_t(r + 1) * w);
+          const bool right = rnd(2);
+          for (int i = c; i < w; ++i) {
+            const int from = right ? i - n : i + n;
+            g.at(r, i) = from >= c && from < w ? row[size_t(from)] : any_cell();
+          }
+          break;
+        }
+        case 2: {
+          // A box of one look.
+          int top = rnd(h), left = rnd(w), bottom = std::min(h - 1, top + rnd(8)),
+              right = std::min(w - 1, left + rnd(30));
+          platform::Cell fill = any_cell();
+          for (int r = top; r <= bottom; ++r)
+            for (int c = left; c <= right; ++c) g.at(r, c) = fill;
+          break;
+        }
+        case 3: {
+          // A run of one character or of blanks, often up to the last column.
+          int r = rnd(h), c = rnd(w), n = rnd(2) ? w - c : 1 + rnd(w - c);
+          platform::Cell fill = any_cell();
+          for (int i = c; i < c + n; ++i) g.at(r, i) = fill;
+          break;
+        }
+        case 4: {
+          // Single cells in one column, rows apart.
+          int c = rnd(w);
+          for (int i = 1 + rnd(3); i > 0; --i) g.at(rnd(h), c) = any_cell();
+          break;
+        }
+        case 5: {
+          // A few cells anywhere, the last one of the screen among them.
+          for (int i = 1 + rnd(4); i > 0; --i) g.at(rnd(h), rnd(w)) = any_cell();
+          if (rnd(4) == 0) g.at(h - 1, w - 1) = any_cell();
+          break;
+        }
+        default: {
+          // Text typed into a row.
+          int r = rnd(h), c = rnd(w);
+          for (int i = c; i < std::min(w, c + 1 + rnd(12)); ++i)
+            g.at(r, i) = platform::Cell{uint8_t('A' + rnd(26)), 0x1F};
+          break;
+        }
+      }
+    }
+    ::testing::AssertionResult shown = show(g);
+    if (!shown) {
+      shown << "\n at step " << step;
+      return shown;
+    }
+  }
+  return ::testing::AssertionSuccess();
+}
+
+// What the emulator shows is what the cells hold: every glyph (blank where
+// the monochrome set hides it), every background, and the foreground of
+// every cell that is not blank.
 inline ::testing::AssertionResult shows_grid(const HeadlessTerminal& term, const Grid& g,
                                              ColourDepth depth) {
   for (int r = 0; r < g.rows; ++r) {
     for (int c = 0; c < g.columns; ++c) {
       platform::Cell cell = g.at(r, c);
-      char32_t want = cp437_glyph(cell.ch);
+      // Without colours some attributes hide what they show.
+      const bool hidden = depth == ColourDepth::Mono && mono_look(cell.attr).hidden;
+      char32_t want = hidden ? U' ' : cp437_glyph(cell.ch);
       if (term.glyph(r, c) != want) {
         std::string shown, wanted;
         for (int i = 0; i < g.columns; ++i) {

@@ -291,6 +291,25 @@ TEST_P(EditingFrames, ShowExactlyTheCells) {
   }
 }
 
+// Frames that change as screens change most, in every colour and glyph.
+TEST_P(EditingFrames, ChangingFramesShowExactlyTheCells) {
+  const EditingSetup& s = GetParam();
+  for (int size : {0, 1}) {
+    const int columns = size ? 97 : kCols, rows = size ? 31 : kRows;
+    HeadlessTerminal term(s.term, columns, rows, s.utf8);
+    if (!term.started()) GTEST_SKIP() << "no " << s.term << " description here";
+    ColourDepth depth = term.renderer.depth();
+    Grid g = numbered_rows(columns, rows);
+    auto shown = change_randomly(g, 2024, 600, [&](const Grid& next) {
+      term.show(next.data(), next.columns, next.rows);
+      auto ok = s.utf8 ? shows_grid(term, next, depth) : shows_as_fresh(term, next, s.term);
+      if (!ok) ok << "\n after " << ::testing::PrintToString(term.last_output());
+      return ok;
+    });
+    ASSERT_TRUE(shown) << s.term << " utf8 " << s.utf8 << " at " << columns << "x" << rows;
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(TerminalScreen, EditingFrames,
                          ::testing::Values(EditingSetup{"xterm_256", "xterm-256color", true},
                                            EditingSetup{"tmux_256", "tmux-256color", true},

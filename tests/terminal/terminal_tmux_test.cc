@@ -181,6 +181,18 @@ INSTANTIATE_TEST_SUITE_P(
                       TmuxSetup{"screen_80x25", "screen-256color", 80, 25, {}}),
     [](const ::testing::TestParamInfo<TmuxSetup>& info) { return std::string(info.param.name); });
 
+// Frames that change as screens change most, in every colour and glyph.
+TEST_P(RendererInTmux, ChangingFramesShowExactlyTheCells) {
+  const TmuxSetup& setup = GetParam();
+  InTmux check;
+  if (!check.start(setup.term, setup.columns, setup.rows)) GTEST_SKIP() << check.why();
+  Grid g = numbered_rows(setup.columns, setup.rows);
+  ASSERT_TRUE(check.show(g));
+  for (uint32_t seed = 1; seed <= 12; ++seed)
+  ASSERT_TRUE(change_randomly(g, seed * 7919, 800, [&](const Grid& next) { return check.show(next); }))
+      << setup.term << " seed " << seed;
+}
+
 // Every byte shows as its glyph, one cell wide, in every colour, also at
 // the screen's last column and in its last cell.
 TEST(RendererInTmux, EveryByteInEveryColour) {
