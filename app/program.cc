@@ -1,9 +1,12 @@
 #include "app/program.hh"
 
+#include "app/assist_mode.hh"
 #include "app/command_line.hh"
 #include "app/emergency_copy.hh"
 #include "app/file_commands.hh"
+#include "app/module_command.hh"
 #include "app/run_command.hh"
+#include "app/settings.hh"
 #include "codepage/cp437.hh"
 #include "console/program_exit.hh"
 
@@ -18,6 +21,11 @@ const DispatchEntry<GlobalCommand> kGlobalKeys[] = {
     {key::AltL, load_command},
     {key::AltS, save_command},
     {key::AltQ, quit_program_command},
+    // Beyond the table of the original design: assist mode, the Module
+    // window, and the news the editor's key wait brings (no key has its code).
+    {key::AltH, assist_command},
+    {key::AltM, module_command},
+    {key::News, module_news_command},
 };
 // clang-format on
 
@@ -53,6 +61,7 @@ int run_program(Program& program, std::string_view command_tail, std::string_vie
     explicit CrashCopy(Program& p) { keep_text_on_crash(&p.emergency, &p.editor.text); }
     ~CrashCopy() { keep_text_on_crash(nullptr, nullptr); }
   } crash_copy(program);
+  program.editor.assist.on = load_settings(program.host.settings()).assist;
   console.screen.init_video();
   try {
     GlobalKeyTable<Program> global_commands(program, global_keys());

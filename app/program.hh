@@ -1,6 +1,7 @@
 #pragma once
 // The program's records, all in one object that main creates over a host
 // and passes by reference; a test builds a fresh one over a scripted host.
+#include "app/assist_mode.hh"
 #include "app/emergency_copy.hh"
 #include "compiler/compiler.hh"
 #include "console/console.hh"
@@ -9,15 +10,29 @@
 #include "editor/editor_loop.hh"
 #include "files/load_area.hh"
 #include "link/link_layer.hh"
+#include "link/module_desk.hh"
 #include "platform/host.hh"
 
 namespace brimo {
+
+struct Program;
+// Whether the module has stopped on a fault the user has not been told of.
+bool module_has_news(Program& program);
 
 struct Program {
   explicit Program(platform::Host& host)
       : host(host),
         console(host.display(), host.keyboard(), host.system()),
-        link(host.printer_ports()) {}
+        link(host.printer_ports()),
+        assist(console.cases) {
+    editor.assist.source = &assist;
+    // The module runs on while keys are awaited; the editor hears at once
+    // when it stops on a fault.
+    console.set_background(host.background());
+    console.set_news([this] { return module_has_news(*this); });
+  }
+  Program(const Program&) = delete;
+  Program& operator=(const Program&) = delete;
 
   platform::Host& host;
   Console console;
@@ -26,7 +41,10 @@ struct Program {
   LoadArea load_area;
   Compiler compiler;
   Link link;
+  ModuleDesk desk;
   EmergencyCopy emergency;
+  // What assist mode shows, from a compiler of its own.
+  CompilerAssist assist;
 };
 
 // The commands that GlobalKeys binds, in table order.

@@ -43,16 +43,22 @@ ModuleLink choose_module_link(std::unique_ptr<ports::PpdevAccess> access,
       return result;
     }
   }
-  auto simulated =
-      sim::make_simulated_module_ports(ports::Pacing::Paced, std::make_unique<sim::Interpreter>());
+  auto interpreter = std::make_unique<sim::Interpreter>();
+  sim::Interpreter& processor = *interpreter;
+  auto simulated = sim::make_simulated_module_ports(ports::Pacing::Paced, std::move(interpreter));
   simulated->set_idle_hook(std::move(idle));
   result.simulated = simulated.get();
+  result.board = std::make_unique<sim::SimulatedBoard>(
+      *simulated, sim::simulated_module(*simulated), processor);
   result.notice = sim::simulated_link_notice();
   result.ports = std::move(simulated);
   return result;
 }
 
-RealHost::RealHost() : terminal(real_terminal()) {}
+RealHost::RealHost()
+    : terminal(real_terminal()),
+      settings_file(disk::settings_directory(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"))) {
+}
 
 std::vector<std::string> RealHost::emergency_directories() {
   std::vector<std::string> directories;

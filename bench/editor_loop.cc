@@ -1,10 +1,13 @@
 // One pass of the editor loop, the redraw included, on a maximal text: each
 // iteration hands the loop one key and runs it until it waits for the next.
+// The second argument turns assist mode on: every change is then compiled
+// and the lines in view are coloured.
 #include "editor/editor_loop.hh"
 
 #include <benchmark/benchmark.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/program.hh"
@@ -28,10 +31,11 @@ void fill(TextBuffer& text, Shape shape) {
 }
 
 struct Bench {
-  explicit Bench(Shape shape) : program(host) {
+  explicit Bench(Shape shape, bool assist = false) : program(host) {
     program.console.screen.init_video();
     fill(program.editor.text, shape);
     program.editor.state.cursor = program.editor.text.text_length();
+    program.editor.assist.on = assist;
   }
   testing::ScriptedHost host;
   Program program;
@@ -41,7 +45,7 @@ struct Bench {
 // them per iteration).
 void run_loop(benchmark::State& state, Shape shape, std::vector<KeyCode> cycle,
               int keys_per_iteration = 1) {
-  Bench bench(shape);
+  Bench bench(shape, state.range(1) != 0);
   size_t next = 0;
   bench.host.keys.on_wait = [&] {
     if (!state.KeepRunning()) return;  // nothing queued: the loop ends
@@ -80,9 +84,46 @@ void BM_Burst1000(benchmark::State& state) {
   run_loop(state, shape_of(state), {'x', key::Backspace}, 1000);
 }
 
+// Typing into a program that compiles cleanly (the README's worked example,
+// five times over with the labels renamed): with assist mode on, every key
+// compiles the whole text, both passes.
+void BM_TypingInAProgram(benchmark::State& state) {
+  // One copy; # stands for its number.
+  constexpr std::string_view kCopy =
+      "SYMBOL led# = #\rSYMBOL total# = W#\rEEPROM #0, (3, 1, 4)\r"
+      "FOR B# = 0 TO 2 ' rounds\r  READ B#, B8\r  GOSUB flash#\r  total# = total# + B8\r"
+      "  DEBUG B#, total#\rNEXT\rflash#: HIGH led# : PAUSE 100 : LOW led#\r  RETURN\r";
+  std::string source;
+  for (char copy = '0'; copy < '5'; ++copy)
+    for (char c : kCopy) source += c == '#' ? copy : c;
+  testing::ScriptedHost host;
+  Program program(host);
+  program.console.screen.init_video();
+  TextBuffer& text = program.editor.text;
+  for (char c : source) text.insert_char(text.text_length(), c == '\r' ? kSeparator : uint8_t(c));
+  // Inside the first FOR line's comment: the program stays clean, and every
+  // change still lies within what the compile reads.
+  program.editor.state.cursor = 76;
+  program.editor.assist.on = state.range(0) != 0;
+  const std::vector<KeyCode> cycle{'x', key::Backspace};
+  size_t next = 0;
+  host.keys.on_wait = [&] {
+    if (!state.KeepRunning()) return;
+    host.keys.key(cycle[next++ % cycle.size()]);
+  };
+  try {
+    editor_loop(program.console, program.editor, program.files);
+  } catch (const testing::ScriptEnd&) {
+  }
+  if (program.editor.assist.on) {
+    state.counters["compiles"] = double(program.assist.compiles());
+    state.counters["clean"] = program.editor.assist.note.kind == AssistNote::Kind::EepromUse;
+  }
+}
+
 // The redraw alone, for comparison with the burst.
 void BM_RedrawOnly(benchmark::State& state) {
-  Bench bench(shape_of(state));
+  Bench bench(shape_of(state), state.range(1) != 0);
   Editor& editor = bench.program.editor;
   editor.state.window_width = 76;
   editor.state.window_height = 21;
@@ -91,12 +132,20 @@ void BM_RedrawOnly(benchmark::State& state) {
 }
 
 // Argument 0: lines of 32 characters; 1: one line of 65,534 characters.
-BENCHMARK(BM_Typing)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_PgDn)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_CtrlPgDn)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_UpDown)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Burst1000)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_RedrawOnly)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+// Argument 1: assist mode off (0) or on (1).
+void both_shapes(benchmark::internal::Benchmark* b) {
+  for (int assist : {0, 1})
+    for (int shape : {0, 1}) b->Args({shape, assist});
+  b->Unit(benchmark::kMicrosecond);
+}
+BENCHMARK(BM_Typing)->Apply(both_shapes);
+BENCHMARK(BM_PgDn)->Apply(both_shapes);
+BENCHMARK(BM_CtrlPgDn)->Apply(both_shapes);
+BENCHMARK(BM_UpDown)->Apply(both_shapes);
+BENCHMARK(BM_Burst1000)->Apply(both_shapes);
+BENCHMARK(BM_RedrawOnly)->Apply(both_shapes);
+// Argument: assist mode off (0) or on (1).
+BENCHMARK(BM_TypingInAProgram)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace brimo

@@ -2,8 +2,10 @@
 // 1,500-line program at 80 x 25 with TERM=xterm-256color, driven through a
 // pseudo-terminal whose far side answers nothing, and inside tmux (its pane's
 // output counted through pipe-pane); nano on the same file beside it where it
-// is installed. Each key class is typed a few times and the mean is
-// reported; at the end the table of all of them is printed.
+// is installed. brimo runs with settings of its own (not the user's), once
+// with assist mode off and once with it on (the column "assist"). Each key
+// class is typed a few times and the mean is reported; at the end the table
+// of all of them is printed, with what assist mode costs beside the mode off.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -279,7 +281,20 @@ struct Editor {
   std::string name;
   std::vector<std::string> argv;
   bool brimo;
+  bool assist = false;  // brimo's assist mode
 };
+
+// brimo's own settings in the run's directory, through XDG_CONFIG_HOME: the
+// command to start it with them.
+std::vector<std::string> with_settings(const Editor& editor, const std::string& dir) {
+  if (!editor.brimo) return editor.argv;
+  fs::create_directories(dir + "/config/brimo");
+  std::ofstream(dir + "/config/brimo/settings")
+      << (editor.assist ? "assist = on\n" : "assist = off\n");
+  std::vector<std::string> argv{find_program("env"), "XDG_CONFIG_HOME=" + dir + "/config"};
+  argv.insert(argv.end(), editor.argv.begin(), editor.argv.end());
+  return argv;
+}
 
 void run(benchmark::State& state, const Editor& editor, bool in_tmux) {
   std::vector<std::string> lines = program_lines();
@@ -293,11 +308,12 @@ void run(benchmark::State& state, const Editor& editor, bool in_tmux) {
     }
     std::map<std::string, double> out;
     std::string column = editor.name + (in_tmux ? " tmux" : " pty");
+    const std::vector<std::string> argv = with_settings(editor, dir);
     if (in_tmux) {
-      TmuxSession s(editor.argv, dir);
+      TmuxSession s(argv, dir);
       drive(s, lines, editor.brimo, out);
     } else {
-      PtySession s(editor.argv, dir);
+      PtySession s(argv, dir);
       s.settle();
       first_frame_ms[column] = s.first_output_ms() - double(kQuiet.count()) * 0;
       drive(s, lines, editor.brimo, out);
@@ -324,13 +340,41 @@ void print_table() {
   for (const auto& [c, ms] : first_frame_ms)
     std::printf("\n%s: first output complete %.1f ms after the start", c.c_str(), ms);
   std::printf("\n");
+  // Assist mode against the mode off, where both ran.
+  bool header = false;
+  for (const char* where : {" pty", " tmux"}) {
+    const std::string off = std::string("brimo") + where, on = std::string("assist") + where;
+    if (!table.count(off) || !table.count(on)) continue;
+    if (!header) {
+      std::printf("\nAssist mode's bytes over the mode off's\n\n%-52s", "key");
+      for (const char* w : {" pty", " tmux"})
+        std::printf(" %12s", (std::string("ratio") + w).c_str());
+      std::printf("\n");
+      header = true;
+    }
+  }
+  if (header) {
+    for (const Row& r : kRowsOfTable) {
+      std::printf("%-52s", r.name);
+      for (const char* where : {" pty", " tmux"}) {
+        const std::string off = std::string("brimo") + where, on = std::string("assist") + where;
+        if (!table.count(off) || !table.count(on) || table[off][r.name] == 0) {
+          std::printf(" %12s", "-");
+        } else {
+          std::printf(" %12.2f", table[on][r.name] / table[off][r.name]);
+        }
+      }
+      std::printf("\n");
+    }
+  }
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   signal(SIGPIPE, SIG_IGN);
-  std::vector<Editor> editors{{"brimo", {brimo_binary(), "TEST.BAS"}, true}};
+  std::vector<Editor> editors{{"brimo", {brimo_binary(), "TEST.BAS"}, true},
+                              {"assist", {brimo_binary(), "TEST.BAS"}, true, true}};
   if (std::string nano = find_program("nano"); !nano.empty())
     editors.push_back({"nano", {nano, "--ignorercfiles", "TEST.BAS"}, false});
   bool have_tmux = !find_program("tmux").empty();

@@ -21,6 +21,11 @@ void start_pass(CompileState& s) {
   s.data_location = 0;
 }
 
+// The second pass notes where each instruction comes from.
+void note_statement(Compiler& c, const Token& t) {
+  if (c.state.second_pass()) c.result.source.add(c.state.bit_pos, t.start);
+}
+
 void statement_loop(Compiler& c) {
   CompileState& s = c.state;
   while (!s.end_of_text) {
@@ -41,6 +46,7 @@ void statement_loop(Compiler& c) {
         break;
       case TokenType::Instruction: {
         const auto instruction = image::Instruction(t.value);
+        note_statement(c, t);
         emit_instruction(c, instruction);
         compile_instruction(c, instruction);
         // An assignment leaves its end for the loop, as an empty statement.
@@ -48,6 +54,7 @@ void statement_loop(Compiler& c) {
         break;
       }
       case TokenType::Variable:
+        note_statement(c, t);
         assignment(c, t);
         break;
       case TokenType::EepromDirective:
@@ -60,6 +67,7 @@ void statement_loop(Compiler& c) {
         compile_error(s, CompileMessage::ExpectedStatement);
     }
   }
+  if (s.second_pass()) c.result.source.set_end(s.bit_pos);
   emit_instruction(c, image::Instruction::End);
 }
 
@@ -95,6 +103,7 @@ const CompileResult& compile_program(TextView text, const CaseTables& cases, Com
 
   c.result.debug.entry_count = c.state.debug_count;
   c.result.has_debug = c.state.has_debug;
+  c.result.source.number_lines(text);
   return c.result;
 }
 

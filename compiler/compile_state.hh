@@ -40,6 +40,17 @@ struct CompileState {
   bool after_string_char = false;
   bool debug_mode = false;
   bool end_of_text = false;
+  // Reading for assist mode's colours: a character or a name that the lexer
+  // refuses comes back as a token that says so (`refused`), instead of
+  // ending the compile.
+  bool tolerant = false;
+  bool refused = false;
+  // How much of the text the compile has looked at, peeks included: every
+  // position below furthest_read, and the text's end when read_to_end. A
+  // compile that stopped at an error in the first pass would stop there
+  // again over a text changed only beyond what it looked at.
+  uint16_t furthest_read = 0;
+  bool read_to_end = false;
   // The last token read or peeked: its span and kind.
   uint16_t token_start = 0;
   uint16_t token_end = 0;

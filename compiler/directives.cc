@@ -66,6 +66,7 @@ void eeprom_directive(Compiler& c) {
       const int data_limit = 255 - c.result.program_bits / 8;
       if (s.data_location >= data_limit) compile_error(s, CompileMessage::EepromLocationHasProgram);
       c.result.image[255 - s.data_location] = uint8_t(item.value);
+      c.result.data_locations.set(s.data_location);
       ++s.data_location;
     }
     Token next = next_token(c);

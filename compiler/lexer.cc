@@ -1,5 +1,8 @@
 #include "compiler/lexer.hh"
 
+#include <algorithm>
+#include <cstring>
+
 #include "compiler/compile_error.hh"
 
 namespace brimo {
@@ -21,13 +24,34 @@ bool is_digit(uint8_t ch) {
 uint8_t read_char(CompileState& s, const TextView& text) {
   if (s.position >= text.text_length()) {
     s.end_of_text = true;
+    s.read_to_end = true;
     return 0;
   }
+  if (s.position >= s.furthest_read) s.furthest_read = uint16_t(s.position + 1);
   return text.char_at(s.position++);
 }
 
 void put_back(CompileState& s) {
   if (!s.end_of_text) --s.position;
+}
+
+// Reads up to and including the line separator, or to the end of the text,
+// as read_char would one character at a time: a search of each run of the
+// text, since comments can fill a whole text.
+void read_past_line_end(CompileState& s, const TextView& text) {
+  const uint16_t text_length = text.text_length();
+  while (s.position < text_length) {
+    const std::span<const uint8_t> run = text.run_from(s.position);
+    const void* hit = std::memchr(run.data(), kSeparator, run.size());
+    if (hit) {
+      s.position = uint16_t(s.position + (static_cast<const uint8_t*>(hit) - run.data()));
+      (void)read_char(s, text);
+      return;
+    }
+    s.position = uint16_t(s.position + run.size());
+    s.furthest_read = std::max(s.furthest_read, s.position);
+  }
+  (void)read_char(s, text);
 }
 
 Token finish(CompileState& s, Token token) {
@@ -69,6 +93,29 @@ Token read_number(Compiler& c, Token token, uint8_t radix) {
   return finish(s, token);
 }
 
+// A name too long to be one, read to its end as one refused token. Its
+// characters are scanned run by run: a line can be one name 65,534
+// characters long.
+Token refused_name(Compiler& c, Token token, uint8_t length) {
+  CompileState& s = c.state;
+  const uint16_t text_length = c.text.text_length();
+  while (s.position < text_length) {
+    const std::span<const uint8_t> run = c.text.run_from(s.position);
+    size_t n = 0;
+    while (n < run.size() && c.cases->is_word_char(run[n]).is_word) ++n;
+    s.position = uint16_t(s.position + n);
+    if (n < run.size()) break;
+  }
+  // What the compile looked at: the character after the name, or the end.
+  (void)read_char(s, c.text);
+  put_back(s);
+  set_name_length(s, length);
+  s.refused = true;
+  token.type = TokenType::UndefinedName;
+  token.end = uint16_t(s.position - 1);
+  return finish(s, token);
+}
+
 Token read_name(Compiler& c, Token token, uint8_t first) {
   CompileState& s = c.state;
   s.name[0] = first;
@@ -80,6 +127,7 @@ Token read_name(Compiler& c, Token token, uint8_t first) {
       break;
     }
     if (length == kMaxNameLength) {
+      if (s.tolerant) return refused_name(c, token, length);
       set_name_length(s, length);
       token.end = uint16_t(token.start + kMaxNameLength - 1);
       finish(s, token);
@@ -113,6 +161,11 @@ Token read_operator(Compiler& c, Token token, uint8_t first) {
   }
   set_name_length(s, 1);
   if (!look_up(c, token)) {
+    if (s.tolerant) {
+      s.refused = true;
+      token.type = TokenType::UndefinedName;
+      return finish(s, token);
+    }
     finish(s, token);
     compile_error(s, CompileMessage::UnrecognizedCharacter);
   }
@@ -125,6 +178,7 @@ Token next_token(Compiler& c) {
   CompileState& s = c.state;
   const TextView& text = c.text;
   set_name_length(s, 0);
+  s.refused = false;
   Token token;
   for (;;) {
     token.start = token.end = s.position;
@@ -156,8 +210,7 @@ Token next_token(Compiler& c) {
     }
     if (is_blank(ch)) continue;
     if (ch == kApostrophe) {
-      while (read_char(s, text) != kSeparator) {
-      }
+      read_past_line_end(s, text);
       token.type = TokenType::EndOfLine;
       return finish(s, token);
     }
@@ -188,8 +241,7 @@ Token peek_token(Compiler& c) {
 }
 
 void skip_line(Compiler& c) {
-  while (read_char(c.state, c.text) != kSeparator) {
-  }
+  read_past_line_end(c.state, c.text);
 }
 
 }  // namespace brimo

@@ -49,6 +49,8 @@ void clear_image(CompileResult& result) {
   result.debug.store.fill(0);
   result.debug.entry_count = 0;
   result.has_debug = false;
+  result.data_locations.reset();
+  result.source.clear();
 }
 
 void finish_first_pass(Compiler& c) {

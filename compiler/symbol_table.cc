@@ -22,7 +22,7 @@ uint8_t SymbolTable::chain_of(const uint8_t* name, uint8_t length) {
   return sum;
 }
 
-void SymbolTable::load_keywords() {
+void SymbolTable::insert_keywords() {
   heads_.fill(0);
   free_ = 0;
   for (const KeywordEntry& k : kKeywordTable) {
@@ -30,6 +30,19 @@ void SymbolTable::load_keywords() {
     // The keyword records take 1386 bytes of 3584; they always fit.
     (void)insert(name, uint8_t(std::strlen(k.name)), k.type, k.value);
   }
+  keyword_bytes_ = free_;
+}
+
+void SymbolTable::load_keywords() {
+  static const SymbolTable kLoaded = [] {
+    SymbolTable table;
+    table.insert_keywords();
+    return table;
+  }();
+  heads_ = kLoaded.heads_;
+  std::memcpy(store_.data(), kLoaded.store_.data(), kLoaded.free_);
+  free_ = kLoaded.free_;
+  keyword_bytes_ = kLoaded.keyword_bytes_;
 }
 
 bool SymbolTable::insert(const uint8_t* name, uint8_t length, TokenType type, uint16_t value) {
@@ -65,6 +78,7 @@ bool SymbolTable::find(const uint8_t* name, uint8_t length, SymbolValue& found) 
     if (i == length && record[2 + length] == 0) {
       found.type = TokenType(record[3 + length]);
       found.value = read16(record + 4 + length);
+      found.program_name = link - 1 >= keyword_bytes_;
       return true;
     }
   }

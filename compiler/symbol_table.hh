@@ -12,6 +12,8 @@ namespace brimo {
 struct SymbolValue {
   TokenType type;
   uint16_t value;
+  // The program's own name (a SYMBOL alias or a label), not a keyword.
+  bool program_name = false;
 };
 
 class SymbolTable {
@@ -22,7 +24,8 @@ class SymbolTable {
   static constexpr int kRecordOverhead = 6;
   static constexpr int kLargestRecord = 32 + kRecordOverhead;
 
-  // Empties the table and inserts the whole keyword table, in table order.
+  // Empties the table and inserts the whole keyword table, in table order
+  // (as a copy of a table that did so once, since every compile starts here).
   void load_keywords();
   // Inserts a name (length 1 to 32, upper-cased). Returns false when fewer
   // than kLargestRecord bytes of the store are free; nothing is inserted then.
@@ -34,10 +37,13 @@ class SymbolTable {
 
  private:
   static uint8_t chain_of(const uint8_t* name, uint8_t length);
+  void insert_keywords();
   // Links are store offsets + 1, so that 0 ends a chain.
   std::array<uint16_t, kChains> heads_{};
   std::array<uint8_t, kStoreBytes> store_{};
   uint16_t free_ = 0;
+  // Records from here on are the program's own names.
+  uint16_t keyword_bytes_ = 0;
 };
 
 }  // namespace brimo

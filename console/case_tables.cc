@@ -26,12 +26,6 @@ CaseTables build_case_tables(platform::System& system) {
   return case_tables_for(page);
 }
 
-WordChar CaseTables::is_word_char(uint8_t ch) const {
-  if (ch < '0') return {false, ch};
-  if (ch <= '9' || ch == '_') return {true, ch};
-  return {upper_table[ch] != lower_table[ch], upper_table[ch]};
-}
-
 std::optional<uint8_t> CaseTables::is_hex_digit(uint8_t ch) const {
   uint8_t d = upper_table[ch];
   if (d >= '0' && d <= '9') return uint8_t(d - '0');

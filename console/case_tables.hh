@@ -20,7 +20,12 @@ struct CaseTables {
 
   uint8_t to_upper(uint8_t ch) const { return upper_table[ch]; }
   uint8_t to_lower(uint8_t ch) const { return lower_table[ch]; }
-  WordChar is_word_char(uint8_t ch) const;
+  // Inline: the lexer asks it of every character of every name.
+  WordChar is_word_char(uint8_t ch) const {
+    if (ch < '0') return {false, ch};
+    if (ch <= '9' || ch == '_') return {true, ch};
+    return {upper_table[ch] != lower_table[ch], upper_table[ch]};
+  }
   std::optional<uint8_t> is_hex_digit(uint8_t ch) const;
 };
 

@@ -16,4 +16,37 @@ const ColourTable kMonochromeSet = {{
     0xDA, 0xBF, 0xC3, 0xB4, 0xC0, 0xD9, 0xB3, 0xC4, 0x2D,  // frame characters
 }};
 
+// Comments keep the edit text's own colour (cyan on blue): the long runs of
+// a program's text then cost a terminal no more than without assist mode.
+// Operators, punctuation and names the compiler does not know are light
+// grey; the error token is the one run with a background of its own.
+const SyntaxColours kSyntaxColourSet = {{
+    0x17,  // Plain: light grey
+    0x1F,  // Keyword: white
+    0x1B,  // Variable: light cyan
+    0x1D,  // Constant: light magenta
+    0x1E,  // Label: yellow
+    0x1A,  // SymbolName: light green
+    0x1C,  // String: light red
+    0x13,  // Comment: cyan, as EditText
+    0x4F,  // Error: white on red
+}};
+
+// The monochrome adapter's readings: 0x0F bold, 0x09 bold and underlined,
+// 0x78 reverse and bold. On a colour display (/M) 0x09 shows as light blue
+// and 0x78 as dark grey on light grey; plain underline (0x01) would be blue
+// on black there, too dark to read, so the program's own names, labels and
+// SYMBOL names, share 0x09.
+const SyntaxColours kSyntaxMonochromeSet = {{
+    0x07,  // Plain
+    0x0F,  // Keyword: bold
+    0x07,  // Variable
+    0x07,  // Constant
+    0x09,  // Label: bold, underlined
+    0x09,  // SymbolName: bold, underlined
+    0x07,  // String
+    0x07,  // Comment
+    0x78,  // Error: reverse, bold
+}};
+
 }  // namespace brimo

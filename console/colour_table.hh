@@ -4,6 +4,8 @@
 #include <array>
 #include <cstdint>
 
+#include "console/syntax_role.hh"
+
 namespace brimo {
 
 enum class ColourRole : uint8_t {
@@ -58,5 +60,16 @@ struct ColourTable {
 
 extern const ColourTable kColourSet;
 extern const ColourTable kMonochromeSet;
+
+// Assist mode's attributes of the text by its syntax roles, in force with
+// the colour table of the same set. The colour set keeps the edit text's
+// blue background; the monochrome set has bold, underline and reverse.
+struct SyntaxColours {
+  std::array<uint8_t, kSyntaxRoles> bytes;
+  uint8_t attr(SyntaxRole role) const { return bytes[uint8_t(role)]; }
+};
+
+extern const SyntaxColours kSyntaxColourSet;
+extern const SyntaxColours kSyntaxMonochromeSet;
 
 }  // namespace brimo

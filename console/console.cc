@@ -1,5 +1,7 @@
 #include "console/console.hh"
 
+#include <algorithm>
+
 namespace brimo {
 
 Console::Console(platform::Display& display, platform::Keyboard& keyboard, platform::System& system)
@@ -14,10 +16,30 @@ std::optional<KeyCode> Console::poll_key() {
 }
 
 KeyCode Console::wait_key() {
+  return *wait_key_unless({}, kKeyWaitPace);
+}
+
+std::optional<KeyCode> Console::wait_key_unless(const std::function<bool()>& stop, WakePace pace) {
   for (;;) {
-    if (auto code = poll_key()) return *code;
-    keyboard_.wait_for_key();
+    if (auto code = poll_key()) return code;
+    if (!background_) {
+      keyboard_.wait_for_key();
+      continue;
+    }
+    std::optional<std::chrono::nanoseconds> due = background_->run_due();
+    if (stop && stop()) return std::nullopt;
+    if (pace.max_gap && (!due || *due > *pace.max_gap)) due = pace.max_gap;
+    if (!due) {
+      keyboard_.wait_for_key();
+      continue;
+    }
+    keyboard_.wait_for_key_for(std::max(*due, pace.min_gap));
   }
+}
+
+KeyCode Console::wait_key_or_news() {
+  const std::optional<KeyCode> code = wait_key_unless(news_, kKeyWaitPace);
+  return code ? *code : key::News;
 }
 
 KeyCode Console::flush_and_wait_key() {

@@ -2,13 +2,16 @@
 // The console layer as one record: the case tables, the screen, the last box
 // opened, and the keyboard; with the keyboard operations and the drawing
 // operations of dialogs.
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 #include "console/case_tables.hh"
 #include "console/inline_text.hh"
 #include "console/key_code.hh"
 #include "console/screen.hh"
+#include "platform/background.hh"
 #include "platform/keyboard.hh"
 #include "platform/system.hh"
 
@@ -21,6 +24,18 @@ struct DialogBox {
   uint8_t width = 0;
   uint8_t height = 0;
 };
+
+// How often a key wait lets the host's background work run: no sooner than
+// `min_gap` after its last run, however soon the work is due, and, when
+// `max_gap` is given, no later than that, however late it is due.
+struct WakePace {
+  std::chrono::nanoseconds min_gap;
+  std::optional<std::chrono::nanoseconds> max_gap;
+};
+
+// Key waits in the editor and in dialogs: often enough to be told of what
+// the module does at once, seldom enough to cost nothing to speak of.
+inline constexpr WakePace kKeyWaitPace{std::chrono::milliseconds(100), std::nullopt};
 
 // Thrown from the keyboard operations when the display has changed size (a
 // resized terminal window), once the screen has taken the new size. The
@@ -36,9 +51,16 @@ class Console {
   Screen screen;
   DialogBox box;
 
-  // Keyboard. Each throws ScreenResized when the display changed size.
+  // Keyboard. Each throws ScreenResized when the display changed size; every
+  // wait lets the background work run while it waits.
   std::optional<KeyCode> poll_key();
   KeyCode wait_key();
+  // wait_key, but after every run of the background work it stops as soon
+  // as `stop` holds, returning nothing.
+  std::optional<KeyCode> wait_key_unless(const std::function<bool()>& stop, WakePace pace);
+  // The editor's wait: wait_key, or key::News when the news check (below)
+  // holds.
+  KeyCode wait_key_or_news();
   KeyCode flush_and_wait_key();
   KeyCode wait_key_upper();
 
@@ -62,9 +84,16 @@ class Console {
   void print_error(std::string_view message);
 
   platform::Keyboard& keyboard() { return keyboard_; }
+  // What the host does while keys are awaited (none: nothing).
+  void set_background(platform::Background* background) { background_ = background; }
+  // Whether there is news the editor must be told of at once, asked after
+  // each run of the background work while the editor waits.
+  void set_news(std::function<bool()> news) { news_ = std::move(news); }
 
  private:
   platform::Keyboard& keyboard_;
+  platform::Background* background_ = nullptr;
+  std::function<bool()> news_;
 };
 
 }  // namespace brimo

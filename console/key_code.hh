@@ -20,6 +20,10 @@ constexpr bool is_printable(KeyCode code) {
 
 // The key codes the program binds.
 namespace key {
+// Not a key: what the editor's key wait returns when there is news it must
+// be told of (the module has stopped on a fault). No keyboard delivers the
+// code 0x0000.
+inline constexpr KeyCode News = 0x0000;
 inline constexpr KeyCode Tab = 0x0009;
 inline constexpr KeyCode CtrlEnter = 0x000A;
 inline constexpr KeyCode Enter = 0x000D;
@@ -36,12 +40,14 @@ inline constexpr KeyCode AltY = 0x0115;
 inline constexpr KeyCode AltP = 0x0119;
 inline constexpr KeyCode AltS = 0x011F;
 inline constexpr KeyCode AltF = 0x0121;
+inline constexpr KeyCode AltH = 0x0123;
 inline constexpr KeyCode AltL = 0x0126;
 inline constexpr KeyCode AltZ = 0x012C;
 inline constexpr KeyCode AltX = 0x012D;
 inline constexpr KeyCode AltC = 0x012E;
 inline constexpr KeyCode AltV = 0x012F;
 inline constexpr KeyCode AltN = 0x0131;
+inline constexpr KeyCode AltM = 0x0132;
 inline constexpr KeyCode Home = 0x0147;
 inline constexpr KeyCode Up = 0x0148;
 inline constexpr KeyCode PgUp = 0x0149;

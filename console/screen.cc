@@ -13,10 +13,14 @@ void Screen::init_video() {
   if (display_.video_mode() == 7) {
     mono_adapter = true;
     colours = kMonochromeSet;
+    syntax = kSyntaxMonochromeSet;
   } else {
     display_.set_border(0);
     display_.set_bright_background(true);
-    if (mono_requested) colours = kMonochromeSet;
+    if (mono_requested) {
+      colours = kMonochromeSet;
+      syntax = kSyntaxMonochromeSet;
+    }
     mono_adapter = false;
   }
   cells_ = display_.cells();

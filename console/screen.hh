@@ -26,6 +26,8 @@ class Screen {
   bool mono_requested = false;
   bool mono_adapter = false;
   ColourTable colours = kColourSet;
+  // Assist mode's colours of the text, of the same set as `colours`.
+  SyntaxColours syntax = kSyntaxColourSet;
 
   void init_video();
   void restore_video();

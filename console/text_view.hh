@@ -22,6 +22,11 @@ class TextView {
   uint8_t char_at(uint16_t p) const {
     return p < first_.size() ? first_[p] : second_[p - first_.size()];
   }
+  // The characters from p (below text_length()) to the end of its run: a
+  // scan over many characters reads them from here without asking for each.
+  std::span<const uint8_t> run_from(uint16_t p) const {
+    return p < first_.size() ? first_.subspan(p) : second_.subspan(p - first_.size());
+  }
 
  private:
   std::span<const uint8_t> first_;

@@ -1,10 +1,11 @@
 #pragma once
 // The editor's records: the text, the editing state, the clipboard, the
-// find and replace strings and the edit history.
+// find and replace strings, the edit history and assist mode.
 #include <array>
 #include <cstdint>
 #include <memory>
 
+#include "editor/assist.hh"
 #include "editor/editor_state.hh"
 #include "editor/history.hh"
 #include "editor/text_buffer.hh"
@@ -35,6 +36,7 @@ struct Editor {
   FindState find;
   // Told of every change to the text.
   History history;
+  Assist assist;
 };
 
 }  // namespace brimo

@@ -109,12 +109,16 @@ void editor_loop(Console& console, Editor& editor, FileState& files,
         first_pass = false;
         if (files.load_at_start) {
           // The file named on the command line is loaded right after the first
-          // redraw, by the load command itself, which clears the request.
-          entry = run_key(key::AltL, console, editor, files, global_commands);
+          // redraw, by the load command itself, which clears the request. It
+          // is where the edit history starts: there is nothing before it to
+          // go back to.
+          entry = run_command(key::AltL, console, editor, files, global_commands);
           files.load_at_start = false;
           continue;
         }
-        code = console.wait_key();
+        // News (the module has stopped) comes as a key of its own, which
+        // the global commands show.
+        code = console.wait_key_or_news();
       }
     } catch (const ScreenResized&) {
       files.load_at_start = false;

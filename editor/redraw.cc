@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <string_view>
 
 namespace brimo {
@@ -28,14 +29,18 @@ constexpr uint8_t kRightArrow = 26;
 // the right margin.
 class RowBuilder {
  public:
-  RowBuilder(const Editor& editor, const Screen& screen)
+  // With roles (assist mode), a cell that is neither the cursor nor selected
+  // takes the colour of its position's syntax role instead of EditText.
+  RowBuilder(const Editor& editor, const Screen& screen, const SyntaxRole* roles)
       : state_(editor.state),
         edit_text_(screen.colour(ColourRole::EditText)),
         edit_cursor_(screen.colour(ColourRole::EditCursor)),
         edit_selection_(screen.colour(ColourRole::EditSelection)),
         edit_arrow_(screen.colour(ColourRole::EditArrow)),
         selection_lo_(std::min(state_.cursor, state_.anchor)),
-        selection_hi_(std::max(state_.cursor, state_.anchor)) {}
+        selection_hi_(std::max(state_.cursor, state_.anchor)),
+        roles_(roles),
+        syntax_(screen.syntax) {}
 
   void clear() {
     std::fill(cells_.begin(), cells_.begin() + state_.window_width + 2, Cell{' ', edit_text_});
@@ -44,14 +49,17 @@ class RowBuilder {
 
   // Puts one cell for text position q at the current display column.
   void render_cell(uint8_t ch, uint16_t q) {
-    uint8_t attr = edit_text_;
+    uint8_t attr = 0;
+    bool marked = false;  // the cursor or the selection: attr holds its colour
     if (state_.selection_count != 0) {
       if (selection_lo_ <= q && q < selection_hi_) {
         attr = edit_selection_;
+        marked = true;
         cursor_drawn = true;
       }
     } else if (q == state_.cursor && !cursor_drawn) {
       attr = edit_cursor_;
+      marked = true;
       cursor_drawn = true;
     }
     if (column < state_.left_column) {
@@ -59,6 +67,7 @@ class RowBuilder {
     } else if (column - state_.left_column >= state_.window_width) {
       cells_[state_.window_width + 1] = Cell{kRightArrow, edit_arrow_};
     } else {
+      if (!marked) attr = roles_ ? syntax_.attr(roles_[q]) : edit_text_;
       cells_[column - state_.left_column + 1] = Cell{ch, attr};
     }
     ++column;
@@ -90,6 +99,8 @@ class RowBuilder {
   const EditorState& state_;
   const uint8_t edit_text_, edit_cursor_, edit_selection_, edit_arrow_;
   const uint16_t selection_lo_, selection_hi_;
+  const SyntaxRole* const roles_;
+  const SyntaxColours& syntax_;
   // The row buffer of the redraw: at most 253 cells on a 255-column screen.
   std::array<Cell, 256> cells_;
 };
@@ -123,11 +134,112 @@ void draw_frame(Screen& screen) {
   frame_row(screen, uint8_t(rows - 1), FrameChar::BottomLeft, FrameChar::BottomRight, &bottom);
 }
 
-void draw_menu_line(Console& console) {
-  console.screen.move_to(1, 1);
+// Assist mode's note, written into the spaces of the menu line: pieces of
+// text in their colours, cut to the room there is, the cut marked "...".
+class NoteWriter {
+ public:
+  NoteWriter(Screen& screen, int room) : screen_(screen), room_(room) {}
+
+  void add(std::string_view text, uint8_t attr) {
+    for (char c : text) {
+      if (used_ == size_t(room_)) {
+        cut_ = true;
+        return;
+      }
+      cells_[used_++] = Cell{uint8_t(c), attr};
+    }
+  }
+  void add_number(int n, uint8_t attr) {
+    char digits[12];
+    const int length = std::snprintf(digits, sizeof digits, "%d", n);
+    add(std::string_view(digits, size_t(std::max(length, 0))), attr);
+  }
+  // Whether the pieces so far had to be cut.
+  bool cut() const { return cut_; }
+  void clear() {
+    used_ = 0;
+    cut_ = false;
+  }
+  // Writes the pieces at the output position; returns the cells written.
+  int write() {
+    if (cut_) {
+      // The last three cells that fit become the dots, in the colour of the
+      // text they stand for.
+      const size_t keep = used_ >= 3 ? used_ - 3 : 0;
+      for (size_t i = keep; i < used_; ++i) cells_[i].ch = '.';
+    }
+    for (size_t i = 0; i < used_; ++i) {
+      screen_.attr = cells_[i].attr;
+      screen_.put_char(cells_[i].ch);
+    }
+    return int(used_);
+  }
+
+ private:
+  Screen& screen_;
+  const int room_;
+  size_t used_ = 0;
+  bool cut_ = false;
+  std::array<Cell, 256> cells_;
+};
+
+void write_note(Screen& screen, const AssistNote& note, int room) {
+  NoteWriter out(screen, room);
+  const uint8_t text = screen.colour(ColourRole::DialogText);
+  const uint8_t figure = screen.colour(ColourRole::DialogKey);
+  switch (note.kind) {
+    case AssistNote::Kind::None:
+      return;
+    case AssistNote::Kind::Error:
+      out.add("Line ", text);
+      out.add_number(int(note.line), text);
+      out.add(": ", text);
+      out.add(note.message, screen.syntax.attr(SyntaxRole::Error));
+      if (out.cut()) {
+        // The message matters more than the word.
+        out.clear();
+        out.add_number(int(note.line), text);
+        out.add(": ", text);
+        out.add(note.message, screen.syntax.attr(SyntaxRole::Error));
+      }
+      break;
+    case AssistNote::Kind::EepromUse:
+      out.add("EEPROM: program ", text);
+      out.add_number(note.program_bytes, figure);
+      out.add(", data ", text);
+      out.add_number(note.data_bytes, figure);
+      out.add(", free ", text);
+      out.add_number(note.free_bytes, figure);
+      out.add(" of 256", text);
+      if (out.cut()) {
+        // The same figures in fewer cells, for a narrow screen.
+        out.clear();
+        out.add_number(note.program_bytes, figure);
+        out.add(" prog, ", text);
+        out.add_number(note.data_bytes, figure);
+        out.add(" data, ", text);
+        out.add_number(note.free_bytes, figure);
+        out.add(" free", text);
+      }
+      break;
+  }
+  out.write();
+}
+
+// The menu line; in assist mode its spaces hold the note, after one space
+// and with at least one before the title.
+void draw_menu_line(Console& console, const Assist* assist) {
+  Screen& screen = console.screen;
+  screen.move_to(1, 1);
   console.print_inline(kMenuKeys);
-  int spaces = console.screen.columns - kMenuFixedCells - 2;
-  console.print_spaces(uint8_t(std::max(spaces, 0)));
+  int spaces = std::max(screen.columns - kMenuFixedCells - 2, 0);
+  if (assist && spaces > 2) {
+    console.print_spaces(1);
+    const uint8_t before = screen.out_col;
+    write_note(screen, assist->note, spaces - 2);
+    spaces -= 1 + (screen.out_col - before);
+  }
+  console.print_spaces(uint8_t(spaces));
   console.print_inline(kMenuTitle);
 }
 
@@ -166,20 +278,30 @@ void scroll_to_cursor(Editor& editor) {
   if (n >= state.window_height) state.top_line = ring[(n - (state.window_height - 1)) % 256];
 }
 
-void redraw_editor(Console& console, const Editor& editor) {
+void redraw_editor(Console& console, Editor& editor) {
   Screen& screen = console.screen;
   const EditorState& state = editor.state;
   const TextBuffer& text = editor.text;
+  const Assist* assist = nullptr;
+  if (editor.assist.on && editor.assist.source) {
+    editor.assist.source->describe(editor.text, state.top_line, state.window_height, editor.assist);
+    assist = &editor.assist;
+  }
   draw_frame(screen);
-  draw_menu_line(console);
+  draw_menu_line(console, assist);
 
-  RowBuilder row(editor, screen);
+  const SyntaxRole* roles = assist ? assist->roles.get() : nullptr;
+  RowBuilder row(editor, screen, roles);
+  // An error at the very end of the text is marked on the cell after it,
+  // once, even where the cursor is not that cell.
+  bool mark_end = roles && roles[text.text_length()] == SyntaxRole::Error;
   uint16_t p = state.top_line;
   for (uint32_t r = 0; r < state.window_height; ++r) {
     row.clear();
     for (;;) {
       if (p == text.text_length()) {
-        if (!row.cursor_drawn) row.render_cell(' ', p);
+        if (!row.cursor_drawn || mark_end) row.render_cell(' ', p);
+        mark_end = false;
         break;
       }
       if (row.beyond_right_edge()) {

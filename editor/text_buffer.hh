@@ -60,6 +60,15 @@ class TextBuffer {
   // At most one observer; nullptr for none.
   void observe(TextObserver* observer) { observer_ = observer; }
 
+  // Every change counts one revision and lowers the change mark to the first
+  // position it touches, so that what is worked out from the text can tell
+  // that it is out of date and how much of it still holds: nothing before
+  // the mark has changed since the mark was last cleared. Assist mode's
+  // colours are what keeps the mark.
+  uint32_t revision() const { return revision_; }
+  uint16_t change_mark() const { return change_mark_; }
+  void clear_change_mark() { change_mark_ = 0xFFFF; }
+
   void close_gap();
   // Whether the text lies at storage offsets 0 to text_length - 1, as it
   // does after close_gap and to_disk_form; data() is then the text.
@@ -88,6 +97,8 @@ class TextBuffer {
  private:
   void move_gap(uint16_t target);
   void notify(uint16_t p, uint16_t count, const uint8_t* inserted, uint16_t n) {
+    ++revision_;
+    if (p < change_mark_) change_mark_ = p;
     if (observer_) observer_->replacing(*this, p, count, inserted, n);
   }
   // The changes as the conversions make them, unobserved.
@@ -107,6 +118,8 @@ class TextBuffer {
   // (nothing after the gap).
   uint16_t gap_end_ = 0;
   TextObserver* observer_ = nullptr;
+  uint32_t revision_ = 0;
+  uint16_t change_mark_ = 0;
 };
 
 // Brings a file's bytes to the edit form in place (CR LF, a lone CR and a

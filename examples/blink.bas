@@ -1,14 +1,16 @@
-' A blinking pin: the LED on pin 0 goes on and off five times, and
-' each time DEBUG shows the count and the pin.
+' A blinking pin: the LED on pin 0 goes on and off, 200 ms each way,
+' and each time DEBUG shows the count and the pin. In brimo the Module
+' window (Alt-M) shows the LED's lamp blink.
+' run: --seconds 3
 SYMBOL count = B2
 SYMBOL led = 0
 
-FOR count = 1 TO 5
+again:
+  count = count + 1
   HIGH led
   PAUSE 200
   DEBUG count, PIN0
   LOW led
   PAUSE 200
   DEBUG #PIN0, CR
-NEXT
-END
+  GOTO again

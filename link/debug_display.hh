@@ -4,6 +4,9 @@
 // shows the text area, until a key is pressed.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
 
 #include "compiler/compile_result.hh"
 #include "console/console.hh"
@@ -18,7 +21,10 @@ uint8_t debug_rows(uint8_t screen_rows);
 
 // Called after the download's 0xFF; returns when a key is pressed (the key
 // is consumed). Each record is received as a transfer of its own, and the
-// keyboard is polled between them.
-void debug_display(Console& console, Link& link, LinkPort port, const DebugTable& table);
+// keyboard is polled between them. `stopped`, when given, is asked between
+// records too: words it gives (the module has stopped on a fault) take the
+// hint row.
+void debug_display(Console& console, Link& link, LinkPort port, const DebugTable& table,
+                   const std::function<std::optional<std::string>()>& stopped = {});
 
 }  // namespace brimo

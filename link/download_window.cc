@@ -75,7 +75,7 @@ ColourRole progress_cell_role(uint16_t program_bits, int cell) {
 }
 
 std::optional<LinkPort> download_program(Console& console, Link& link, DownloadMode mode,
-                                         const CompileResult& program) {
+                                         const CompileResult& program, const ModuleWatch* watch) {
   console.open_box(32, 3, mode == DownloadMode::Run ? kRunWindow : kPotWindow);
   console.at_box(0, 0);
   console.set_colour(ColourRole::DialogText);
@@ -87,8 +87,10 @@ std::optional<LinkPort> download_program(Console& console, Link& link, DownloadM
     show_error(console, error_of(result.outcome));
     return std::nullopt;
   }
+  if (watch && watch->started) watch->started(result.port);
   if (program.has_debug) {
-    debug_display(console, link, result.port, program.debug);
+    debug_display(console, link, result.port, program.debug,
+                  watch ? watch->stopped : std::function<std::optional<std::string>()>{});
     return std::nullopt;
   }
   if (mode == DownloadMode::Run) {

@@ -9,6 +9,7 @@
 #include "console/colour_table.hh"
 #include "console/console.hh"
 #include "link/link_layer.hh"
+#include "link/module_desk.hh"
 
 namespace brimo {
 
@@ -23,8 +24,10 @@ ColourRole progress_cell_role(uint16_t program_bits, int cell);
 // Run mode returns when the user has left the DEBUG display or dismissed the
 // final prompt (the result is then empty). Pot mode returns the port on
 // success, with only the finished bar shown, or nothing after the user has
-// dismissed an error.
+// dismissed an error. The watch, when given, hears of the start at once and
+// is asked by the DEBUG window whether the module has stopped.
 std::optional<LinkPort> download_program(Console& console, Link& link, DownloadMode mode,
-                                         const CompileResult& program);
+                                         const CompileResult& program,
+                                         const ModuleWatch* watch = nullptr);
 
 }  // namespace brimo

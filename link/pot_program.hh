@@ -10,8 +10,12 @@
 
 namespace brimo {
 
+// The image bytes the program takes.
+inline constexpr int kPotProgramBytes = 14;
+
 // Image bytes 0 to 13 the program, byte 255 (EEPROM address 0) the pin,
-// every other byte 0; program_bits 2047, no DEBUG.
+// every other byte 0; program_bits 2047, no DEBUG; EEPROM location 0 is the
+// one data location, and no text is behind the instructions.
 void load_pot_program(CompileResult& workspace, uint8_t pin);
 
 }  // namespace brimo

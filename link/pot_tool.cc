@@ -106,11 +106,12 @@ void measure(Console& console, Link& link, LinkPort port) {
 
 }  // namespace
 
-void pot_tool(Console& console, Link& link, CompileResult& workspace) {
+void pot_tool(Console& console, Link& link, CompileResult& workspace, const ModuleWatch* watch) {
   uint8_t pin = 0;
   if (!choose_pin(console, pin)) return;
   load_pot_program(workspace, pin);
-  std::optional<LinkPort> port = download_program(console, link, DownloadMode::Pot, workspace);
+  std::optional<LinkPort> port =
+      download_program(console, link, DownloadMode::Pot, workspace, watch);
   if (!port) return;
   measure(console, link, *port);
 }

@@ -8,11 +8,14 @@
 #include "compiler/compile_result.hh"
 #include "console/console.hh"
 #include "link/link_layer.hh"
+#include "link/module_desk.hh"
 
 namespace brimo {
 
 // Alt-P. The workspace's image is overwritten (the next Alt-R compiles
 // again). Returns when the user leaves; the editor then redraws.
-void pot_tool(Console& console, Link& link, CompileResult& workspace);
+// The watch, when given, hears of the built-in program's start.
+void pot_tool(Console& console, Link& link, CompileResult& workspace,
+              const ModuleWatch* watch = nullptr);
 
 }  // namespace brimo

@@ -1,6 +1,7 @@
 #pragma once
 // The keyboard underneath the program, as the BIOS offers it: whether a key is
 // waiting, read a key as character and scan code, and the shift state.
+#include <chrono>
 #include <cstdint>
 
 namespace brimo::platform {
@@ -18,6 +19,14 @@ class Keyboard {
   // Blocks until a key is waiting or the display changed size (without
   // spinning).
   virtual void wait_for_key() = 0;
+  // Blocks until a key is waiting or the display changed size (true), or
+  // `timeout` has passed (false), so that work due meanwhile can be done.
+  // A keyboard that cannot time its wait waits for the key.
+  virtual bool wait_for_key_for(std::chrono::nanoseconds timeout) {
+    (void)timeout;
+    wait_for_key();
+    return true;
+  }
   // Reads the next key; only called when one is waiting.
   virtual RawKey read_key() = 0;
   // Whether either Shift key is held at this moment (for the key just read).

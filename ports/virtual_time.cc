@@ -49,6 +49,31 @@ void VirtualTime::pace() {
   }
 }
 
+void VirtualTime::catch_up() {
+  using namespace std::chrono;
+  if (pacing_ != Pacing::Paced) return;
+  const nanoseconds wall = wall_->now();
+  last_wall_ = wall;
+  const nanoseconds virtual_time(now_ns_ - virtual_anchor_ns_);
+  const nanoseconds behind = (wall - wall_anchor_) - virtual_time;
+  if (behind <= nanoseconds(0)) return;
+  if (behind > kMaxCatchUp) {
+    now_ns_ += uint64_t(kMaxCatchUp.count());
+    wall_anchor_ = wall;
+    virtual_anchor_ns_ = now_ns_;
+    return;
+  }
+  now_ns_ += uint64_t(behind.count());
+}
+
+std::chrono::nanoseconds VirtualTime::wall_until(uint64_t virtual_ns) {
+  using namespace std::chrono;
+  if (pacing_ != Pacing::Paced || virtual_ns <= now_ns_) return nanoseconds(0);
+  const nanoseconds wall_time = wall_->now() - wall_anchor_;
+  const nanoseconds target(virtual_ns - virtual_anchor_ns_);
+  return target > wall_time ? target - wall_time : nanoseconds(0);
+}
+
 bool VirtualTime::idle_due() {
   if (pacing_ != Pacing::Paced || last_wall_ - last_idle_ < kIdleEvery) return false;
   last_idle_ = last_wall_;

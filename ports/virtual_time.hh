@@ -50,6 +50,15 @@ class VirtualTime {
   // Whether the owner's periodic work (the screen, signals) is due: every
   // few milliseconds of wall time, as pacing has last seen it; never unpaced.
   bool idle_due();
+  // Paced only: moves virtual time up to the wall clock, as when the PC
+  // has been doing other things than using the ports (waiting for a key)
+  // while the devices at the far end carried on. A lag longer than
+  // kMaxCatchUp (the PC was suspended) is made up only that far.
+  void catch_up();
+  static constexpr std::chrono::nanoseconds kMaxCatchUp = std::chrono::seconds(10);
+  // Paced only: how long the wall clock takes to reach virtual time
+  // `virtual_ns` (zero when it is there already).
+  std::chrono::nanoseconds wall_until(uint64_t virtual_ns);
 
  private:
   Pacing pacing_;

@@ -99,8 +99,16 @@ void Interpreter::start(std::array<uint8_t, 256>& eeprom, uint64_t now_ns) {
   measurement_ = 0;
   pc_ = image::kProgramStartBit;
   ready_at_ = now_ns;
+  started_ns_ = now_ns;
+  ++starts_;
+  last_op_ = image::Instruction::End;
   fault_ = {};
   state_ = ProcessorState::Running;
+  if (watcher_) watcher_->pins_driven(now_ns, latch_, ram_[1]);
+}
+
+uint64_t Interpreter::next_step_ns() const {
+  return state_ == ProcessorState::Running ? ready_at_ : kNeverNs;
 }
 
 void Interpreter::stop() {
@@ -108,8 +116,12 @@ void Interpreter::stop() {
 }
 
 uint8_t Interpreter::pins() const {
+  return pins_at(ready_at_);
+}
+
+uint8_t Interpreter::pins_at(uint64_t now_ns) const {
   const uint8_t dirs = ram_[1];
-  return uint8_t((latch_ & dirs) | (surroundings_.input_levels(ready_at_) & ~dirs));
+  return uint8_t((latch_ & dirs) | (surroundings_.input_levels(now_ns) & ~dirs));
 }
 
 std::array<uint8_t, 16> Interpreter::ram() const {
@@ -215,7 +227,10 @@ bool Interpreter::execute(RecordBytes& record) {
     return false;
   }
   ++instructions_;
+  last_op_ = d.op;
   const uint64_t start = ready_at_;
+  const uint8_t latch_before = latch_;
+  const uint8_t dirs_before = ram_[1];
   ready_at_ += kBaseInstructionNs;
   uint16_t next = d.end;
   auto pin_of = [&](int i) { return int(value_of(d.operands[size_t(i)]) & 7); };
@@ -255,11 +270,18 @@ bool Interpreter::execute(RecordBytes& record) {
       const uint16_t raw = surroundings_.pot_reading(pin_of(0), start);
       const uint32_t scaled = uint32_t(raw) * value_of(d.operands[1]) / 256;
       measurement_ = raw;
+      if (watcher_) watcher_->pot_measured(start, pin_of(0), raw);
       write_variable(d.variable, uint16_t(std::min<uint32_t>(255, scaled)));
       break;
     }
     case Instruction::Pulsout:
+      if (watcher_) {
+        const uint8_t mask = uint8_t(1 << pin_of(0));
+        watcher_->pins_driven(start, uint8_t(latch_ ^ mask), ram_[1]);
+      }
       ready_at_ += value_of(d.operands[1]) * kPulseUnitNs;
+      if (watcher_)
+        watcher_->pins_driven(start + value_of(d.operands[1]) * kPulseUnitNs, latch_, ram_[1]);
       break;
     case Instruction::Pulsin: {
       const int p = pin_of(0);
@@ -485,6 +507,9 @@ bool Interpreter::execute(RecordBytes& record) {
       state_ = ProcessorState::Ended;
       break;
   }
+  // PWM leaves its pin an input once its cycles are done.
+  if (watcher_ && (latch_ != latch_before || ram_[1] != dirs_before))
+    watcher_->pins_driven(d.op == Instruction::Pwm ? ready_at_ : start, latch_, ram_[1]);
   if (state_ == ProcessorState::WaitingSerial) {
     // Try the whole SERIN again once more input may have come.
     ready_at_ = start;

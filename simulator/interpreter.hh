@@ -34,6 +34,17 @@ struct ProcessorFault {
   const char* reason = "";
 };
 
+// Sees the pins move as the program drives them: each time an instruction
+// changes the output latch or the directions (a PULSOUT's pulse as two
+// changes), and each measurement a POT takes. Times are those of the
+// instruction's start, in virtual time.
+class PinWatcher {
+ public:
+  virtual ~PinWatcher() = default;
+  virtual void pins_driven(uint64_t at_ns, uint8_t latch, uint8_t directions) = 0;
+  virtual void pot_measured(uint64_t at_ns, int pin, uint16_t raw) = 0;
+};
+
 class Interpreter final : public Processor {
  public:
   // A module wired to surroundings that someone else keeps and sets.
@@ -48,6 +59,7 @@ class Interpreter final : public Processor {
   void start(std::array<uint8_t, 256>& eeprom, uint64_t now_ns) override;
   std::optional<RecordBytes> run(uint64_t& now_ns, uint64_t until_ns) override;
   void stop() override;
+  uint64_t next_step_ns() const override;
 
   // Runs up to `count` instructions, ignoring time, and stops early at a
   // DEBUG (its record is returned) or when the program stops.
@@ -59,6 +71,19 @@ class Interpreter final : public Processor {
   // The RAM as the program reads it, byte 0 showing the pins' levels.
   std::array<uint8_t, 16> ram() const;
   uint8_t pins() const;
+  // The pins' levels at `now_ns`: the latch on outputs, the surroundings on
+  // inputs.
+  uint8_t pins_at(uint64_t now_ns) const;
+  uint8_t latch() const { return latch_; }
+  uint8_t directions() const { return ram_[1]; }
+  // When the program was last started (the end of its download), and how
+  // many times it has been.
+  uint64_t started_ns() const { return started_ns_; }
+  uint32_t starts() const { return starts_; }
+  // The instruction executed last (while running: the one whose time is
+  // passing, a PAUSE, NAP or SLEEP).
+  image::Instruction last_instruction() const { return last_op_; }
+  void set_watcher(PinWatcher* watcher) { watcher_ = watcher; }
   uint16_t measurement() const { return measurement_; }
   uint64_t instructions() const { return instructions_; }
   uint64_t busy_until() const { return ready_at_; }
@@ -89,6 +114,10 @@ class Interpreter final : public Processor {
   uint16_t pc_ = image::kProgramStartBit;
   uint64_t ready_at_ = 0;  // when the next instruction begins
   uint64_t instructions_ = 0;
+  uint64_t started_ns_ = 0;
+  uint32_t starts_ = 0;
+  image::Instruction last_op_ = image::Instruction::End;
+  PinWatcher* watcher_ = nullptr;
   ProcessorState state_ = ProcessorState::Idle;
   ProcessorFault fault_;
   DecodedInstruction current_;

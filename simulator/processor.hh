@@ -10,6 +10,9 @@ namespace brimo::sim {
 
 using RecordBytes = std::array<uint8_t, 32>;
 
+// A moment that never comes.
+inline constexpr uint64_t kNeverNs = ~uint64_t{0};
+
 class Processor {
  public:
   virtual ~Processor() = default;
@@ -23,6 +26,11 @@ class Processor {
   virtual std::optional<RecordBytes> run(uint64_t& now_ns, uint64_t until_ns) = 0;
   // The PC has begun a new connection: the program stops.
   virtual void stop() = 0;
+  // When the program next does something (its next instruction begins), as
+  // far as the processor can tell: kNeverNs when it waits for nothing that
+  // time brings (it has stopped, or it waits for serial input). A processor
+  // that cannot tell says 0: at once.
+  virtual uint64_t next_step_ns() const { return 0; }
 };
 
 }  // namespace brimo::sim

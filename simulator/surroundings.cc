@@ -11,6 +11,11 @@ uint16_t Surroundings::pot_reading(int pin, uint64_t now_ns) const {
 
 uint8_t Surroundings::input_levels(uint64_t now_ns) const {
   uint8_t v = levels;
+  for (int i = 0; i < scheduled_ && schedule_[size_t(i)].at_ns <= now_ns; ++i) {
+    const InputChange& c = schedule_[size_t(i)];
+    const uint8_t mask = uint8_t(1 << (c.pin & 7));
+    v = uint8_t(c.level ? v | mask : v & ~mask);
+  }
   for (int pin = 0; pin < kPins; ++pin) {
     const PinWave& w = waves[size_t(pin)];
     if (!w.active()) continue;
@@ -33,10 +38,40 @@ std::optional<Pulse> Surroundings::next_pulse(int pin, bool level, uint64_t from
   return Pulse{start, level ? w.high_ns : w.low_ns};
 }
 
+bool Surroundings::schedule_input(InputChange change) {
+  if (scheduled_ == kScheduleCapacity) return false;
+  int at = scheduled_;
+  while (at > 0 && schedule_[size_t(at - 1)].at_ns > change.at_ns) {
+    schedule_[size_t(at)] = schedule_[size_t(at - 1)];
+    --at;
+  }
+  schedule_[size_t(at)] = change;
+  ++scheduled_;
+  return true;
+}
+
+std::optional<uint64_t> Surroundings::next_scheduled_change(uint64_t after_ns) const {
+  for (int i = 0; i < scheduled_; ++i)
+    if (schedule_[size_t(i)].at_ns > after_ns) return schedule_[size_t(i)].at_ns;
+  return std::nullopt;
+}
+
 bool Surroundings::set_serial_input(const uint8_t* bytes, int count) {
   if (count > kSerialCapacity) return false;
   for (int i = 0; i < count; ++i) serial_in_[size_t(i)] = bytes[i];
   serial_count_ = count;
+  serial_read_ = 0;
+  return true;
+}
+
+bool Surroundings::add_serial_input(const uint8_t* bytes, int count) {
+  const int unread = serial_unread();
+  if (unread + count > kSerialCapacity) return false;
+  // What was read makes room at the front.
+  for (int i = 0; i < unread; ++i)
+    serial_in_[size_t(i)] = serial_in_[size_t(serial_read_) + size_t(i)];
+  for (int i = 0; i < count; ++i) serial_in_[size_t(unread) + size_t(i)] = bytes[i];
+  serial_count_ = unread + count;
   serial_read_ = 0;
   return true;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // What the simulated module's pins are connected to: a potentiometer on each
 // pin (a fixed reading or a slow sweep), an input level or a square wave on
-// each pin, a serial line in (bytes waiting to be read) and one out.
+// each pin, input changes scheduled ahead (a button pressed at a given
+// moment), a serial line in (bytes waiting to be read) and one out.
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -35,19 +36,38 @@ struct Pulse {
   uint64_t width_ns;
 };
 
+// From `at_ns` on, the outside world drives `pin` at `level`.
+struct InputChange {
+  uint64_t at_ns;
+  uint8_t pin;
+  bool level;
+};
+
 class Surroundings {
  public:
   static constexpr int kSerialCapacity = 4096;
+  static constexpr int kScheduleCapacity = 64;
 
   uint16_t pot_reading(int pin, uint64_t now_ns) const;
-  // The level each pin's outside world drives, bit n for pin n.
+  // The level each pin's outside world drives, bit n for pin n: `levels`,
+  // with every scheduled change that is due by `now_ns` applied in time
+  // order, and the square waves over them.
   uint8_t input_levels(uint64_t now_ns) const;
+  // Adds a change to the schedule, which stays in time order (changes at
+  // the same moment in the order given); false when the schedule is full.
+  bool schedule_input(InputChange change);
+  // The moment of the first scheduled change after `after_ns`, if any.
+  std::optional<uint64_t> next_scheduled_change(uint64_t after_ns) const;
   // The next pulse at `level` on `pin` that begins after `from_ns`, if one
   // begins before `limit_ns`.
   std::optional<Pulse> next_pulse(int pin, bool level, uint64_t from_ns, uint64_t limit_ns) const;
 
   // Serial input: false when the text does not fit.
   bool set_serial_input(const uint8_t* bytes, int count);
+  // More serial input behind what is still unread; false (and nothing
+  // added) when it does not fit beside it.
+  bool add_serial_input(const uint8_t* bytes, int count);
+  int serial_unread() const { return serial_count_ - serial_read_; }
   std::optional<uint8_t> take_serial_byte();
   void send_serial_byte(uint8_t byte) const {
     if (serial_out) serial_out(byte);
@@ -59,6 +79,8 @@ class Surroundings {
   std::function<void(uint8_t)> serial_out;
 
  private:
+  std::array<InputChange, kScheduleCapacity> schedule_{};
+  int scheduled_ = 0;
   std::array<uint8_t, kSerialCapacity> serial_in_{};
   int serial_count_ = 0;
   int serial_read_ = 0;

@@ -56,6 +56,28 @@ void WireModule::advance_to(uint64_t now_ns) {
   }
 }
 
+uint64_t WireModule::next_event_ns() const {
+  // A character the PC sent last (the download's 0xFF) is still being
+  // taken; a line held at 0; a burst due.
+  uint64_t next = std::min({next_sample_ns(), break_at_ns_, wake_ns_});
+  if (count_ > 0 && stage_ != Stage::Running) {
+    next = std::min(next, head_start_ns_ + 10 * config_.bit_ns);
+  } else if (count_ > 0) {
+    // A record going out holds the program: nothing the world sees changes
+    // before its last character ends. They go out back to back, each no
+    // earlier than it was asked for.
+    uint64_t end = head_start_ns_ + 10 * config_.bit_ns;
+    for (int i = 1; i < count_; ++i) {
+      const Char& c = queue_[(head_ + i) % kQueueSize];
+      end = std::max(end, c.not_before_ns) + 10 * config_.bit_ns;
+    }
+    next = std::min(next, end);
+  } else if (stage_ == Stage::Running && processor_) {
+    next = std::min(next, std::max(program_clock_ns_, processor_->next_step_ns()));
+  }
+  return next;
+}
+
 void WireModule::run_program(uint64_t until_ns) {
   uint64_t clock = program_clock_ns_;
   std::optional<RecordBytes> record = processor_->run(clock, until_ns);
@@ -65,6 +87,7 @@ void WireModule::run_program(uint64_t until_ns) {
   }
   clock = std::max(clock, program_clock_ns_);
   program_clock_ns_ = clock;
+  if (on_record) on_record(*record);
   queue_sync_run(config_.sync_count, clock);
   queue(kRecordMarker, clock);
   queue_record(*record, clock);

@@ -10,6 +10,7 @@
 // the protocol in the ways a faulty module or cable would.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -53,6 +54,17 @@ class WireModule : public ports::PortDevice {
 
   void pc_line(bool level, uint64_t now_ns) override;
   bool line(uint64_t now_ns) override;
+  // Lets the module do everything due by `now_ns` (the program runs on,
+  // characters go out) without a look at the line.
+  void advance(uint64_t now_ns) { advance_to(now_ns); }
+  // When the module next does something: takes the next bit of a character
+  // from the PC, or, while the program runs, its next instruction, or while
+  // a record goes out (the program waits for it) the moment the burst's
+  // last character ends. kNeverNs when it waits for nothing that time
+  // brings (no program runs, or it waits for serial input).
+  uint64_t next_event_ns() const;
+  // Called with every record the running program sends, as it sends it.
+  std::function<void(const RecordBytes&)> on_record;
 
   Stage stage() const { return stage_; }
   std::array<uint8_t, 256>& eeprom() { return eeprom_; }
@@ -65,7 +77,7 @@ class WireModule : public ports::PortDevice {
   uint64_t answer_delays_ns() const { return answer_delays_ns_; }
 
  private:
-  static constexpr uint64_t kNever = ~uint64_t{0};
+  static constexpr uint64_t kNever = kNeverNs;
   static constexpr int kQueueSize = 1024;
   struct Char {
     uint8_t byte;

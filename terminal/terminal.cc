@@ -316,16 +316,33 @@ bool Terminal::key_waiting() {
 }
 
 void Terminal::wait_for_key() {
+  wait_until(std::nullopt);
+}
+
+bool Terminal::wait_for_key_for(std::chrono::nanoseconds timeout) {
+  return wait_until(Clock::now() + timeout);
+}
+
+bool Terminal::wait_until(std::optional<Clock::time_point> deadline) {
+  using std::chrono::milliseconds;
   for (;;) {
     check_pending_signal();
     follow_stops();
-    if (take_key() || size_changed()) return;
+    // A changed size ends the wait as a key does.
+    if (take_key() || size_changed()) return true;
     refresh();
     int timeout = -1;
     if (partial_since_) {
-      auto waited =
-          std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - *partial_since_);
+      auto waited = std::chrono::duration_cast<milliseconds>(Clock::now() - *partial_since_);
       timeout = std::max(0, KeyDecoder::kEscapeWaitMs - int(waited.count()));
+    }
+    if (deadline) {
+      const Clock::time_point now = Clock::now();
+      if (now >= *deadline) return false;
+      // Rounded up: the wait ends at the deadline or after it, never early.
+      const auto left = std::chrono::ceil<milliseconds>(*deadline - now).count();
+      const int until_deadline = int(std::min<decltype(left)>(left, 1 << 30));
+      timeout = timeout < 0 ? until_deadline : std::min(timeout, until_deadline);
     }
     read_input(timeout);
   }

@@ -61,6 +61,7 @@ class Terminal : public platform::Display, public platform::Keyboard, public pla
   // Keyboard.
   bool key_waiting() override;
   void wait_for_key() override;
+  bool wait_for_key_for(std::chrono::nanoseconds timeout) override;
   platform::RawKey read_key() override;
   bool shift_held() override { return last_shift_; }
 
@@ -86,6 +87,8 @@ class Terminal : public platform::Display, public platform::Keyboard, public pla
   // The terminal is below the smallest size the program's screen needs.
   bool too_small() const;
   bool take_key();
+  // wait_for_key until the deadline, if there is one; false at the deadline.
+  bool wait_until(std::optional<Clock::time_point> deadline);
   // Reads what the terminal sent within the timeout (-1: wait as long as it
   // takes); a closed terminal ends the program like a hangup.
   void read_input(int timeout_ms);

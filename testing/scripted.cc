@@ -1,5 +1,7 @@
 #include "testing/scripted.hh"
 
+#include <algorithm>
+
 #include "testing/null_devices.hh"
 
 namespace brimo::testing {
@@ -52,23 +54,66 @@ ScriptedKeyboard& ScriptedKeyboard::key(uint16_t code) {
 }
 
 ScriptedKeyboard& ScriptedKeyboard::type(std::string_view text) {
-  for (char c : text) keys_.push_back(Key{platform::RawKey{uint8_t(c), 0}, false});
+  for (char c : text) {
+    Key k;
+    k.raw = platform::RawKey{uint8_t(c), 0};
+    keys_.push_back(k);
+  }
   return *this;
+}
+
+ScriptedKeyboard& ScriptedKeyboard::pause(std::chrono::nanoseconds time) {
+  Key k;
+  k.pause = time;
+  keys_.push_back(k);
+  return *this;
+}
+
+bool ScriptedKeyboard::key_ready() {
+  while (!keys_.empty() && keys_.front().pause) {
+    Key& head = keys_.front();
+    if (!head.until) head.until = now + *head.pause;
+    if (now < *head.until) return false;
+    keys_.pop_front();
+  }
+  return !keys_.empty();
 }
 
 bool ScriptedKeyboard::key_waiting() {
   ++polls;
-  return !keys_.empty();
+  if (on_poll) on_poll();
+  return key_ready();
 }
 
 void ScriptedKeyboard::wait_for_key() {
   ++waits;
   if (on_wait) on_wait();
-  if (keys_.empty() && !(display_changed && display_changed())) throw ScriptEnd{};
+  if (key_ready()) return;
+  if (keys_.empty()) {
+    if (display_changed && display_changed()) return;
+    throw ScriptEnd{};
+  }
+  // A pause with no one to time it: it is over at once.
+  now = *keys_.front().until;
+  keys_.pop_front();
+}
+
+bool ScriptedKeyboard::wait_for_key_for(std::chrono::nanoseconds timeout) {
+  if (key_ready()) return true;
+  if (keys_.empty()) {
+    wait_for_key();
+    return key_ready();
+  }
+  if (display_changed && display_changed()) return false;
+  ++timed_waits;
+  const std::chrono::nanoseconds step = std::min(timeout, *keys_.front().until - now);
+  now += step;
+  if (on_time_passed) on_time_passed(step);
+  return key_ready();
 }
 
 platform::RawKey ScriptedKeyboard::read_key() {
-  if (keys_.empty()) throw ScriptEnd{};
+  if (!key_ready()) throw ScriptEnd{};
   Key k = keys_.front();
   keys_.pop_front();
   last_shift_ = k.shift;

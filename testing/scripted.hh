@@ -4,9 +4,11 @@
 // services and the printer ports are plugged in by the test (real files in a
 // temporary directory, the simulated ports); without them every file is
 // missing and every printer-port slot empty.
+#include <chrono>
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -80,28 +82,49 @@ class ScriptedKeyboard : public platform::Keyboard {
   struct Key {
     platform::RawKey raw;
     bool shift = false;
+    // A pause, not a key: its length, and once it heads the queue its end.
+    std::optional<std::chrono::nanoseconds> pause;
+    std::optional<std::chrono::nanoseconds> until;
   };
 
   // Queues one key by its KeyCode (0x00cc, 0x01ss, 0x02ss; Backspace 0x0108).
   ScriptedKeyboard& key(uint16_t code);
   // Queues each byte of the text as a typed character.
   ScriptedKeyboard& type(std::string_view text);
+  // The keys queued after this come only once `time` has passed on the
+  // clock (counted from when the keys before it have been read).
+  ScriptedKeyboard& pause(std::chrono::nanoseconds time);
 
   bool key_waiting() override;
   void wait_for_key() override;
+  // A pause at the head of the queue lets time pass on the clock up to its
+  // end or the timeout; with nothing queued this is wait_for_key.
+  bool wait_for_key_for(std::chrono::nanoseconds timeout) override;
   platform::RawKey read_key() override;
   bool shift_held() override { return last_shift_; }
 
   size_t pending() const { return keys_.size(); }
+  // The time a scripted session has let pass: what timed waits and pauses
+  // waited, and what others (the simulated PC's pacing) add. A pause is
+  // over when it reaches the pause's end.
+  std::chrono::nanoseconds now{0};
+  // Called with the time each timed wait lets pass, after `now` has moved.
+  std::function<void(std::chrono::nanoseconds)> on_time_passed;
+  int timed_waits = 0;
   // Called each time the program blocks for a key, before the next key is
   // taken (tests look at the screen there).
   std::function<void()> on_wait;
+  // Called at each look for a key (windows that poll between transfers).
+  std::function<void()> on_poll;
   // Whether the display changed size, which also ends a wait.
   std::function<bool()> display_changed;
   int waits = 0;
   int polls = 0;
 
  private:
+  // Drops pauses at the head that are over; true when a key heads the queue.
+  bool key_ready();
+
   std::deque<Key> keys_;
   bool last_shift_ = false;
 };
@@ -123,12 +146,22 @@ class ScriptedHost : public platform::Host {
   platform::DosFiles& files() override { return *file_services; }
   platform::PrinterPorts& printer_ports() override { return *link_ports; }
   std::string link_notice() override { return "scripted test host"; }
+  platform::SettingsStore& settings() override {
+    return settings_store ? *settings_store : Host::settings();
+  }
+  platform::ModuleBoard* module_board() override { return board; }
+  platform::Background* background() override { return background_work; }
 
   ScriptedDisplay screen;
   ScriptedKeyboard keys;
   ScriptedSystem sys;
   std::unique_ptr<platform::DosFiles> file_services;
   std::unique_ptr<platform::PrinterPorts> link_ports;
+  // Where the settings go; none by default.
+  platform::SettingsStore* settings_store = nullptr;
+  // None unless a test puts a simulated board there.
+  platform::ModuleBoard* board = nullptr;
+  platform::Background* background_work = nullptr;
 };
 
 }  // namespace brimo::testing

@@ -16,11 +16,20 @@ namespace {
 
 constexpr const char* kBuildUsage =
     "usage: brimoc build FILE [-o IMAGE] [--format bin|hex]\n"
-    "Compiles the BASIC source FILE into the 256-byte program image.\n"
+    "Compiles the BASIC source FILE into the 256-byte program image, and says\n"
+    "on standard error how the program uses the EEPROM's bytes.\n"
     "  -o IMAGE        write the image to IMAGE (binary unless --format hex);\n"
     "                  the old IMAGE stays whole until the new one is complete\n"
     "  --format FORM   bin: the 256 bytes; hex: 16 lines of 16 bytes in hex\n"
     "                  (the default when the image goes to standard output)\n";
+
+// How the program uses the EEPROM, as brimo's menu line shows it in assist
+// mode; on standard error, so that the image alone goes to the output.
+void report_use(const std::string& source, const CompileResult& result) {
+  const EepromUse use = eeprom_use(result);
+  std::fprintf(stderr, "%s: EEPROM: program %d, data %d, free %d of 256\n", shown(source).c_str(),
+               use.program_bytes, use.data_bytes, use.free_bytes);
+}
 
 int usage_error(const std::string& problem) {
   std::fprintf(stderr, "brimoc build: %s\n%s", shown(problem).c_str(), kBuildUsage);
@@ -80,6 +89,7 @@ int build_command(const Args& args) {
       std::fprintf(stderr, "brimoc: cannot write %s: %s\n", shown(output).c_str(), problem.c_str());
       return 2;
     }
+    report_use(source, compiler->result);
     return 0;
   }
   if (std::fwrite(written.data(), 1, written.size(), stdout) != written.size() ||
@@ -87,6 +97,7 @@ int build_command(const Args& args) {
     std::fprintf(stderr, "brimoc: cannot write the image\n");
     return 2;
   }
+  report_use(source, compiler->result);
   return 0;
 }
 

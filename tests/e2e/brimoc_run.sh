@@ -1,5 +1,5 @@
 #!/bin/bash
-# brimoc run's exit statuses and streams: a fault names its bit address and
+# brimoc run's exit statuses and streams: a fault names its line and
 # exits 3, a compile error is reported as brimoc build reports it and exits 1,
 # SEROUT goes to standard error, --seconds bounds a program that never ends,
 # --serin feeds SERIN, and a 256-byte image runs as it stands. Each DEBUG
@@ -30,7 +30,7 @@ source_file "$work/fault.bas" "B0 = 1" "DEBUG B0" "RETURN"
 out=$("$brimoc" run "$work/fault.bas" 2>"$work/err"); code=$?
 check "fault exit status" "$code" 3
 check "fault output" "$out" "B0 = 1"
-check "fault message" "$(cat "$work/err")" "brimoc: the module stopped at bit 55: RETURN without GOSUB"
+check "fault message" "$(cat "$work/err")" "brimoc: the module stopped at line 3 (bit 55): RETURN without GOSUB"
 
 source_file "$work/bad.bas" "HIGH 1 LOW 2"
 "$brimoc" run "$work/bad.bas" >"$work/out" 2>"$work/run_err"; code=$?

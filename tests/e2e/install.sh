@@ -68,7 +68,8 @@ if available build; then
 fi
 
 # The installed brimoc runs the installed examples as their expected output
-# files say (an example's "' run:" line gives its options), once run works.
+# files say (an example's "' run:" line gives its options, its "' exit:" line
+# the status it ends with), once run works.
 if available run; then
   for example in "${examples[@]}"; do
     expected=${example%.bas}.out
@@ -76,8 +77,11 @@ if available run; then
     name=$(basename "$example")
     options=()
     read -r -a options < <(sed -n "s/^' run: //p" "$example" | head -n1 | tr -d '\r') || true
+    want_status=$(sed -n "s/^' exit: //p" "$example" | head -n1 | tr -d '\r')
+    status=0
     "$prefix/bin/brimoc" run "$prefix/share/doc/brimo/examples/$name" "${options[@]}" \
-      >"$work/run.out" 2>"$work/run.err" || { cat "$work/run.err"; fail "brimoc run $name"; }
+      >"$work/run.out" 2>"$work/run.err" || status=$?
+    [ "$status" = "${want_status:-0}" ] || { cat "$work/run.err"; fail "brimoc run $name"; }
     cmp -s "$expected" "$work/run.out" || { diff "$expected" "$work/run.out"; fail "brimoc run $name output"; }
   done
 fi

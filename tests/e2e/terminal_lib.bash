@@ -130,16 +130,13 @@ wait_long() {
 # screen_row N: the text of screen row N (counted from 0).
 screen_row() { pane | sed -n "$(($1 + 1))p"; }
 
-# marked_row N [COL]: screen row N with every cell whose background differs
-# from that of column COL (1 when not given: the editor's left margin) in
-# brackets, the frame columns at both ends as they are: the cursor cell and a
-# selection show, as in "  HIGH [x][y][z]". Reverse video counts as the
-# colours swapped. Trailing blanks are dropped (tmux leaves out erased cells
-# at the end of a row).
-marked_row() {
-  local width
-  width=$(pane_flag pane_width)
-  tm capture-pane -p -e -N -t e2e | sed -n "$(($1 + 1))p" | perl -CS -sne '
+# cells [ROW]: the cells of the screen (or of one row), a line a row, each
+# cell as its character, its foreground (left out for a blank, which shows
+# none) and its background, with reverse video read as swapped colours: how
+# the screen looks, whatever sequences drew it.
+cells() {
+  tm capture-pane -p -e -N -t e2e | perl -CS -sne '
+    next if $row ne "" && $. != $row + 1;
     chomp; my ($fg, $bg, $rev, @cells) = ("f", "b", 0);
     for my $part (split /(\e\[[0-9;:]*m)/) {
       if ($part =~ /^\e\[([0-9;:]*)m$/) {
@@ -153,7 +150,7 @@ marked_row() {
           elsif ($n == 49) { $bg = "b" }
           elsif ($n == 38 || $n == 48) {
             my $k = shift @p;
-            my $c = $k == 5 ? "5;" . shift(@p) : "2;" . join(",", splice(@p, 0, 3));
+            my $c = $k == 5 ? "5/" . shift(@p) : "2/" . join("/", splice(@p, 0, 3));
             if ($n == 38) { $fg = $c } else { $bg = $c }
           }
           elsif (($n >= 30 && $n <= 37) || ($n >= 90 && $n <= 97)) { $fg = $n - 30 }
@@ -161,8 +158,26 @@ marked_row() {
         }
         next;
       }
-      push @cells, [$_, $rev ? $fg : $bg] for split //, $part;
+      for my $ch (split //, $part) {
+        my ($f, $b) = $rev ? ($bg, $fg) : ($fg, $bg);
+        push @cells, $ch eq " " ? "_:$b" : "$ch:$f:$b";
+      }
     }
+    print join(" ", @cells), "\n";' -- -row="${1:-}"
+}
+# marked_row N [COL]: screen row N with every cell whose background differs
+# from that of column COL (1 when not given: the editor's left margin) in
+# brackets, the frame columns at both ends as they are: the cursor cell and a
+# selection show, as in "  HIGH [x][y][z]". Reverse video counts as the
+# colours swapped. Trailing blanks are dropped (tmux leaves out erased cells
+# at the end of a row).
+marked_row() {
+  local width
+  width=$(pane_flag pane_width)
+  cells "$1" | perl -CS -sne '
+    chomp;
+    my @cells = map { /^(.+):([^:]*):([^:]*)$/ ? [$1, $3] : /^_:([^:]*)$/ ? [" ", $1] : ["?", ""] }
+      split / /;
     my $ref = @cells > $col ? $cells[$col][1] : "";
     my $out = "";
     for my $i (0 .. $#cells) {

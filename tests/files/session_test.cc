@@ -129,7 +129,7 @@ TEST_F(Session, UndoingALoadBringsBackTheTextTheNameAndTheFlag) {
   at_waits.push_back([&] { look(); host.keys.key(key::AltZ); });
   at_waits.push_back([&] { look(); host.keys.key(key::AltY); });
   at_waits.push_back([&] { look(); host.keys.key(key::AltZ).key(key::AltZ); });
-  at_waits.push_back([&] { look(); host.keys.key(key::AltZ); });  // the startup load
+  at_waits.push_back([&] { look(); host.keys.key(key::AltZ); });  // the startup load stays
   at_waits.push_back([&] { look(); });
   // clang-format on
   EXPECT_FALSE(run("ONE\r"));
@@ -142,7 +142,7 @@ TEST_F(Session, UndoingALoadBringsBackTheTextTheNameAndTheFlag) {
                       one + "X|ONE.BAS|M|12",  // the old text, name, flag and cursor
                       two + "|TWO.BAS|-|0",
                       one + "|ONE.BAS|-|11",   // ONE.BAS as loaded, the cursor before the X
-                      "|ONE.BAS|-|0",          // before the startup load, named already
+                      one + "|ONE.BAS|-|11",   // where the history starts
                   }));
   // clang-format on
 }

@@ -19,7 +19,30 @@ TEST_F(BrimocFixture, PrintsTheImageInHex) {
   Outcome r = brimoc("build high.bas");
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out, hex_of_high_one());
-  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.err, "high.bas: EEPROM: program 5, data 0, free 251 of 256\n");
+}
+
+// The program's bytes are those from the data limit up; the data bytes are
+// the locations written, each counted once.
+TEST_F(BrimocFixture, SaysHowTheProgramUsesTheEeprom) {
+  std::string full;  // 2048 bits: 19, 223 x 9, 12 and 5, and the END
+  for (int i = 0; i < 223; ++i) full += "HIGH 0\r\n";
+  full += "HIGH 5\r\nRETURN\r\n";
+  struct Case {
+    std::string source;
+    const char* said;
+  };
+  const Case cases[] = {
+      {"", "program 4, data 0, free 252"},  // a lone END: 24 bits, the limit a byte below them
+      {"EEPROM (1, 2, 3)\r\nEEPROM 1, (9)\r\nEEPROM 250, (7)", "program 4, data 4, free 248"},
+      {full, "program 256, data 0, free 0"},
+  };
+  for (const Case& c : cases) {
+    file("use.bas", c.source);
+    Outcome r = brimoc("build use.bas -o use.img");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "use.bas: EEPROM: " + std::string(c.said) + " of 256\n");
+  }
 }
 
 TEST_F(BrimocFixture, WritesTheImageFile) {

@@ -1,0 +1,198 @@
+// The simulated module as a board: what it costs to let it run on at its own
+// speed, paced to the wall clock, while brimo waits for keys (CPU time over
+// wall time, for every example program), and what a Module window redraw
+// costs after a change.
+#include <benchmark/benchmark.h>
+#include <time.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "compiler/compile_program.hh"
+#include "fixtures/compiler_fixture.hh"
+#include "link/download.hh"
+#include "link/module_window.hh"
+#include "ports/simulated_port.hh"
+#include "simulator/interpreter.hh"
+#include "simulator/simulated_board.hh"
+#include "simulator/simulated_module_ports.hh"
+#include "testing/scripted.hh"
+
+namespace brimo::test {
+namespace {
+
+using namespace std::chrono;
+
+// The wall clock, except that while the board is set up (the download) a
+// sleep of pacing passes at once: the measurement starts from a module that
+// has just started its program, without waiting the download's second.
+class BenchClock final : public ports::WallClock {
+ public:
+  nanoseconds now() override { return steady_clock::now().time_since_epoch() + ahead_; }
+  void sleep_for(nanoseconds time) override {
+    if (real) {
+      std::this_thread::sleep_for(time);
+    } else {
+      ahead_ += time;
+    }
+  }
+  bool real = false;
+
+ private:
+  nanoseconds ahead_{0};
+};
+
+struct MeasureEnd {};
+
+// A keyboard with no keys whose waits sleep, as a terminal's poll does, and
+// which ends the measurement at its deadline.
+class SleepingKeyboard final : public platform::Keyboard {
+ public:
+  explicit SleepingKeyboard(steady_clock::time_point end) : end_(end) {}
+  bool key_waiting() override { return false; }
+  void wait_for_key() override {
+    std::this_thread::sleep_until(end_);
+    throw MeasureEnd{};
+  }
+  bool wait_for_key_for(nanoseconds timeout) override {
+    ++wakes;
+    const auto until = steady_clock::now() + timeout;
+    if (until >= end_) wait_for_key();
+    std::this_thread::sleep_until(until);
+    return false;
+  }
+  platform::RawKey read_key() override { return {}; }
+  bool shift_held() override { return false; }
+  int wakes = 0;
+
+ private:
+  steady_clock::time_point end_;
+};
+
+std::string read_file(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), {});
+}
+
+std::vector<std::filesystem::path> examples() {
+  std::vector<std::filesystem::path> found;
+  for (const auto& entry : std::filesystem::directory_iterator(BRIMO_SOURCE_DIR "/examples"))
+    if (entry.path().extension() == ".bas") found.push_back(entry.path());
+  std::sort(found.begin(), found.end());
+  return found;
+}
+
+double cpu_seconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+// The example downloaded into the paced module, then two seconds of wall
+// time in the console's key wait while the module runs on in the background.
+void BM_ModuleInTheBackground(benchmark::State& state) {
+  const std::filesystem::path path = examples()[size_t(state.range(0))];
+  state.SetLabel(path.stem().string());
+  double cpu_percent = 0, wakes_per_second = 0, module_seconds = 0;
+  for (auto _ : state) {
+    auto text = std::make_unique<TextBuffer>();
+    auto compiler = std::make_unique<Compiler>();
+    testing::load_text(*text, read_file(path));
+    testing::ScriptedSystem system437;
+    CaseTables cases = build_case_tables(system437);
+    const CompileResult& result = compile_program(*text, cases, *compiler);
+
+    auto interpreter = std::make_unique<sim::Interpreter>();
+    sim::Interpreter& processor = *interpreter;
+    auto clock = std::make_unique<BenchClock>();
+    BenchClock& wall = *clock;
+    ports::SimulatedPorts ports(ports::Pacing::Paced, ports::VirtualTime::kDefaultAccessNs,
+                                std::move(clock));
+    sim::WireModule& module =
+        ports.attach<sim::WireModule>(sim::kSimulatedModuleSlot, sim::kSimulatedModuleBase,
+                                      sim::WireModuleConfig{}, std::move(interpreter));
+    sim::SimulatedBoard board(ports, module, processor);
+    Link link(ports);
+    if (!download_image(link, result.image).started()) {
+      state.SkipWithError("the download failed");
+      return;
+    }
+    wall.real = true;
+
+    const auto start = steady_clock::now();
+    SleepingKeyboard keys(start + seconds(2));
+    testing::ScriptedDisplay display;
+    testing::ScriptedSystem system;
+    Console console(display, keys, system);
+    console.set_background(&board);
+    const uint64_t module_start = ports.time().now_ns();
+    const double cpu_before = cpu_seconds();
+    try {
+      console.wait_key();
+    } catch (const MeasureEnd&) {
+    }
+    const double cpu = cpu_seconds() - cpu_before;
+    const double wall_seconds = duration<double>(steady_clock::now() - start).count();
+    cpu_percent = 100 * cpu / wall_seconds;
+    wakes_per_second = keys.wakes / wall_seconds;
+    module_seconds = double(ports.time().now_ns() - module_start) / 1e9;
+  }
+  state.counters["cpu_percent"] = cpu_percent;
+  state.counters["wakes_per_s"] = wakes_per_second;
+  state.counters["module_s"] = module_seconds;
+}
+BENCHMARK(BM_ModuleInTheBackground)
+    ->DenseRange(0, int(examples().size()) - 1)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+// A Module window over the board of a running blink, drawn again after
+// each change: the outside level of pin 7 flipped, and every so often a
+// record more in the DEBUG rows and a byte more of SEROUT.
+void BM_ModuleWindowRedraw(benchmark::State& state) {
+  auto text = std::make_unique<TextBuffer>();
+  auto compiler = std::make_unique<Compiler>();
+  testing::load_text(*text,
+                     "again: HIGH 0 : PAUSE 200 : DEBUG B0, PIN0 : SEROUT 1, N2400, (\"Hi\", 13)\n"
+                     "B0 = B0 + 1 : LOW 0 : PAUSE 200 : GOTO again");
+  testing::ScriptedSystem system437;
+  CaseTables cases = build_case_tables(system437);
+  const CompileResult& result = compile_program(*text, cases, *compiler);
+  auto interpreter = std::make_unique<sim::Interpreter>();
+  sim::Interpreter& processor = *interpreter;
+  auto simulated = sim::make_simulated_module_ports(ports::Pacing::Unpaced, std::move(interpreter));
+  sim::SimulatedBoard board(*simulated, sim::simulated_module(*simulated), processor);
+  Link link(*simulated);
+  download_image(link, result.image);
+  // Half a minute of module time: a screenful of DEBUG rows and SEROUT.
+  simulated->time().advance(30'000'000'000);
+  simulated->port(sim::kSimulatedModuleSlot).line();
+
+  testing::ScriptedHost host;
+  Console console(host.display(), host.keyboard(), host.system());
+  console.screen.init_video();
+  ModuleDesk desk;
+  desk.downloaded(sim::kSimulatedModuleBase, result,
+                  eeprom_use(result.program_bits, result.data_locations));
+  ModuleWindow window(console, &board, desk, sim::simulated_link_notice());
+  window.open();
+  bool level = false;
+  int64_t redraws = 0;
+  for (auto _ : state) {
+    level = !level;
+    board.set_outside_level(7, level);
+    if (window.refresh()) ++redraws;
+  }
+  if (redraws != state.iterations()) state.SkipWithError("a change was not drawn");
+  state.counters["debug_records"] = board.view().records;
+}
+BENCHMARK(BM_ModuleWindowRedraw)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace brimo::test

@@ -1,0 +1,48 @@
+#pragma once
+// Where the instructions of the last compile came from: for each statement
+// that wrote an instruction, its bit address in the image and the position
+// and line of its first token in the text. It lives beside the image (the
+// image format has no room for it), so a fault the module reports by bit
+// address can be named by its line.
+#include <array>
+#include <cstdint>
+#include <optional>
+
+#include "console/text_view.hh"
+
+namespace brimo {
+
+struct StatementPlace {
+  uint16_t bit = 0;       // where the instruction starts in the image
+  uint16_t position = 0;  // the text position of the statement's first token
+  uint16_t line = 0;      // its line, counted from 1
+};
+
+class SourceMap {
+ public:
+  // One instruction takes at least 5 bits of the 2029 after the header.
+  static constexpr int kCapacity = 406;
+
+  void clear() {
+    count_ = 0;
+    end_ = 0;
+  }
+  // Statements in source order, hence in rising bit addresses.
+  void add(uint16_t bit, uint16_t position);
+  // Where the final END that the compiler adds begins: no statement wrote
+  // it, and nothing from there on is a statement's.
+  void set_end(uint16_t final_end_bit) { end_ = final_end_bit; }
+  // Counts the lines of the text up to each statement.
+  void number_lines(const TextView& text);
+
+  // The statement whose instruction holds the bit address, when one does.
+  std::optional<StatementPlace> find(uint16_t bit) const;
+  int size() const { return count_; }
+
+ private:
+  std::array<StatementPlace, kCapacity> places_{};
+  int count_ = 0;
+  uint16_t end_ = 0;
+};
+
+}  // namespace brimo

@@ -1,0 +1,52 @@
+#pragma once
+// Assist mode: the text coloured by what the compiler reads in it, and on
+// the menu line what the compiler says about the text, its first error or
+// how the program uses the EEPROM. Off by default, and then the editor
+// screen is exactly the one without it. The application supplies what the
+// compiler says (AssistSource); the redraw asks for it and shows it.
+#include <cstdint>
+#include <memory>
+#include <string_view>
+
+#include "console/syntax_role.hh"
+#include "editor/text_buffer.hh"
+
+namespace brimo {
+
+// What the compiler last said about the whole text.
+struct AssistNote {
+  enum class Kind : uint8_t { None, Error, EepromUse };
+  Kind kind = Kind::None;
+  // An error: its message, as the error box shows it, and its line from 1.
+  std::string_view message;
+  uint32_t line = 0;
+  // A clean text: the EEPROM's 256 bytes as the program uses them.
+  int program_bytes = 0;
+  int data_bytes = 0;
+  int free_bytes = 0;
+};
+
+struct Assist;
+
+class AssistSource {
+ public:
+  // Brings the note, and the roles of the positions of the `rows` lines from
+  // top_line on (their line ends included), up to date with the text. May
+  // clear the text's change mark, having taken note of it.
+  virtual void describe(TextBuffer& text, uint16_t top_line, uint16_t rows, Assist& assist) = 0;
+
+ protected:
+  ~AssistSource() = default;
+};
+
+struct Assist {
+  Assist() : roles(new SyntaxRole[65536]()) {}
+
+  bool on = false;
+  AssistSource* source = nullptr;
+  // The role of each text position, the text's end included.
+  std::unique_ptr<SyntaxRole[]> roles;
+  AssistNote note;
+};
+
+}  // namespace brimo

@@ -1,0 +1,57 @@
+#pragma once
+// What brimo keeps about the module on the desk between windows: the program
+// it was last given (where it went, its EEPROM use, where its instructions
+// came from in the text, how its DEBUG records read), the Module window's
+// chosen pin and SERIN text, and which stop the user has been told of.
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "compiler/compile_result.hh"
+#include "image/eeprom_use.hh"
+#include "link/link_layer.hh"
+#include "platform/module_board.hh"
+
+namespace brimo {
+
+struct ModuleProgram {
+  bool downloaded = false;
+  LinkPort port = 0;
+  EepromUse eeprom;
+  SourceMap source;  // empty for a program with no text (the Pot tool's)
+  DebugTable debug;
+};
+
+struct ModuleDesk {
+  static constexpr uint8_t kSerinLength = 42;
+
+  ModuleProgram program;
+  uint8_t pin = 0;  // the Module window's chosen pin
+  std::array<uint8_t, kSerinLength + 1> serin{};
+  // The board's program count whose stop has been shown (0: none yet).
+  uint32_t told_stop = 0;
+
+  // After a download that started the program; a program without DEBUG
+  // descriptors of its own (the Pot tool's) has an empty table.
+  void downloaded(LinkPort port, const CompileResult& result, const EepromUse& eeprom,
+                  bool own_debug_table = true);
+};
+
+// "RETURN without GOSUB at line 12": a stopped program's reason and, when
+// the last download came from a compile, the line of the instruction.
+std::string stop_text(const ModuleProgram& program, const platform::BoardView& view);
+
+// A stop of the board's current program that the user has not been told of
+// yet: its words. Marks it told.
+std::optional<std::string> untold_stop(ModuleDesk& desk, platform::ModuleBoard* board);
+
+// What the download asks of its caller: to hear that the module runs the new
+// program, and while the DEBUG window shows, whether it has stopped since.
+struct ModuleWatch {
+  std::function<void(LinkPort)> started;
+  std::function<std::optional<std::string>()> stopped;
+};
+
+}  // namespace brimo

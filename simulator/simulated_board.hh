@@ -1,0 +1,56 @@
+#pragma once
+// The simulated module as a board on the desk: the wire-level module on its
+// printer port, the interpreter running its program and the surroundings its
+// pins are wired to, shown and touched through the host's board, and run on
+// in the wall clock's time while the program waits for keys.
+#include <array>
+#include <cstdint>
+
+#include "platform/background.hh"
+#include "platform/module_board.hh"
+#include "ports/simulated_port.hh"
+#include "simulator/interpreter.hh"
+#include "simulator/wire_module.hh"
+
+namespace brimo::sim {
+
+class SimulatedBoard final : public platform::ModuleBoard, public platform::Background {
+ public:
+  // Takes over the surroundings' serial output and the module's record
+  // hook; all three must outlive the board.
+  SimulatedBoard(ports::SimulatedPorts& ports, WireModule& module, Interpreter& interpreter);
+  SimulatedBoard(const SimulatedBoard&) = delete;
+  SimulatedBoard& operator=(const SimulatedBoard&) = delete;
+
+  // Board.
+  platform::BoardView view() override;
+  void set_outside_level(int pin, bool level) override;
+  void set_pot(int pin, uint16_t raw) override;
+  bool send_serial(std::span<const uint8_t> bytes) override;
+  int serial_out(std::span<uint8_t, kSerialKept> bytes) override;
+  bool record(uint32_t index, platform::BoardRecord& out) override;
+
+  // Background: virtual time catches up with the wall clock and the module
+  // runs to it; the wait is until its next event. Nothing to wait for while
+  // a transfer is under way (the link drives the module then) or when the
+  // program waits for nothing that time brings.
+  std::optional<std::chrono::nanoseconds> run_due() override;
+
+ private:
+  // The module brought up to the present virtual time.
+  void bring_up_to_date();
+  // A new start of the program empties what the board kept of the old one.
+  void follow_start();
+  void serial_byte(uint8_t byte);
+
+  ports::SimulatedPorts& ports_;
+  WireModule& module_;
+  Interpreter& interpreter_;
+  uint32_t program_ = 0;  // the interpreter's starts as last seen
+  std::array<uint8_t, kSerialKept> serial_{};
+  uint32_t serial_bytes_ = 0;
+  std::array<platform::BoardRecord, kRecordsKept> records_{};
+  uint32_t record_count_ = 0;
+};
+
+}  // namespace brimo::sim

@@ -1,0 +1,208 @@
+// The simulated module as a board, in whole sessions: the module runs on
+// while the editor waits (blink's LED keeps changing), the Module window's
+// pin 7 presses the button example's button and its DEBUG rows count the
+// press, SEROUT text shows and SERIN text typed there reaches the program, a
+// pot step changes what POT reads, a fault is told at once (a box over the
+// editor, or the DEBUG window's hint row, naming the line), and a real
+// module's window says what brimo knows.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "fixtures/board_rig.hh"
+#include "link/module_window.hh"
+#include "simulator/simulated_module_ports.hh"
+
+namespace brimo::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+// Rows of the Module window's content on a 25-row screen.
+constexpr int kStateRow = 9;
+constexpr int kDebugRow = 10;
+constexpr int kSerialRow = 14;
+constexpr int kHintRow = 19;
+constexpr int kPaneCol = 7;
+
+std::string trimmed(std::string s) {
+  while (!s.empty() && s.back() == ' ') s.pop_back();
+  return s;
+}
+
+TEST(ModuleSession, TheModuleRunsOnWhileTheEditorWaits) {
+  BoardRig rig;
+  rig.type_example("blink.bas");
+  rig.host.keys.key(key::AltR).pause(100ms).key('x').pause(3s);
+  // The LED's level as the editor's waits let time pass.
+  std::vector<bool> levels;
+  int editor_waits = 0;
+  rig.host.keys.on_time_passed = [&](std::chrono::nanoseconds) {
+    ++editor_waits;
+    const bool level = rig.board->view().pins[0].level;
+    if (levels.empty() || levels.back() != level) levels.push_back(level);
+  };
+  rig.run();
+  // On and off every 311 ms for three seconds: the level changed at least
+  // eight times while nothing but the editor's key wait ran.
+  EXPECT_GE(levels.size(), 9u);
+  EXPECT_FALSE(rig.screen_has("DEBUG Run"));
+  // The wait woke for the module's events, not in a busy loop: about one
+  // wake per 100 ms at most.
+  EXPECT_LE(editor_waits, 35);
+  EXPECT_GE(rig.board->view().module_ns, 3'000'000'000u);
+}
+
+TEST(ModuleSession, Pin7PressesTheButtonAndTheDebugRowsCountIt) {
+  BoardRig rig;
+  // The button up (pin 7 at 1) before the program starts.
+  rig.host.keys.key(key::AltM).key('7').key(key::Esc);
+  rig.type_example("button.bas");
+  rig.host.keys.key(key::AltR).pause(300ms).key('x');
+  // Pressed for a tenth of a second, then released.
+  rig.host.keys.key(key::AltM).pause(200ms).key('7').pause(100ms).key('7').pause(500ms);
+  rig.run();
+  ASSERT_TRUE(rig.screen_has("Module"));
+  EXPECT_EQ(trimmed(rig.box_text(kDebugRow, kPaneCol, 32)), "1 1");
+  EXPECT_EQ(trimmed(rig.box_text(kDebugRow + 1, kPaneCol, 32)), "");
+  EXPECT_EQ(rig.box_text(kDebugRow, 0, 5), "DEBUG");
+  // Pin 0 an output at 1, its lamp lit; pin 7 an input at 1 again.
+  EXPECT_EQ(rig.box_text(1, 0, 12), " 0  out  1 \xDB");
+  EXPECT_EQ(rig.box_cell(1, 11).attr, rig.colour(ColourRole::ProgressProgram));
+  EXPECT_EQ(rig.box_text(8, 0, 12), " 7  in   1 \x09");
+  EXPECT_EQ(rig.box_text(kStateRow, 0, 12), "Running for ");
+}
+
+TEST(ModuleSession, SeroutTextShowsAndSerinTextReachesTheProgram) {
+  BoardRig rig;
+  rig.type_example("serial.bas");
+  rig.host.keys.key(key::AltR).pause(300ms).key('x');
+  std::string before;
+  rig.host.keys.key(key::AltM).pause(200ms).key('S').type("21").key(key::Enter).pause(500ms);
+  rig.run();
+  EXPECT_EQ(rig.box_text(kSerialRow, 0, 6), "SEROUT");
+  EXPECT_EQ(trimmed(rig.box_text(kSerialRow, kPaneCol, 53)), "Type a number");
+  EXPECT_EQ(trimmed(rig.box_text(kSerialRow + 1, kPaneCol, 53)), "21 times 2 is 42");
+  EXPECT_EQ(trimmed(rig.box_text(kDebugRow, kPaneCol, 32)), "W0 = 21");
+  EXPECT_EQ(trimmed(rig.box_text(kDebugRow + 1, kPaneCol, 32)), "W1 = 42");
+  EXPECT_EQ(rig.box_text(kStateRow, 0, 40), "Running for 1.0 s, waiting for SERIN    ");
+  // The hint row is back after the field.
+  EXPECT_EQ(rig.box_text(kHintRow, 30, 8), "S SERIN ");
+}
+
+TEST(ModuleSession, APotStepChangesWhatPotReads) {
+  BoardRig rig;
+  rig.host.keys.type("again:\rPOT 2, 255, B0\rDEBUG #B0, CR\rPAUSE 100\rGOTO again");
+  rig.host.keys.key(key::AltR).pause(300ms).key('x');
+  rig.host.keys.key(key::AltM).key(key::Right).key(key::Right);
+  for (int i = 0; i < 130; ++i) rig.host.keys.key(key::Down);  // down to 0 from anywhere
+  rig.host.keys.key(key::Up).key('+').key(key::Up).pause(600ms);
+  rig.run();
+  // Pin 2 chosen, its pot fixed at 30 (three steps of 10 from 0).
+  EXPECT_EQ(rig.box_text(3, 12, 7), "     30");
+  EXPECT_EQ(rig.box_cell(3, 1).attr, rig.colour(ColourRole::DialogChoice));
+  EXPECT_EQ(rig.box_cell(3, 18).attr, rig.colour(ColourRole::DialogChoice));
+  EXPECT_EQ(rig.box_text(kHintRow, 18, 10),
+            "\x18\x19 Pot \xF1"
+            "10");
+  // The newest DEBUG row: POT 2 with scale 255 reads 30 * 255 / 256.
+  std::string newest;
+  for (int r = 0; r < 4; ++r) {
+    const std::string row = trimmed(rig.box_text(kDebugRow + r, kPaneCol, 32));
+    if (!row.empty()) newest = row;
+  }
+  EXPECT_EQ(newest, "29");
+  // The other pots still sweep.
+  EXPECT_EQ(rig.box_text(1, 13, 1), "\x12");
+  EXPECT_EQ(rig.box_text(3, 13, 1), " ");
+}
+
+TEST(ModuleSession, AFaultInTheEditorShowsABoxNamingTheLine) {
+  BoardRig rig;
+  rig.host.keys.type("PAUSE 300\rRETURN");
+  // The final prompt after the download, then the editor while the PAUSE
+  // runs out.
+  rig.host.keys.key(key::AltR).pause(50ms).key('x').pause(1s);
+  // How long after the program's start the box first waits for its key.
+  std::optional<uint64_t> shown_after_ns;
+  rig.host.keys.on_wait = [&] {
+    if (!shown_after_ns && rig.screen_has("The module stopped"))
+      shown_after_ns = rig.sim->time().now_ns() - rig.processor->started_ns();
+  };
+  rig.run();
+  // At once: within a wake of the editor's wait after the fault (the PAUSE
+  // and two instructions).
+  ASSERT_TRUE(shown_after_ns);
+  EXPECT_GE(*shown_after_ns, 300'500'000u);
+  EXPECT_LE(*shown_after_ns, 300'500'000u + 110'000'000u);
+  const DialogBox& box = rig.console().box;
+  EXPECT_EQ(rig.box_text(0, 0, box.width),
+            "ERROR \x04 The module stopped: RETURN without GOSUB at line 2");
+  EXPECT_EQ(rig.box_text(2, 0, 11), "Hit any key");
+  EXPECT_EQ(rig.box_text(2, box.width - 6, 6), "Module");
+  // Told once: the key that ends the box is the last; no second box.
+  EXPECT_EQ(rig.program->desk.told_stop, rig.board->view().program);
+}
+
+TEST(ModuleSession, AFaultInTheDebugWindowTakesItsHintRow) {
+  BoardRig rig;
+  rig.host.keys.type("DEBUG B0\rPAUSE 200\rRETURN");
+  rig.host.keys.key(key::AltR).pause(800ms).key('x');
+  std::string hint;
+  uint8_t hint_attr = 0;
+  rig.host.keys.on_poll = [&] {
+    const DialogBox& box = rig.console().box;
+    if (!hint.empty() || box.width != 32) return;  // the DEBUG window's
+    if (rig.box_text(box.height - 1, 0, 6) != "RETURN") return;
+    hint = rig.box_text(box.height - 1, 0, 32);
+    hint_attr = rig.box_cell(box.height - 1, 0).attr;
+  };
+  bool box_later = false;
+  rig.host.keys.on_wait = [&] { box_later = box_later || rig.screen_has("The module stopped"); };
+  rig.run();
+  EXPECT_EQ(hint, "RETURN without GOSUB at line 3  ");
+  EXPECT_EQ(hint_attr, rig.colour(ColourRole::ErrorText));
+  EXPECT_FALSE(box_later);  // told in the DEBUG window, not again
+}
+
+TEST(ModuleSession, ARealModulesWindowSaysWhatBrimoKnows) {
+  testing::ScriptedHost host;
+  Program program(host);
+  host.keys.key(key::AltM);
+  try {
+    run_program(program, "\r");
+  } catch (const testing::ScriptEnd&) {
+  }
+  const DialogBox& box = program.console.box;
+  auto row = [&](int r) { return host.screen.text(box.origin_row + r, box.origin_col, 60); };
+  EXPECT_EQ(trimmed(row(0)), "Module link: scripted test host");
+  EXPECT_EQ(trimmed(row(1)), "The pins are not visible on real hardware.");
+  EXPECT_EQ(trimmed(row(2)), "No program downloaded");
+  EXPECT_EQ(trimmed(host.screen.text(box.origin_row + box.height - 1, box.origin_col, 60)),
+            "ESC Close                                             Module");
+}
+
+TEST(ModuleSession, ARealModulesWindowShowsTheLastDownload) {
+  // Ports with a module but no board, as real ones are.
+  testing::ScriptedHost host;
+  host.link_ports = sim::make_simulated_module_ports(ports::Pacing::Unpaced,
+                                                     std::make_unique<sim::Interpreter>());
+  Program program(host);
+  host.keys.type("HIGH 0").key(key::AltR).pause(1ms).key('x').key(key::AltM);
+  try {
+    run_program(program, "\r");
+  } catch (const testing::ScriptEnd&) {
+  }
+  const DialogBox& box = program.console.box;
+  auto row = [&](int r) { return host.screen.text(box.origin_row + r, box.origin_col, 60); };
+  EXPECT_EQ(trimmed(row(2)), "Last download: the port at 0x378, its EEPROM use:");
+  // HIGH 0 and the END after it end at bit 33: five bytes.
+  EXPECT_EQ(trimmed(row(3)), "\xDB 5 program  \xB1 0 data  \xFA 251 free");
+  EXPECT_EQ(trimmed(row(11)), "E0  " + std::string(16, '\xFA') + " " + std::string(11, '\xFA') +
+                                  std::string(5, '\xDB'));
+}
+
+}  // namespace
+}  // namespace brimo::test

@@ -1,0 +1,85 @@
+#!/usr/bin/env bash
+# The simulated module as a board in the real brimo: Alt-R runs the blink
+# example, a key leaves the DEBUG window, Alt-M opens the Module window and
+# the lamp of pin 0 goes on and off while it stays open; the key 7 flips the
+# level on pin 7; Esc closes it and the editor is back. Then the button
+# example: released and pressed on pin 7 in the Module window, the press
+# counts in its DEBUG rows. A RETURN without GOSUB is told in a box.
+set -euo pipefail
+. "$(dirname "$0")/terminal_lib.bash"
+
+shown() { pane | grep -qE -- "$1"; }
+cp "$2/examples/blink.bas" "$2/examples/button.bas" "$work/"
+printf 'PAUSE 500\r\nRETURN\r\n' > "$work/late.bas"
+
+start_pane 80 25
+start_brimo blink.bas
+wait_for "the blink example" 'shown "HIGH led"'
+
+keys M-r
+wait_long "the DEBUG window" 10 'shown "DEBUG Run" && shown "COUNT = 1"'
+keys -l x
+wait_for "the editor back" '! shown "DEBUG Run"'
+
+keys M-m
+wait_for "the Module window" 'shown "0-7 Flip" && shown "Module"'
+# Pin 0's row: an output, its level, and the lamp lit while it is 1.
+lamp_on() { pane | grep -qE '^.{10} 0  out  1 █'; }
+lamp_off() { pane | grep -qE '^.{10} 0  out  0 ○'; }
+wait_long "the lamp of pin 0 on" 3 'lamp_on'
+wait_long "the lamp of pin 0 off" 3 'lamp_off'
+wait_long "the lamp of pin 0 on again" 3 'lamp_on'
+shown "Running for [0-9]+\.[0-9] s" || fail "the state row"
+
+# Pin 7's outside level: 0 at the start, 1 after the key, 0 again.
+wait_for "pin 7 at 0" 'pane | grep -qE "^.{10} 7  in   0"'
+keys 7
+wait_for "pin 7 at 1" 'pane | grep -qE "^.{10} 7  in   1"'
+keys 7
+wait_for "pin 7 at 0 again" 'pane | grep -qE "^.{10} 7  in   0"'
+keys Escape
+wait_for "the editor back" '! shown "0-7 Flip" && shown "HIGH led"'
+
+# The button example: its button up (pin 7 at 1) before it runs, then
+# pressed and released in the Module window.
+keys M-l
+wait_for "the load dialog" 'shown "Load"'
+keys -l button.bas
+keys Enter
+wait_for "the button example" 'shown "BUTTON 7"'
+keys M-m
+wait_for "the Module window" 'shown "0-7 Flip"'
+keys 7
+wait_for "pin 7 at 1" 'pane | grep -qE "^.{10} 7  in   1"'
+keys Escape
+wait_for "the editor back" '! shown "0-7 Flip"'
+keys M-r
+wait_long "the DEBUG window" 10 'shown "DEBUG Run"'
+keys -l x
+wait_for "the editor back" '! shown "DEBUG Run"'
+keys M-m
+wait_for "the Module window" 'shown "0-7 Flip" && shown "DEBUG"'
+shown "DEBUG  1 1" && fail "a press before the button was pressed"
+keys 7
+sleep 0.1
+keys 7
+wait_long "the press in the DEBUG rows" 3 'shown "DEBUG  1 1"'
+keys Escape
+wait_for "the editor back" '! shown "0-7 Flip"'
+
+# A fault while the editor waits: the box names the line.
+keys M-l
+wait_for "the load dialog" 'shown "Load"'
+keys -l late.bas
+keys Enter
+wait_for "the faulty program" 'shown "PAUSE 500"'
+keys M-r
+wait_long "the final prompt" 10 'shown "Hit any key"'
+keys -l y
+wait_long "the fault box" 5 'shown "The module stopped: RETURN without GOSUB at line 2"'
+keys -l y
+wait_for "the editor back" '! shown "The module stopped"'
+
+keys M-q
+expect_terminal_back
+echo "ok"
