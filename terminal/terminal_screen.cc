@@ -453,6 +453,9 @@ void Painter::paint_row_best(int row, Shown* shown, const Shown* want) {
   if (b - a >= 2 && !caps.ich(1).empty() && !caps.dch(1).empty()) {
     for (int k = 1; k <= std::min(kMaxShift, b - a); ++k) {
       for (bool insert : {true, false}) {
+        // tmux clears only as many of the inserted cells as there are cells
+        // it moves right, so more inserted than moved would leave old ones.
+        if (insert && a + 2 * k > width) continue;
         // Worth trying where the shift brings written cells where they belong.
         int matches = 0;
         for (int i = a; i <= b; ++i) {

@@ -398,7 +398,7 @@ template <class Show>
             const int from = up ? r + n : r - n;
             for (int c = 0; c < w; ++c)
               g.at(r, c) = from >= top && from <= bottom ? old[size_t(from) * size_t(w) + size_t(c)]
-                                                          : platform::Cell{' ', 0x1F};
+                                                         : platform::Cell{' ', 0x1F};
           }
           break;
         }

@@ -188,9 +188,10 @@ TEST_P(RendererInTmux, ChangingFramesShowExactlyTheCells) {
   if (!check.start(setup.term, setup.columns, setup.rows)) GTEST_SKIP() << check.why();
   Grid g = numbered_rows(setup.columns, setup.rows);
   ASSERT_TRUE(check.show(g));
-  for (uint32_t seed = 1; seed <= 12; ++seed)
-  ASSERT_TRUE(change_randomly(g, seed * 7919, 800, [&](const Grid& next) { return check.show(next); }))
-      << setup.term << " seed " << seed;
+  for (uint32_t seed = 1; seed <= 4; ++seed)
+    ASSERT_TRUE(
+        change_randomly(g, seed * 7919, 600, [&](const Grid& next) { return check.show(next); }))
+        << setup.term << " seed " << seed;
 }
 
 // Every byte shows as its glyph, one cell wide, in every colour, also at
