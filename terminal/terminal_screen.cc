@@ -288,16 +288,19 @@ std::string Painter::move_string(int row, int col) const {
     if (caps.cr == "\r") consider(col == 0 ? caps.cr : caps.cr + caps.cuf(col));
   } else if (s_.col == col) {
     consider(caps.vpa(row));
-    // Cursor up and down stop at the scroll region's margins when they start
-    // inside it.
-    const bool inside = s_.row >= s_.top && s_.row <= s_.bottom;
-    if (row > s_.row && !(inside && row > s_.bottom)) consider(caps.cud(row - s_.row));
-    if (row < s_.row && !(inside && row < s_.top)) consider(caps.cuu(s_.row - row));
+    // Cursor down stops at the scroll region's bottom margin when it starts
+    // on or above it, inside the region or not; cursor up at the top margin
+    // when it starts on or below it (xterm, tmux and the VT100 alike).
+    const bool region_known = s_.top >= 0 && s_.bottom >= 0;
+    if (region_known && row > s_.row && !(s_.row <= s_.bottom && row > s_.bottom))
+      consider(caps.cud(row - s_.row));
+    if (region_known && row < s_.row && !(s_.row >= s_.top && row < s_.top))
+      consider(caps.cuu(s_.row - row));
   }
   // A line feed moves down unless it stands at the bottom of the scroll
   // region (where it would scroll) or of the screen.
-  if (row == s_.row + 1 && caps.cr == "\r" && caps.line_feed_moves_down() && s_.row != s_.bottom &&
-      s_.row < f_->rows - 1)
+  if (row == s_.row + 1 && caps.cr == "\r" && caps.line_feed_moves_down() && s_.bottom >= 0 &&
+      s_.row != s_.bottom && s_.row < f_->rows - 1)
     consider(col == 0 ? std::string("\r\n") : "\r\n" + caps.cuf(col));
   return best;
 }
@@ -450,6 +453,9 @@ void Painter::paint_row_best(int row, Shown* shown, const Shown* want) {
   if (b - a >= 2 && !caps.ich(1).empty() && !caps.dch(1).empty()) {
     for (int k = 1; k <= std::min(kMaxShift, b - a); ++k) {
       for (bool insert : {true, false}) {
+        // tmux clears only as many of the inserted cells as there are cells
+        // it moves right, so more inserted than moved would leave old ones.
+        if (insert && a + 2 * k > width) continue;
         // Worth trying where the shift brings written cells where they belong.
         int matches = 0;
         for (int i = a; i <= b; ++i) {

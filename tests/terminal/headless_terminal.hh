@@ -19,7 +19,8 @@ namespace brimo::terminal {
 
 class HeadlessTerminal {
  public:
-  HeadlessTerminal(const char* term, int columns, int rows, bool utf8 = true) {
+  HeadlessTerminal(const char* term, int columns, int rows, bool utf8 = true)
+      : columns_(columns), rows_(rows) {
     std::setlocale(LC_CTYPE, utf8 ? "C.UTF-8" : "C");
     out_fd_ = memfd_create("terminal-output", 0);
     if (pipe(in_fds_) != 0) in_fds_[0] = in_fds_[1] = -1;
@@ -55,13 +56,14 @@ class HeadlessTerminal {
   size_t play() {
     char buf[65536];
     size_t total = 0;
+    last_output_.clear();
     for (;;) {
       ssize_t n = pread(out_fd_, buf, sizeof buf, off_t(offset_));
       if (n <= 0) break;
       offset_ += size_t(n);
       total += size_t(n);
-      last_output_.assign(buf, size_t(n));
-      std::string played = expand_repeats(buf, size_t(n));
+      last_output_.append(buf, size_t(n));
+      std::string played = as_terminals_do(buf, size_t(n));
       vterm_input_write(vt_, played.data(), played.size());
     }
     answers_.clear();
@@ -76,7 +78,20 @@ class HeadlessTerminal {
   const std::string& last_output() const { return last_output_; }
   // Plays bytes as if the renderer had written them (what a crash sends).
   void feed(const std::string& bytes) { vterm_input_write(vt_, bytes.data(), bytes.size()); }
-  void resize_emulator(int columns, int rows) { vterm_set_size(vt_, rows, columns); }
+  void resize_emulator(int columns, int rows) {
+    vterm_set_size(vt_, rows, columns);
+    columns_ = columns;
+    rows_ = rows;
+    top_ = 0;
+    bottom_ = rows - 1;
+  }
+  // The terminal takes a new size: the emulator and the renderer.
+  void resize(int columns, int rows) {
+    resize_emulator(columns, rows);
+    renderer.resize(columns, rows);
+  }
+  int columns() const { return columns_; }
+  int rows() const { return rows_; }
   // Whether something set the terminal's default colours.
   bool default_colours_changed() const { return osc_colours_; }
 
@@ -105,11 +120,15 @@ class HeadlessTerminal {
   TerminalScreen renderer;
 
  private:
-  // libvterm (0.1.4) leaves the cursor as if past the last column when a
-  // repeat (REP) ends just before it, so the next character would wrap: the
-  // repeats are played as the characters they stand for, as xterm and tmux
-  // show them.
-  std::string expand_repeats(const char* bytes, size_t n) {
+  // Where libvterm (0.1.4) differs from xterm and tmux, the bytes are played
+  // as those terminals take them:
+  // - it leaves the cursor as if past the last column when a repeat (REP)
+  //   ends just before it, so the next character would wrap: the repeats
+  //   are played as the characters they stand for;
+  // - it moves the cursor up and down (CUU, CUD) past the scroll region's
+  //   margins, where they stop it: down at the bottom margin from on or
+  //   above it, up at the top margin from on or below it.
+  std::string as_terminals_do(const char* bytes, size_t n) {
     std::string out;
     for (size_t i = 0; i < n; ++i) {
       char b = bytes[i];
@@ -158,10 +177,37 @@ class HeadlessTerminal {
           sequence_.push_back(b);
           if (u < 0x40 || u > 0x7E) continue;
           parse_ = Parse::Ground;
-          if (b == 'b' && sequence_.find_first_not_of("0123456789", 2) == sequence_.size() - 1) {
+          const bool plain = sequence_.find_first_not_of("0123456789;", 2) == sequence_.size() - 1;
+          if (plain && b == 'b') {
             int count = sequence_.size() > 3 ? std::atoi(sequence_.c_str() + 2) : 1;
             for (int k = 0; k < count; ++k) out += last_;
+          } else if (plain && (b == 'A' || b == 'B')) {
+            // Where the cursor is: the bytes before it played first.
+            vterm_input_write(vt_, out.data(), out.size());
+            out.clear();
+            VTermPos pos;
+            vterm_state_get_cursorpos(vterm_obtain_state(vt_), &pos);
+            int count = std::max(1, std::atoi(sequence_.c_str() + 2));
+            if (b == 'B') {
+              int limit = pos.row <= bottom_ ? bottom_ : rows_ - 1;
+              count = std::min(count, limit - pos.row);
+            } else {
+              int limit = pos.row >= top_ ? top_ : 0;
+              count = std::min(count, pos.row - limit);
+            }
+            if (count > 0) out += "\x1b[" + std::to_string(count) + b;
           } else {
+            if (plain && b == 'r') {
+              // The scroll region, as libvterm takes it too.
+              int t = std::max(1, std::atoi(sequence_.c_str() + 2));
+              size_t semi = sequence_.find(';');
+              int bot = semi == std::string::npos ? 0 : std::atoi(sequence_.c_str() + semi + 1);
+              if (bot <= 0 || bot > rows_) bot = rows_;
+              if (t < bot) {
+                top_ = t - 1;
+                bottom_ = bot - 1;
+              }
+            }
             out += sequence_;
           }
           continue;
@@ -194,6 +240,9 @@ class HeadlessTerminal {
   VTermColor default_fg_{}, default_bg_{};
   int out_fd_ = -1;
   int in_fds_[2] = {-1, -1};
+  int columns_, rows_;
+  // The scroll region, as the bytes set it.
+  int top_ = 0, bottom_ = rows_ - 1;
   bool started_ = false;
   bool osc_colours_ = false;
   size_t offset_ = 0;

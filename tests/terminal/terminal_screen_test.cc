@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "editor_frames.hh"
 #include "headless_terminal.hh"
 #include "terminal/cp437.hh"
 #include "terminal/terminal_colours.hh"
@@ -19,13 +20,6 @@ namespace brimo::terminal {
 namespace {
 
 constexpr int kCols = 80, kRows = 25;
-
-struct Grid {
-  std::vector<platform::Cell> cells =
-      std::vector<platform::Cell>(kCols * kRows, platform::Cell{0x20, 0x07});
-  platform::Cell& at(int r, int c) { return cells[size_t(r) * kCols + size_t(c)]; }
-  const platform::Cell* data() const { return cells.data(); }
-};
 
 // Every byte once, in rows of 64 from row 2 on, column 8 on.
 Grid all_bytes(uint8_t attr) {
@@ -241,120 +235,14 @@ TEST(TerminalScreen, ResizeKeepsTheGridCutOrPadded) {
               pad.bg.indexed.idx == 16);
 }
 
-// An editor screen as the program draws it, small enough to reason about:
-// the frame's black columns, the three rules of half blocks, the menu line,
-// text rows with arrows at the edges and the cursor cell in swapped colours.
-class EditorScreen {
- public:
-  explicit EditorScreen(int lines = 200) {
-    for (int n = 0; n < lines; ++n) {
-      std::string l = std::to_string(n * 10) + " IF B" + std::to_string(n % 7) + " = " +
-                      std::to_string(n % 13) + " THEN loop" + std::to_string(n % 50);
-      if (n % 9 == 4) l += "   ' a comment that runs on towards the edge of the window and past it";
-      if (n % 11 == 3) l.clear();
-      text.push_back(l);
-    }
-  }
-  std::vector<std::string> text;
-  int line = 0, col = 0, top = 0, left = 0;
-  // A dialog box over the middle of the screen, as the commands open them.
-  bool box = false;
-
-  void draw(Grid& g) const {
-    for (int c = 0; c < kCols; ++c) {
-      g.at(0, c) = platform::Cell{0xDC, 0x07};
-      g.at(2, c) = platform::Cell{0xDC, 0x71};
-      g.at(kRows - 1, c) = platform::Cell{0xDC, 0x10};
-    }
-    const std::string menu = " Run Load Save Quit";
-    for (int c = 1; c < kCols - 1; ++c) {
-      size_t i = size_t(c - 1);
-      bool hot = i == 1 || i == 5 || i == 10 || i == 15;
-      g.at(1, c) =
-          platform::Cell{uint8_t(i < menu.size() ? menu[i] : ' '), uint8_t(hot ? 0x7F : 0x78)};
-    }
-    const std::string title = "BASIC Brimo ";
-    for (size_t i = 0; i < title.size(); ++i)
-      g.at(1, kCols - 1 - int(title.size()) + int(i)) = platform::Cell{uint8_t(title[i]), 0x79};
-    for (int r = 0; r < kRows; ++r) g.at(r, 0) = g.at(r, kCols - 1) = platform::Cell{' ', 0x00};
-    const int width = kCols - 4;
-    for (int r = 0; r < kRows - 4; ++r) {
-      for (int c = 1; c < kCols - 1; ++c) g.at(r + 3, c) = platform::Cell{' ', 0x13};
-      int n = top + r;
-      if (n >= int(text.size())) continue;
-      const std::string& l = text[size_t(n)];
-      for (int x = 0; x <= int(l.size()); ++x) {
-        uint8_t ch = x < int(l.size()) ? uint8_t(l[size_t(x)]) : ' ';
-        uint8_t attr = (n == line && x == col) ? 0x31 : 0x13;
-        if (x < left)
-          g.at(r + 3, 1) = platform::Cell{0x1B, 0x1B};
-        else if (x - left >= width)
-          g.at(r + 3, kCols - 2) = platform::Cell{0x1A, 0x1B};
-        else
-          g.at(r + 3, x - left + 2) = platform::Cell{ch, attr};
-      }
-    }
-    if (!box) return;
-    const std::string caption = "Filename";
-    for (int r = kRows / 2 - 3; r <= kRows / 2 + 3; ++r) {
-      for (int c = kCols / 2 - 18; c < kCols / 2 + 18; ++c) {
-        const bool edge = r == kRows / 2 - 3 || r == kRows / 2 + 3;
-        g.at(r, c) = platform::Cell{uint8_t(edge ? 0xDC : ' '), 0x78};
-      }
-    }
-    for (size_t i = 0; i < caption.size(); ++i)
-      g.at(kRows / 2 - 2, kCols / 2 - 4 + int(i)) = platform::Cell{uint8_t(caption[i]), 0x70};
-  }
-  // Keeps the cursor in the view, as the editor does.
-  void follow() {
-    const int width = kCols - 4, height = kRows - 4;
-    line = std::clamp(line, 0, int(text.size()) - 1);
-    col = std::clamp(col, 0, int(text[size_t(line)].size()));
-    if (col < left) left = col;
-    if (col >= left + width) left = col - width + 1;
-    if (line < top) top = line;
-    if (line >= top + height) top = line - height + 1;
-  }
-};
-
-// What the terminal shows is what the cells hold: every glyph, every
-// background, and the foreground of every cell that is not blank.
-::testing::AssertionResult shows_grid(const HeadlessTerminal& term, const Grid& g,
-                                      ColourDepth depth) {
-  for (int r = 0; r < kRows; ++r) {
-    for (int c = 0; c < kCols; ++c) {
-      platform::Cell cell = g.cells[size_t(r) * kCols + size_t(c)];
-      char32_t want = cp437_glyph(cell.ch);
-      if (term.glyph(r, c) != want) {
-        std::string shown, wanted;
-        for (int i = 0; i < kCols; ++i) {
-          char32_t a = term.glyph(r, i), b = cp437_glyph(g.cells[size_t(r) * kCols + size_t(i)].ch);
-          shown += a < 0x80 ? char(a) : '#';
-          wanted += b < 0x80 ? char(b) : '#';
-        }
-        return ::testing::AssertionFailure()
-               << "glyph at " << r << "," << c << ": U+" << std::hex << uint32_t(term.glyph(r, c))
-               << " for U+" << uint32_t(want) << "\n shown [" << shown << "]\n wants [" << wanted
-               << "]";
-      }
-      if (depth != ColourDepth::Palette256 && depth != ColourDepth::Direct) continue;
-      if (term.shown_bg(r, c) != shown_rgb(uint8_t(cell.attr >> 4), depth))
-        return ::testing::AssertionFailure() << "background at " << r << "," << c;
-      if (want != U' ' && term.shown_fg(r, c) != shown_rgb(uint8_t(cell.attr & 15), depth))
-        return ::testing::AssertionFailure() << "foreground at " << r << "," << c;
-    }
-  }
-  return ::testing::AssertionSuccess();
-}
-
 // Without UTF-8 the glyphs are those of the line-drawing set and ASCII: the
 // frames show what one whole frame of the same cells shows.
 ::testing::AssertionResult shows_as_fresh(const HeadlessTerminal& term, const Grid& g,
                                           const char* name) {
-  HeadlessTerminal fresh(name, kCols, kRows, false);
-  fresh.show(g.data(), kCols, kRows);
-  for (int r = 0; r < kRows; ++r) {
-    for (int c = 0; c < kCols; ++c) {
+  HeadlessTerminal fresh(name, g.columns, g.rows, false);
+  fresh.show(g.data(), g.columns, g.rows);
+  for (int r = 0; r < g.rows; ++r) {
+    for (int c = 0; c < g.columns; ++c) {
       if (term.glyph(r, c) != fresh.glyph(r, c))
         return ::testing::AssertionFailure() << "glyph at " << r << "," << c;
       if (term.shown_bg(r, c) != fresh.shown_bg(r, c))
@@ -370,94 +258,103 @@ class EditorScreen {
 // way the renderer finds to send fewer bytes (inserted and deleted
 // characters, erased and repeated runs, scrolled regions, reverse video for
 // the cursor) must leave exactly the cells on the screen.
-TEST(TerminalScreen, EditingFramesShowExactlyTheCells) {
-  struct Setup {
-    const char* term;
-    bool utf8;
-  } setups[] = {{"xterm-256color", true}, {"tmux-256color", true},  {"screen-256color", true},
-                {"xterm-direct2", true},  {"xterm", true},          {"xterm-mono", true},
-                {"vt100", true},          {"xterm-256color", false}};
-  for (const Setup& s : setups) {
-    HeadlessTerminal term(s.term, kCols, kRows, s.utf8);
-    if (!term.started()) continue;  // no such description here
+struct EditingSetup {
+  const char* name;
+  const char* term;
+  bool utf8;
+};
+class EditingFrames : public ::testing::TestWithParam<EditingSetup> {};
+
+TEST_P(EditingFrames, ShowExactlyTheCells) {
+  const EditingSetup& s = GetParam();
+  // The standard size, an odd one, and one that changes under the frames.
+  struct Size {
+    int columns, rows;
+    std::vector<Resize> resizes;
+  } sizes[] = {{kCols, kRows, {}}, {97, 31, {}}, {kCols, kRows, {{130, 97, 31}, {260, 64, 16}}}};
+  for (const Size& size : sizes) {
+    for (const EditingText& text : kEditingTexts) {
+      HeadlessTerminal term(s.term, size.columns, size.rows, s.utf8);
+      if (!term.started()) GTEST_SKIP() << "no " << s.term << " description here";
+      ColourDepth depth = term.renderer.depth();
+      EditorScreen ed = text.screen(size.columns, size.rows);
+      auto shown = edit_randomly(ed, text.seed, 400, size.resizes, [&](const Grid& g) {
+        if (g.columns != term.columns() || g.rows != term.rows()) term.resize(g.columns, g.rows);
+        term.show(g.data(), g.columns, g.rows);
+        auto ok = s.utf8 ? shows_grid(term, g, depth) : shows_as_fresh(term, g, s.term);
+        if (!ok) ok << "\n after " << ::testing::PrintToString(term.last_output());
+        return ok;
+      });
+      ASSERT_TRUE(shown) << s.term << " utf8 " << s.utf8 << " at " << size.columns << "x"
+                         << size.rows << ", seed " << text.seed;
+    }
+  }
+}
+
+// Frames that change as screens change most, in every colour and glyph.
+TEST_P(EditingFrames, ChangingFramesShowExactlyTheCells) {
+  const EditingSetup& s = GetParam();
+  for (int size : {0, 1}) {
+    const int columns = size ? 97 : kCols, rows = size ? 31 : kRows;
+    HeadlessTerminal term(s.term, columns, rows, s.utf8);
+    if (!term.started()) GTEST_SKIP() << "no " << s.term << " description here";
     ColourDepth depth = term.renderer.depth();
-    EditorScreen ed;
-    uint32_t seed = 12345;
-    auto rnd = [&seed](int n) {
-      seed = seed * 1103515245u + 12345u;
-      return int((seed >> 16) % uint32_t(n));
+    Grid g = numbered_rows(columns, rows);
+    auto shown = change_randomly(g, 2024, 600, [&](const Grid& next) {
+      term.show(next.data(), next.columns, next.rows);
+      auto ok = s.utf8 ? shows_grid(term, next, depth) : shows_as_fresh(term, next, s.term);
+      if (!ok) ok << "\n after " << ::testing::PrintToString(term.last_output());
+      return ok;
+    });
+    ASSERT_TRUE(shown) << s.term << " utf8 " << s.utf8 << " at " << columns << "x" << rows;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(TerminalScreen, EditingFrames,
+                         ::testing::Values(EditingSetup{"xterm_256", "xterm-256color", true},
+                                           EditingSetup{"tmux_256", "tmux-256color", true},
+                                           EditingSetup{"screen_256", "screen-256color", true},
+                                           EditingSetup{"xterm_direct", "xterm-direct2", true},
+                                           EditingSetup{"xterm_8", "xterm", true},
+                                           EditingSetup{"xterm_mono", "xterm-mono", true},
+                                           EditingSetup{"vt100", "vt100", true},
+                                           EditingSetup{"xterm_256_no_utf8", "xterm-256color",
+                                                        false}),
+                         [](const ::testing::TestParamInfo<EditingSetup>& info) {
+                           return std::string(info.param.name);
+                         });
+
+// Cursor up and down stop at the scroll region's margins wherever they
+// start, inside the region or beyond it (the headless terminal stops them as
+// xterm and tmux do): a move over the whole region, left set by rows that
+// moved, goes another way.
+TEST(TerminalScreen, CursorMovesOverAScrollRegion) {
+  for (const char* type : {"xterm-256color", "tmux-256color"}) {
+    HeadlessTerminal term(type, kCols, kRows);
+    Grid g = numbered_rows(kCols, kRows);
+    term.show(g.data(), kCols, kRows);
+    // Rows 11 to 13 move down a row, and row 11 is new: a region scrolled.
+    Grid moved = g;
+    for (int r = 14; r >= 12; --r)
+      for (int c = 0; c < kCols; ++c) moved.at(r, c) = g.at(r - 1, c);
+    for (int c = 2; c < 20; ++c) moved.at(11, c) = platform::Cell{'-', 0x1E};
+    term.show(moved.data(), kCols, kRows);
+    ASSERT_NE(term.last_output().find("\x1b[12;15r"), std::string::npos)
+        << type << ": the rows were to move in a scroll region";
+    EXPECT_TRUE(shows_grid(term, moved, ColourDepth::Palette256)) << type;
+    // From above the region to below it, in one column; then from below it
+    // to above it, where the frame before left the cursor.
+    struct Change {
+      int row, col;
+      char ch;
     };
-    for (int step = 0; step < 400; ++step) {
-      std::string& l = ed.text[size_t(ed.line)];
-      ed.box = false;
-      switch (rnd(14)) {
-        case 0:
-        case 1:
-        case 2:
-          l.insert(size_t(std::min(ed.col, int(l.size()))), 1, char('a' + rnd(26)));
-          ++ed.col;
-          break;
-        case 3:
-          if (ed.col > 0) l.erase(size_t(--ed.col), 1);
-          break;
-        case 4:
-          if (ed.col < int(l.size())) l.erase(size_t(ed.col), 1);
-          break;
-        case 5:
-          ed.line += rnd(2) ? 1 : -1;
-          break;
-        case 6:
-          ed.line += rnd(2) ? 21 : -21;
-          break;
-        case 7:
-          ed.col += rnd(2) ? 1 : -1;
-          break;
-        case 8:
-          ed.col = rnd(2) ? int(l.size()) : 0;
-          break;
-        case 9:
-          // A line broken or joined: the rows below move.
-          if (rnd(2)) {
-            ed.text.insert(ed.text.begin() + ed.line + 1, l.substr(size_t(ed.col)));
-            ed.text[size_t(ed.line)].resize(size_t(ed.col));
-            ++ed.line;
-            ed.col = 0;
-          } else if (ed.line + 1 < int(ed.text.size())) {
-            ed.col = int(l.size());
-            l += ed.text[size_t(ed.line) + 1];
-            ed.text.erase(ed.text.begin() + ed.line + 1);
-          }
-          break;
-        case 10:
-          // Typing at the end of a long line: the view scrolls sideways.
-          for (int i = 0; i < 8; ++i) {
-            ed.col = int(ed.text[size_t(ed.line)].size());
-            ed.text[size_t(ed.line)] += char('A' + rnd(26));
-            ++ed.col;
-            ed.follow();
-            Grid g;
-            ed.draw(g);
-            term.show(g.data(), kCols, kRows);
-            ASSERT_TRUE(s.utf8 ? shows_grid(term, g, depth) : shows_as_fresh(term, g, s.term))
-                << s.term << " utf8 " << s.utf8 << " step " << step << " sideways " << i;
-          }
-          break;
-        case 12:
-        case 13:
-          // A dialog over the rows, gone again at the next key.
-          ed.box = true;
-          break;
-        default:
-          ed.line += rnd(5) - 2;
-          break;
-      }
-      ed.follow();
-      Grid g;
-      ed.draw(g);
-      term.show(g.data(), kCols, kRows);
-      ASSERT_TRUE(s.utf8 ? shows_grid(term, g, depth) : shows_as_fresh(term, g, s.term))
-          << s.term << " utf8 " << s.utf8 << " step " << step << " "
-          << ::testing::PrintToString(term.last_output());
+    const std::vector<std::vector<Change>> frames{
+        {{10, 40, 'x'}, {15, 41, 'y'}}, {{16, 41, 'z'}}, {{9, 42, 'w'}}};
+    for (const auto& changes : frames) {
+      for (const Change& c : changes) moved.at(c.row, c.col) = platform::Cell{uint8_t(c.ch), 0x1E};
+      term.show(moved.data(), kCols, kRows);
+      EXPECT_TRUE(shows_grid(term, moved, ColourDepth::Palette256))
+          << type << " after " << ::testing::PrintToString(term.last_output());
     }
   }
 }
@@ -478,7 +375,7 @@ TEST(TerminalScreen, EachShortcutShowsTheCells) {
        [](EditorScreen& e) { e.line = 1; e.col = 4; e.follow(); },
        nullptr, 0},
       {"insert character",
-       [](EditorScreen& e) { e.text[1].insert(4, "x"); e.col = 5; },
+       [](EditorScreen& e) { e.text[1].insert(4, 1, 'x'); e.col = 5; },
        "\x1b[@", 32},
       {"delete character",
        [](EditorScreen& e) { e.text[1].erase(4, 1); },
@@ -496,7 +393,7 @@ TEST(TerminalScreen, EachShortcutShowsTheCells) {
        [](EditorScreen& e) { e.text.insert(e.text.begin() + 3, ""); e.line = 3; e.col = 0; },
        "\x1b[T", 60},
       {"erased run of blanks",
-       [](EditorScreen& e) { e.text[5] = "X"; e.line = 5; e.col = 1; },
+       [](EditorScreen& e) { e.text[5].assign(1, 'X'); e.line = 5; e.col = 1; },
        "X", 0},
   };
   // clang-format on
