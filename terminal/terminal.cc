@@ -14,6 +14,7 @@
 #include "terminal/cp437.hh"
 #include "terminal/signals.hh"
 #include "terminal/terminal_signals.hh"
+#include "terminal/write_all.hh"
 
 namespace brimo::terminal {
 
@@ -26,32 +27,6 @@ constexpr size_t kConsoleRecordRoom = 4096;
 const char* term_name(const TerminalConfig& config) {
   if (config.term) return config.term;
   return std::getenv("TERM");
-}
-
-void write_all(int fd, const char* bytes, size_t n) {
-  while (n > 0) {
-    ssize_t w = ::write(fd, bytes, n);
-    if (w < 0 && errno == EINTR) continue;
-    if (w <= 0) return;
-    bytes += w;
-    n -= size_t(w);
-  }
-}
-
-size_t utf8_encode(char32_t cp, char* out) {
-  if (cp < 0x80) {
-    out[0] = char(cp);
-    return 1;
-  }
-  if (cp < 0x800) {
-    out[0] = char(0xC0 | (cp >> 6));
-    out[1] = char(0x80 | (cp & 0x3F));
-    return 2;
-  }
-  out[0] = char(0xE0 | (cp >> 12));
-  out[1] = char(0x80 | ((cp >> 6) & 0x3F));
-  out[2] = char(0x80 | (cp & 0x3F));
-  return 3;
 }
 
 }  // namespace
@@ -100,7 +75,7 @@ void Terminal::console_write(uint8_t ch) {
   if (ch == '\r' || ch == '\n' || (ch >= 0x20 && ch < 0x7F)) {
     buf[0] = char(ch);
   } else if (charset_.utf8) {
-    n = utf8_encode(cp437_glyph(ch), buf);
+    n = codepage::utf8_encode(cp437_glyph(ch), buf);
   } else {
     buf[0] = cp437_ascii(ch);
   }

@@ -6,6 +6,7 @@
 #include <cerrno>
 
 #include "terminal/cp437.hh"
+#include "terminal/write_all.hh"
 
 namespace brimo::terminal {
 
@@ -28,27 +29,9 @@ constexpr std::string_view kAltSendsEscOff = "\x1b[?1036r";
 // tried for.
 constexpr int kMaxShift = 8;
 
-void write_all(int fd, const char* bytes, size_t n) {
-  while (n > 0) {
-    ssize_t w = ::write(fd, bytes, n);
-    if (w < 0 && errno == EINTR) continue;
-    if (w <= 0) return;
-    bytes += w;
-    n -= size_t(w);
-  }
-}
-
 void append_utf8(std::string& out, uint32_t cp) {
-  if (cp < 0x80) {
-    out.push_back(char(cp));
-  } else if (cp < 0x800) {
-    out.push_back(char(0xC0 | (cp >> 6)));
-    out.push_back(char(0x80 | (cp & 0x3F)));
-  } else {
-    out.push_back(char(0xE0 | (cp >> 12)));
-    out.push_back(char(0x80 | ((cp >> 6) & 0x3F)));
-    out.push_back(char(0x80 | (cp & 0x3F)));
-  }
+  char bytes[3];
+  out.append(bytes, codepage::utf8_encode(char32_t(cp), bytes));
 }
 
 bool is_blank(const Shown& c) {
