@@ -405,49 +405,8 @@ namespace {
 // Random keys on a small screen: after every redraw the view holds the
 // cursor, and the one cursor cell on the screen is where the text says.
 TEST(EditorLoopRandomKeys, TheCursorCellAlwaysShowsWhereTheCursorIs) {
-  const KeyCode pool[] = {
-      'a',
-      'b',
-      ' ',
-      '_',
-      '1',
-      key::Tab,
-      key::Enter,
-      key::Backspace,
-      key::Del,
-      key::ShiftBackspace,
-      key::shifted(key::Del),
-      key::CtrlBackspace,
-      key::Left,
-      key::Right,
-      key::Up,
-      key::Down,
-      key::Home,
-      key::End,
-      key::PgUp,
-      key::PgDn,
-      key::CtrlPgUp,
-      key::CtrlPgDn,
-      key::CtrlLeft,
-      key::CtrlRight,
-      key::shifted(key::Left),
-      key::shifted(key::Right),
-      key::shifted(key::Up),
-      key::shifted(key::Down),
-      key::shifted(key::Home),
-      key::shifted(key::End),
-      key::shifted(key::PgUp),
-      key::shifted(key::PgDn),
-      key::shifted(key::CtrlPgUp),
-      key::shifted(key::CtrlPgDn),
-      key::shifted(key::CtrlLeft),
-      key::shifted(key::CtrlRight),
-      key::shifted(key::Ins),
-      key::Esc,
-      key::AltX,
-      key::AltC,
-      key::AltV,
-  };
+  std::vector<KeyCode> pool = {'a', 'b', ' ', '_', '1'};
+  pool.insert(pool.end(), std::begin(test::kEditingKeys), std::end(test::kEditingKeys));
   testing::ScriptedHost host(30, 10);
   test::EditorRig rig(host);
   rig.console.screen.init_video();
@@ -484,7 +443,7 @@ TEST(EditorLoopRandomKeys, TheCursorCellAlwaysShowsWhereTheCursorIs) {
     if ((seed >> 12) & 1) {
       host.keys.key(typing[(seed >> 16) % std::size(typing)]);
     } else {
-      host.keys.key(pool[(seed >> 16) % std::size(pool)]);
+      host.keys.key(pool[(seed >> 16) % pool.size()]);
     }
   };
   EXPECT_THROW(editor_loop(rig.console, editor, rig.files), testing::ScriptEnd);

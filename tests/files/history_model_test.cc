@@ -207,46 +207,13 @@ class HistoryModel : public FilesTest, public ::testing::WithParamInterface<uint
   }
 
   Command random_command(Lcg& rng) {
-    using key::shifted;
     static const uint16_t kTyped[] = {'a', 'b', 'x', ' ', '_', '1'};
-    static const uint16_t kKeys[] = {
-        key::Tab,
-        key::Enter,
-        key::Backspace,
-        key::Del,
-        key::ShiftBackspace,
-        shifted(key::Del),
-        key::CtrlBackspace,
-        key::Left,
-        key::Right,
-        key::Up,
-        key::Down,
-        key::Home,
-        key::End,
-        key::PgUp,
-        key::PgDn,
-        key::CtrlPgUp,
-        key::CtrlPgDn,
-        key::CtrlLeft,
-        key::CtrlRight,
-        shifted(key::Left),
-        shifted(key::Right),
-        shifted(key::Up),
-        shifted(key::Down),
-        shifted(key::Home),
-        shifted(key::End),
-        shifted(key::CtrlPgUp),
-        shifted(key::CtrlPgDn),
-        shifted(key::CtrlRight),
-        shifted(key::Ins),
-        key::Esc,
-        key::AltX,
-        key::AltC,
-        key::AltV,
-        key::AltV,
-        key::AltN,
-        0x013B /* F1, unbound */,
-    };
+    // The editing keys, a second paste, a new text and an unbound key (F1).
+    static const std::vector<KeyCode> kKeys = [] {
+      std::vector<KeyCode> keys(std::begin(test::kEditingKeys), std::end(test::kEditingKeys));
+      keys.insert(keys.end(), {key::AltV, key::AltN, KeyCode(0x013B)});
+      return keys;
+    }();
     uint32_t pick = rng.next(100);
     if (pick < 30) return {{kTyped[rng.next(std::size(kTyped))]}, Kind::Typed};
     if (pick < 38) return {{rng.next(2) ? key::AltZ : key::CtrlZ}, Kind::Undo};
@@ -266,7 +233,7 @@ class HistoryModel : public FilesTest, public ::testing::WithParamInterface<uint
       static const uint16_t kNames[] = {'A', 'B', 'C'};
       return {{key::AltL, kNames[rng.next(3)], key::Enter}};
     }
-    return {{kKeys[rng.next(std::size(kKeys))]}};
+    return {{kKeys[rng.next(uint32_t(kKeys.size()))]}};
   }
 
   // Runs `count` random commands, then undoes everything and redoes it all,

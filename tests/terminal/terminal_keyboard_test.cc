@@ -48,6 +48,48 @@ struct PipeTerminal {
   }
 };
 
+// A pseudo-terminal of 80 x 25 in a UTF-8 locale with a reader on its far
+// side that keeps everything the terminal is sent.
+struct PtyTerminal {
+  int master = -1, slave = -1;
+  bool open() {
+    std::setlocale(LC_CTYPE, "C.UTF-8");
+    winsize ws{};
+    ws.ws_col = 80;
+    ws.ws_row = 25;
+    if (openpty(&master, &slave, nullptr, nullptr, &ws) != 0) return false;
+    far_side = std::thread([this] {
+      char buf[4096];
+      for (;;) {
+        ssize_t n = ::read(master, buf, sizeof buf);
+        if (n <= 0) return;
+        std::lock_guard lock(mutex);
+        seen.append(buf, size_t(n));
+      }
+    });
+    return true;
+  }
+  std::string seen_so_far() {
+    std::lock_guard lock(mutex);
+    return seen;
+  }
+  // Ends the terminal's side; everything it was sent.
+  std::string close_and_read() {
+    if (slave >= 0) close(slave);
+    slave = -1;
+    if (far_side.joinable()) far_side.join();
+    return seen;
+  }
+  ~PtyTerminal() {
+    close_and_read();
+    if (master >= 0) close(master);
+    std::setlocale(LC_CTYPE, "C");
+  }
+  std::mutex mutex;
+  std::string seen;
+  std::thread far_side;
+};
+
 TEST(TerminalKeyboard, KeysAndTheirShiftState) {
   PipeTerminal t;
   EXPECT_FALSE(t.terminal->key_waiting());
@@ -208,27 +250,12 @@ TEST(TerminalKeyboardDeathTest, UnterminatedStringDoesNotStallTheKeyboard) {
 // A terminal that answers nothing: the first frame goes out without waiting
 // for an answer, and a key typed before the start is the first key.
 TEST(TerminalKeyboard, FirstFrameAtOnceAndNoKeyTypedAtTheStartLost) {
-  std::setlocale(LC_CTYPE, "C.UTF-8");
-  int master = -1, slave = -1;
-  winsize ws{};
-  ws.ws_col = 80;
-  ws.ws_row = 25;
-  ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, &ws), 0);
-  std::mutex mutex;
-  std::string seen;
-  std::thread far_side([&] {
-    char buf[4096];
-    for (;;) {
-      ssize_t n = ::read(master, buf, sizeof buf);
-      if (n <= 0) return;
-      std::lock_guard lock(mutex);
-      seen.append(buf, size_t(n));
-    }
-  });
-  (void)!::write(master, "x", 1);
+  PtyTerminal pty;
+  ASSERT_TRUE(pty.open());
+  (void)!::write(pty.master, "x", 1);
   {
     TerminalConfig config;
-    config.in_fd = config.out_fd = slave;
+    config.in_fd = config.out_fd = pty.slave;
     config.term = "xterm-256color";
     Terminal terminal(config);
     terminal.enter_full_screen();
@@ -241,10 +268,7 @@ TEST(TerminalKeyboard, FirstFrameAtOnceAndNoKeyTypedAtTheStartLost) {
     terminal.leave_full_screen();
   }
   std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  close(slave);
-  far_side.join();
-  close(master);
-  std::setlocale(LC_CTYPE, "C");
+  const std::string seen = pty.close_and_read();
   // The frame went out, and nothing was asked of the terminal or set in it
   // but its modes: no default colours.
   EXPECT_NE(seen.find("\x1b[?1049h"), std::string::npos);
@@ -292,31 +316,15 @@ TEST(TerminalDisplay, ConsoleOutputShowsEveryByteAsAGlyph) {
 // Work that waits for no key (a file read) shows what is on the cells first,
 // or, where it may be quick, once it has taken a while.
 TEST(TerminalDisplay, UpdateShowsTheCellsWithoutAKeyWait) {
-  std::setlocale(LC_CTYPE, "C.UTF-8");
-  int master = -1, slave = -1;
-  winsize ws{};
-  ws.ws_col = 80;
-  ws.ws_row = 25;
-  ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, &ws), 0);
-  std::mutex mutex;
-  std::string seen;
-  std::thread far_side([&] {
-    char buf[4096];
-    for (;;) {
-      ssize_t n = ::read(master, buf, sizeof buf);
-      if (n <= 0) return;
-      std::lock_guard lock(mutex);
-      seen.append(buf, size_t(n));
-    }
-  });
+  PtyTerminal pty;
+  ASSERT_TRUE(pty.open());
   auto seen_now = [&] {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    std::lock_guard lock(mutex);
-    return seen;
+    return pty.seen_so_far();
   };
   {
     TerminalConfig config;
-    config.in_fd = config.out_fd = slave;
+    config.in_fd = config.out_fd = pty.slave;
     config.term = "xterm-256color";
     config.busy_shows = std::chrono::milliseconds(300);
     Terminal terminal(config);
@@ -346,10 +354,7 @@ TEST(TerminalDisplay, UpdateShowsTheCellsWithoutAKeyWait) {
     terminal.busy_end();
     terminal.leave_full_screen();
   }
-  close(slave);
-  far_side.join();
-  close(master);
-  std::setlocale(LC_CTYPE, "C");
+  pty.close_and_read();
 }
 
 TEST(TerminalDisplay, NotATerminalIsAProblem) {
