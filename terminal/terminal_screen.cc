@@ -864,6 +864,17 @@ const Look& TerminalScreen::look(uint8_t attr) {
 
 Shown TerminalScreen::target(platform::Cell cell) {
   const Look& l = look(cell.attr);
+  // A full block shows its own colour and nothing of the background: in
+  // eight colours a bright one stays bold on the dark form of itself (the
+  // download bar's and the lamp's light red on red) rather than taking the
+  // contrasting colour that keeps text readable.
+  constexpr uint8_t kFullBlock = 0xDB;
+  if (cell.ch == kFullBlock && depth_ == ColourDepth::Eight && (cell.attr & 8)) {
+    Look block = l;
+    block.fg = int32_t(terminal_colour(uint8_t(cell.attr & 15), depth_));
+    block.attrs |= Look::kBold;
+    return canonical(Shown{glyphs_[cell.ch], block});
+  }
   return canonical(Shown{hidden_[cell.attr] ? uint32_t(' ') : glyphs_[cell.ch], l});
 }
 

@@ -139,20 +139,21 @@ TEST(TerminalScreen, NearestOfEightWithBoldForBright) {
   HeadlessTerminal term("xterm", kCols, kRows);
   ASSERT_EQ(term.renderer.depth(), ColourDepth::Eight);
   Grid g;
-  g.at(0, 0) = platform::Cell{'a', 0x13};  // cyan on blue
-  g.at(0, 1) = platform::Cell{'b', 0x1B};  // light cyan on blue: cyan, bold
-  g.at(0, 2) = platform::Cell{'c', 0x7E};  // yellow on light grey: brown, bold
-  g.at(0, 3) = platform::Cell{'d', 0xB9};  // light blue on light cyan: blue on cyan
-  g.at(0, 4) = platform::Cell{'e', 0x7F};  // white on light grey would vanish: black
-  g.at(0, 5) = platform::Cell{'f', 0x78};  // dark grey on light grey: black, bold, unlike e
-  g.at(0, 6) = platform::Cell{'g', 0x4C};  // light red on red: white
+  g.at(0, 0) = platform::Cell{'a', 0x13};   // cyan on blue
+  g.at(0, 1) = platform::Cell{'b', 0x1B};   // light cyan on blue: cyan, bold
+  g.at(0, 2) = platform::Cell{'c', 0x7E};   // yellow on light grey: brown, bold
+  g.at(0, 3) = platform::Cell{'d', 0xB9};   // light blue on light cyan: blue on cyan
+  g.at(0, 4) = platform::Cell{'e', 0x7F};   // white on light grey would vanish: black
+  g.at(0, 5) = platform::Cell{'f', 0x78};   // dark grey on light grey: black, bold, unlike e
+  g.at(0, 6) = platform::Cell{'g', 0x4C};   // light red on red: white
+  g.at(0, 7) = platform::Cell{0xDB, 0x4C};  // a light red block on red: red, bold
   term.show(g.data(), kCols, kRows);
   struct Want {
     int fg, bg;
     bool bold;
-  } want[] = {{6, 4, false}, {6, 4, true}, {3, 7, true}, {4, 6, true},
-              {0, 7, false}, {0, 7, true}, {7, 1, false}};
-  for (int i = 0; i < 7; ++i) {
+  } want[] = {{6, 4, false}, {6, 4, true}, {3, 7, true},  {4, 6, true},
+              {0, 7, false}, {0, 7, true}, {7, 1, false}, {1, 1, true}};
+  for (int i = 0; i < 8; ++i) {
     VTermScreenCell c = term.cell(0, i);
     EXPECT_EQ((c.attrs.reverse ? c.bg : c.fg).indexed.idx, want[i].fg) << i;
     EXPECT_EQ((c.attrs.reverse ? c.fg : c.bg).indexed.idx, want[i].bg) << i;
