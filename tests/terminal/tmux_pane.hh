@@ -368,7 +368,7 @@ class TmuxPane {
     print(cp);
     return size_t(extra) + 1;
   }
-  void fault(std::string what) {
+  void fault(const std::string& what) {
     if (fault_.empty()) fault_ = "the client's terminal got " + what;
   }
   void line_feed() {
