@@ -46,6 +46,7 @@ grep -q 'brimoc run' "$work/brimoc.txt" || fail "brimoc.1 lost its commands"
 
 # The guide and the examples, byte for byte.
 cmp -s "$source_dir/README.md" "$prefix/share/doc/brimo/README.md" || fail "share/doc/brimo/README.md"
+cmp -s "$source_dir/docs/guide.md" "$prefix/share/doc/brimo/docs/guide.md" || fail "share/doc/brimo/docs/guide.md"
 shopt -s nullglob
 examples=("$source_dir"/examples/*.bas)
 for file in "${examples[@]}" "$source_dir"/examples/*.out "$source_dir"/examples/README.md; do
@@ -96,7 +97,7 @@ if command -v dpkg-deb >/dev/null && command -v dpkg-shlibdeps >/dev/null && [ -
   deb=${debs[0]}
   dpkg-deb -c "$deb" | awk '{print $NF}' >"$work/contents"
   for path in ./usr/bin/brimo ./usr/share/man/man1/brimo.1 ./usr/share/man/man1/brimoc.1 \
-              ./usr/share/doc/brimo/README.md; do
+              ./usr/share/doc/brimo/README.md ./usr/share/doc/brimo/docs/guide.md; do
     grep -qx -- "$path" "$work/contents" || { cat "$work/contents"; fail "package lacks $path"; }
   done
   if [ -x "$build/brimoc" ]; then grep -qx ./usr/bin/brimoc "$work/contents" || fail "package lacks brimoc"; fi
