@@ -183,14 +183,15 @@ void Server::handle_request(const json& id, const std::string& method, const jso
   }
   if (method == "textDocument/hover" || method == "textDocument/completion" ||
       method == "textDocument/semanticTokens/full") {
+    const bool tokens = method == "textDocument/semanticTokens/full";
+    const Position at = tokens ? Position{} : position_from(params.at("position"));
     Open& open = open_document(params);
     const Place place{open.document, open.source, encoding_};
     const std::vector<SyntaxRole> roles = syntax_roles(*compiler_, cases_, open.source);
-    if (method == "textDocument/semanticTokens/full") {
+    if (tokens) {
       respond(id, semantic_tokens(roles, place));
       return;
     }
-    const Position at = position_from(params.at("position"));
     const Question q{place, roles, cases_,
                      source_position(open.source, open.document.offset_of(at, encoding_))};
     respond(id, method == "textDocument/hover" ? hover(q, *compiler_, markdown_)
