@@ -21,6 +21,9 @@ struct RequestFault {
   std::string message;
 };
 
+// How deep a message may nest its arrays and objects.
+constexpr int kMaxNesting = 64;
+
 // The protocol's message types of window/logMessage.
 constexpr int kLogError = 1;
 
@@ -99,7 +102,22 @@ void Server::receive(std::string_view bytes) {
 }
 
 void Server::handle_body(const std::string& body) {
-  json message = json::parse(body, nullptr, false);
+  // The protocol nests a few levels deep; deeper nesting is refused before it
+  // takes memory out of all proportion to its bytes.
+  struct TooDeep {};
+  json message;
+  try {
+    message = json::parse(
+        body,
+        [](int depth, json::parse_event_t, json&) {
+          if (depth > kMaxNesting) throw TooDeep{};
+          return true;
+        },
+        false);
+  } catch (const TooDeep&) {
+    respond_error(nullptr, error_code::kInvalidRequest, "the message nests too deep");
+    return;
+  }
   if (message.is_discarded()) {
     respond_error(nullptr, error_code::kParseError, "the message is not JSON");
     // A Content-Length that said too much took in the next message's start.

@@ -122,6 +122,10 @@ TEST_F(LifeCycle, BadInputGetsAnErrorAndTheServerGoesOn) {
     json id;
   } cases[] = {
       {"malformed JSON", framed("{\"jsonrpc\": \"2.0\", \"id\": 3,"), {-32700}, nullptr},
+      {"nesting too deep",
+       framed(std::string(100000, '[') + std::string(100000, ']')),
+       {-32600},
+       nullptr},
       {"a batch", framed("[" + good + "]"), {-32600}, nullptr},
       {"an old version", framed(R"({"jsonrpc":"1.0","id":3,"method":"x"})"), {-32600}, 3},
       {"no version", framed(R"({"id":3,"method":"x"})"), {-32600}, 3},
