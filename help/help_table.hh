@@ -4,8 +4,8 @@
 // syntax, a line on what it does and, for the words a statement starts with,
 // the operands to fill in. The module's variables are described from their
 // codes. brimo's F1 box and the language server's hover and completion all
-// show these texts. The texts are UTF-8 (they hold µ and ×, which code page
-// 437 has too).
+// show these texts. The texts are UTF-8, every character of them one that
+// code page 437 has too (µ), so that brimo's screen shows them whole.
 #include <cstdint>
 #include <optional>
 #include <span>

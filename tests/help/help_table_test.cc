@@ -9,6 +9,7 @@
 #include <set>
 #include <string>
 
+#include "codepage/cp437.hh"
 #include "compiler/compile_program.hh"
 #include "compiler/keyword_table.hh"
 
@@ -35,6 +36,10 @@ TEST(HelpTable, EveryWordOfTheCompilerHasHelpAndNoHelpNamesAnotherWord) {
     EXPECT_EQ(e.kind == help::WordKind::Constant, it->second == TokenType::Constant);
     EXPECT_NE(it->second, TokenType::Variable) << "variables are described from their codes";
     EXPECT_FALSE(e.summary.empty());
+    // brimo's F1 box shows them in code page 437: every character is there.
+    std::string shown;
+    EXPECT_TRUE(codepage::cp437_from_utf8(e.syntax, shown)) << e.syntax;
+    EXPECT_TRUE(codepage::cp437_from_utf8(e.summary, shown)) << e.summary;
     // The syntax names the word (LET as the optional word it is).
     if (e.kind == help::WordKind::Instruction || e.kind == help::WordKind::Directive) {
       const std::string first = std::string(e.syntax.substr(0, e.syntax.find(' ')));

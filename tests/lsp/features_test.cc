@@ -120,7 +120,7 @@ TEST_F(Features, CompletionOffersWhatFitsWhereTheCursorIs) {
                             {{"textDocument", document()}, {"position", at(0, 4)}})["result"];
   EXPECT_EQ(item(items, "PWM"), json::parse(R"({
       "label": "PWM", "kind": 14, "detail": "PWM pin, duty, cycles",
-      "documentation": "Pulse-width output of duty 0 to 255 for cycles × 5 ms; then the pin is an input.",
+      "documentation": "Pulse-width output of duty 0 to 255 for cycles of 5 ms; then the pin is an input.",
       "insertText": "PWM ${1:pin}, ${2:duty}, ${3:cycles}", "insertTextFormat": 2})"));
   EXPECT_EQ(item(items, "SERIN")["detail"], "SERIN pin, mode, (qualifier, ...) [, [#]var, ...]");
   EXPECT_EQ(item(items, "RETURN")["insertText"], "RETURN");
