@@ -9,7 +9,7 @@
 #include <cstdint>
 
 #include "compiler/compiler.hh"
-#include "console/syntax_role.hh"
+#include "text/syntax_role.hh"
 
 namespace brimo {
 

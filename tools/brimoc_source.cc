@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "codepage/cp437.hh"
-#include "console/case_tables.hh"
+#include "text/case_tables.hh"
 #include "tools/brimoc_output.hh"
 
 namespace brimo::brimoc {

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "console/text_view.hh"
+#include "text/text_view.hh"
 
 namespace brimo {
 

@@ -1,4 +1,4 @@
-#include "compiler/source_map.hh"
+#include "image/source_map.hh"
 
 namespace brimo {
 
