@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "console/case_tables.hh"
+#include "text/case_tables.hh"
 #include "editor/text_buffer.hh"
 
 namespace brimo {

@@ -22,7 +22,7 @@ std::vector<SyntaxRole> syntax_roles(Compiler& compiler, const CaseTables& cases
   std::vector<SyntaxRole> roles(source.bytes.size() + 1, SyntaxRole::Plain);
   if (!analyse(compiler, cases, source).compiled) return roles;
   const TextView text = source.view();
-  uint16_t line = 0;
+  TextPosition line(0);
   bool in_string = false;
   for (;;) {
     const LineMarks marks = mark_line(compiler, text, cases, line, in_string, roles.data());

@@ -7,9 +7,9 @@
 
 #include "compiler/compile_error.hh"
 #include "compiler/compiler.hh"
-#include "console/case_tables.hh"
-#include "console/syntax_role.hh"
 #include "lsp/source_text.hh"
+#include "text/case_tables.hh"
+#include "text/syntax_role.hh"
 
 namespace brimo::lsp {
 

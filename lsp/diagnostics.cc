@@ -52,13 +52,13 @@ json range_json(size_t from, size_t to, const Document& document, Encoding encod
 json compile_diagnostic(const CompileError& error, const Place& place) {
   const SourceText& s = place.source;
   const size_t last = s.bytes.size();
-  const size_t start = std::min<size_t>(error.token_start, last);
+  const size_t start = std::min<size_t>(error.token_start.value(), last);
   // The span ends after its last character, but never beyond the line's
   // end: an error at a line end (or the comma between two string
   // characters, whose span is empty) is a point.
   size_t end = start;
   if (error.token_end >= error.token_start) {
-    end = std::min<size_t>(size_t(error.token_end) + 1, last);
+    end = std::min<size_t>(size_t(error.token_end.value()) + 1, last);
     while (end > start && s.bytes[end - 1] == kSeparator) --end;
   }
   return diagnostic(kError, {}, error.message,
@@ -98,7 +98,8 @@ json diagnostics(const Analysis& analysis, const Place& place) {
   for (const TextNote& note : place.source.notes)
     all.push_back({note.offset, note_diagnostic(note, place)});
   if (analysis.error) {
-    const size_t p = std::min<size_t>(analysis.error->token_start, place.source.bytes.size());
+    const size_t p =
+        std::min<size_t>(analysis.error->token_start.value(), place.source.bytes.size());
     all.push_back({place.source.offsets[p], compile_diagnostic(*analysis.error, place)});
   }
   std::stable_sort(all.begin(), all.end(),

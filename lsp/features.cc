@@ -50,7 +50,7 @@ constexpr int kPlainText = 1;
 constexpr int kSnippet = 2;
 
 // Where the character after position p starts in the document.
-size_t end_offset(const Place& place, uint16_t p) {
+size_t end_offset(const Place& place, size_t p) {
   const size_t at = place.source.offsets[p];
   const std::string& text = place.document.text();
   return at < text.size() ? at + utf8_length(uint8_t(text[at])) : at;
@@ -58,7 +58,8 @@ size_t end_offset(const Place& place, uint16_t p) {
 
 // Reads tokens from `from`, as the compiler reads them outside a string and
 // outside DEBUG, up to the one that ends at or after p.
-Token token_at(Compiler& c, const CaseTables& cases, TextView text, uint16_t from, uint16_t p) {
+Token token_at(Compiler& c, const CaseTables& cases, TextView text, TextPosition from,
+               TextPosition p) {
   struct Binding {
     Binding(Compiler& c, TextView text, const CaseTables& cases) : c(c) {
       c.text = text;
@@ -144,7 +145,7 @@ json semantic_tokens(const std::vector<SyntaxRole>& roles, const Place& place) {
     size_t q = p;
     while (q + 1 < n && roles[q + 1] == role && s.bytes[q + 1] != kSeparator) ++q;
     const Position start = walker.at(s.offsets[p]);
-    const Position end = walker.at(end_offset(place, uint16_t(q)));
+    const Position end = walker.at(end_offset(place, q));
     data.push_back(start.line - previous.line);
     data.push_back(start.line == previous.line ? start.character - previous.character
                                                : start.character);
@@ -157,33 +158,35 @@ json semantic_tokens(const std::vector<SyntaxRole>& roles, const Place& place) {
   return {{"data", std::move(data)}};
 }
 
-uint16_t source_position(const SourceText& source, size_t offset) {
+TextPosition source_position(const SourceText& source, size_t offset) {
   const auto it = std::lower_bound(source.offsets.begin(), source.offsets.end(), offset);
-  return uint16_t(std::min<size_t>(size_t(it - source.offsets.begin()), source.bytes.size()));
+  return TextPosition(
+      uint16_t(std::min<size_t>(size_t(it - source.offsets.begin()), source.bytes.size())));
 }
 
 json hover(const Question& q, Compiler& compiler, bool markdown) {
   const SourceText& s = q.place.source;
-  const uint16_t p = q.position;
-  if (p >= s.bytes.size()) return nullptr;
-  const SyntaxRole role = q.roles[p];
-  auto range = [&](uint16_t from, uint16_t last) {
-    return range_json(s.offsets[from], end_offset(q.place, last), q.place.document,
+  const TextPosition p = q.position;
+  if (p.value() >= s.bytes.size()) return nullptr;
+  const SyntaxRole role = q.roles[p.value()];
+  auto range = [&](TextPosition from, TextPosition last) {
+    return range_json(s.offsets[from.value()], end_offset(q.place, last.value()), q.place.document,
                       q.place.encoding);
   };
   if (role == SyntaxRole::Keyword || role == SyntaxRole::Variable || role == SyntaxRole::Constant) {
     // The run of positions in the role: one token or more (12AB, %102).
-    uint16_t from = p;
-    while (from > 0 && q.roles[from - 1] == role) --from;
+    TextPosition from = p;
+    while (from.value() > 0 && q.roles[from.value() - 1] == role) --from;
     const Token t = token_at(compiler, q.cases, s.view(), from, p);
     if (t.start > p || t.end < p || t.end < t.start) return nullptr;
     std::string word;
-    for (uint16_t i = t.start; i <= t.end; ++i) word += char(q.cases.to_upper(s.bytes[i]));
+    for (TextPosition i = t.start; i <= t.end; ++i)
+      word += char(q.cases.to_upper(s.bytes[i.value()]));
     if (std::optional<help::WordHelp> h = help::word_help(word))
       return hover_json(h->syntax, h->summary, markdown, range(t.start, t.end));
     if (!t.is(TokenType::Constant)) return nullptr;
     // A number.
-    const std::string_view written(reinterpret_cast<const char*>(s.bytes.data()) + t.start,
+    const std::string_view written(reinterpret_cast<const char*>(s.bytes.data()) + t.start.value(),
                                    size_t(t.end - t.start + 1));
     const int radix = written[0] == '$' ? 16 : written[0] == '%' ? 2 : 10;
     std::string text = "decimal " + std::to_string(t.value) + ", hex " + hex(t.value) +
@@ -218,7 +221,7 @@ std::string snippet_body(std::string_view word, std::string_view operands) {
 
 json completion(const Question& q, bool snippets) {
   const SourceText& s = q.place.source;
-  const uint16_t p = q.position;
+  const uint16_t p = q.position.value();
   json items = json::array();
   // Nothing in a comment or a string.
   if (p > 0 && s.bytes[p - 1] != kSeparator &&

@@ -9,9 +9,10 @@
 #include <vector>
 
 #include "compiler/compiler.hh"
-#include "console/case_tables.hh"
-#include "console/syntax_role.hh"
 #include "lsp/diagnostics.hh"
+#include "text/case_tables.hh"
+#include "text/syntax_role.hh"
+#include "text/text_position.hh"
 
 namespace brimo::lsp {
 
@@ -23,13 +24,13 @@ nlohmann::json semantic_tokens(const std::vector<SyntaxRole>& roles, const Place
 
 // The position of the text that holds the document's character at an offset
 // (or the next one the text holds).
-uint16_t source_position(const SourceText& source, size_t offset);
+TextPosition source_position(const SourceText& source, size_t offset);
 
 struct Question {
   const Place& place;
   const std::vector<SyntaxRole>& roles;
   const CaseTables& cases;
-  uint16_t position;
+  TextPosition position;
 };
 
 // The Hover for a position, or null where there is nothing to say.

@@ -14,11 +14,11 @@
 #include <string_view>
 
 #include "compiler/compiler.hh"
-#include "console/case_tables.hh"
 #include "lsp/analysis.hh"
 #include "lsp/document.hh"
 #include "lsp/message_reader.hh"
 #include "lsp/source_text.hh"
+#include "text/case_tables.hh"
 
 namespace brimo::lsp {
 

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "console/text_view.hh"
+#include "text/text_view.hh"
 
 namespace brimo::lsp {
 

@@ -255,7 +255,7 @@ int run_command(const Args& args) {
   }
   if (module.state() == sim::ProcessorState::Faulted) {
     const sim::ProcessorFault& fault = module.fault();
-    if (std::optional<StatementPlace> place = program->source.find(fault.address)) {
+    if (std::optional<StatementPlace> place = program->source.find(BitAddress(fault.address))) {
       std::fprintf(stderr, "brimoc: the module stopped at line %u (bit %u): %s\n",
                    unsigned(place->line), unsigned(fault.address), fault.reason);
     } else {
