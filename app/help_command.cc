@@ -102,7 +102,7 @@ void show_key_list(Console& console) {
   for (;;) {
     console.open_box(w, h, title);
     for (int i = 0; i < per_page && page * per_page + i < count; ++i) {
-      const KeyListEntry& e = entries[size_t(page * per_page + i)];
+      const KeyListEntry& e = entries[size_t(page) * size_t(per_page) + size_t(i)];
       console.at_box(uint8_t((i / rows) * (column_width + kGap)), uint8_t(i % rows));
       console.set_colour(ColourRole::DialogKey);
       console.print_text(e.keys);

@@ -5,7 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "compiler/keyword_table.hh"
-#include "compiler/lexer.hh"
+#include "compiler/syntax_marks.hh"
 #include "help/help_table.hh"
 
 namespace brimo::lsp {
@@ -54,32 +54,6 @@ size_t end_offset(const Place& place, size_t p) {
   const size_t at = place.source.offsets[p];
   const std::string& text = place.document.text();
   return at < text.size() ? at + utf8_length(uint8_t(text[at])) : at;
-}
-
-// Reads tokens from `from`, as the compiler reads them outside a string and
-// outside DEBUG, up to the one that ends at or after p.
-Token token_at(Compiler& c, const CaseTables& cases, TextView text, TextPosition from,
-               TextPosition p) {
-  struct Binding {
-    Binding(Compiler& c, TextView text, const CaseTables& cases) : c(c) {
-      c.text = text;
-      c.cases = &cases;
-      c.state.tolerant = true;
-    }
-    ~Binding() {
-      c.text = {};
-      c.cases = nullptr;
-      c.state.tolerant = false;
-    }
-    Compiler& c;
-  } binding(c, text, cases);
-  CompileState& s = c.state;
-  s.position = from;
-  s.in_string = s.after_string_char = s.debug_mode = s.end_of_text = false;
-  for (;;) {
-    const Token t = next_token(c);
-    if (t.end >= p || t.is(TokenType::EndOfLine)) return t;
-  }
 }
 
 std::string hex(uint16_t v) {
@@ -177,7 +151,7 @@ json hover(const Question& q, Compiler& compiler, bool markdown) {
     // The run of positions in the role: one token or more (12AB, %102).
     TextPosition from = p;
     while (from.value() > 0 && q.roles[from.value() - 1] == role) --from;
-    const Token t = token_at(compiler, q.cases, s.view(), from, p);
+    const Token t = token_at(compiler, s.view(), q.cases, from, p);
     if (t.start > p || t.end < p || t.end < t.start) return nullptr;
     std::string word;
     for (TextPosition i = t.start; i <= t.end; ++i)
