@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <string>
 
-#include "text/case_tables.hh"
 #include "editor/text_buffer.hh"
+#include "text/case_tables.hh"
 
 namespace brimo {
 

@@ -134,9 +134,9 @@ class HelpAgrees : public ::testing::Test {
     // A language server's whole session: initialize, shutdown, exit.
     session_ = scratch_ + "/session";
     std::ofstream session(session_);
-    for (const std::string body :
-         {R"({"jsonrpc":"2.0","id":1,"method":"initialize","params":{}})",
-          R"({"jsonrpc":"2.0","id":2,"method":"shutdown"})", R"({"jsonrpc":"2.0","method":"exit"})"})
+    for (const std::string body : {R"({"jsonrpc":"2.0","id":1,"method":"initialize","params":{}})",
+                                   R"({"jsonrpc":"2.0","id":2,"method":"shutdown"})",
+                                   R"({"jsonrpc":"2.0","method":"exit"})"})
       session << "Content-Length: " << body.size() << "\r\n\r\n" << body;
   }
 
