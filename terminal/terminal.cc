@@ -12,6 +12,7 @@
 #include <string>
 
 #include "terminal/cp437.hh"
+#include "terminal/process_limits.hh"
 #include "terminal/signals.hh"
 #include "terminal/terminal_signals.hh"
 #include "terminal/write_all.hh"
@@ -65,6 +66,8 @@ Terminal::~Terminal() {
 }
 
 std::string Terminal::full_screen_problem() const {
+  // The limits first: reading the terminal's description needs their room.
+  if (std::string problem = limits_problem(process_room()); !problem.empty()) return problem;
   return terminal_problem(config_.in_fd, config_.out_fd, term_name(config_), real_columns_,
                           real_rows_);
 }
