@@ -12,5 +12,5 @@ int main(int argc, char** argv) {
   // some 75 KB of it to read a terminal description).
   auto program = std::make_unique<brimo::Program>(*host);
   const brimo::CommandLine line = brimo::make_command_line(argc, argv);
-  return brimo::run_program(*program, line.tail, line.directory);
+  return brimo::run_program(*program, line);
 }
