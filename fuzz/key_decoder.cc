@@ -67,7 +67,8 @@ std::vector<KeyCode> type(const Reading& r, const std::string& bytes, const std:
       if (!k) return;
       const KeyCode code = brimo::make_key_code(k->key.raw.ch, k->key.raw.scan, k->key.shift);
       check(code != 0x0000 && code != 0x0100 && code != 0x0200 && code != 0xFFFF);
-      check(k->alt_letter == 0 || (r.multiplexed && k->alt_letter >= 'A' && k->alt_letter <= 'Z'));
+      // Only a character may be an Alt key, and only where Alt may set its eighth bit.
+      check(k->alt_scan == 0 || (r.multiplexed && k->key.raw.ch >= 0x80));
       codes.push_back(code);
     }
   };

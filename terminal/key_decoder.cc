@@ -734,6 +734,10 @@ std::optional<DecodedKey> pc_key(const Token& t) {
 
 }  // namespace
 
+uint8_t letter_scan_code(char letter) {
+  return kLetterScan[(letter | 0x20) - 'a'];
+}
+
 KeyDecoder::KeyDecoder(InputCharset charset, size_t capacity)
     : charset_(charset), capacity_(std::clamp(capacity, kMinCapacity, kCapacity)) {}
 

@@ -27,6 +27,9 @@ struct DecodedKey {
   char eighth_bit_letter = 0;
 };
 
+// The PC scan code of a letter key ('A' to 'Z').
+uint8_t letter_scan_code(char letter);
+
 // How bytes from 0x80 up arrive: as UTF-8, as bytes of the active code page
 // (a terminal running in that page), or as Latin-1.
 enum class InputCharset { Utf8, CodePage, Latin1, Ascii };

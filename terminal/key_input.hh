@@ -22,8 +22,9 @@ namespace brimo::terminal {
 
 struct InputKey {
   DecodedKey key;
-  // The key may be Alt with this letter ('A' to 'Z'), 0 when it cannot be.
-  char alt_letter = 0;
+  // The scan code of the Alt key that the key may be instead, 0 when it
+  // cannot be one.
+  uint8_t alt_scan = 0;
 };
 
 class KeyInput {

@@ -327,7 +327,7 @@ platform::RawKey Terminal::read_key() {
   const InputKey key = *pending_;
   pending_.reset();
   last_shift_ = key.key.shift;
-  last_alt_letter_ = key.alt_letter;
+  last_alt_scan_ = key.alt_scan;
   return key.key.raw;
 }
 

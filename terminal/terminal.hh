@@ -72,7 +72,7 @@ class Terminal : public platform::Display, public platform::Keyboard, public pla
   bool wait_for_key_for(std::chrono::nanoseconds timeout) override;
   platform::RawKey read_key() override;
   bool shift_held() override { return last_shift_; }
-  char alt_letter() override { return last_alt_letter_; }
+  platform::RawKey alt_key() override { return {0, last_alt_scan_}; }
 
   // System.
   platform::DosVersion dos_version() override { return {6, 22}; }
@@ -114,7 +114,7 @@ class Terminal : public platform::Display, public platform::Keyboard, public pla
   bool full_screen_ = false;
   std::optional<InputKey> pending_;
   bool last_shift_ = false;
-  char last_alt_letter_ = 0;
+  uint8_t last_alt_scan_ = 0;
   Clock::time_point last_look_{};
   // Console output not yet written, and all of it from before full-screen
   // mode (the banner), which a terminal without an alternate screen shows

@@ -102,7 +102,9 @@ TEST(KeyInput, StringsAndSequencesOfAnyLengthTypeNothing) {
        "\x1b]" + std::string(KeyDecoder::kCapacity - 3, 'x') + "\x1b\\"},
   };
   for (const Case& c : cases) {
-    const std::string bytes = "a" + c.inside + "z";
+    std::string bytes = "a";
+    bytes += c.inside;
+    bytes += 'z';
     // At once, in the terminal's reads, in small reads, and byte by byte.
     for (size_t read : {KeyDecoder::kCapacity, size_t(100), size_t(7), size_t(1)})
       EXPECT_EQ(type({{0, bytes}}, read), kAZ) << c.what << ", reads of " << read;
@@ -195,6 +197,41 @@ TEST(KeyInput, WaitsAsLongAsTheBytesNeed) {
                   "1"),
             KeyDecoder::kSequenceWaitMs);
   EXPECT_EQ(waits("a"), -1);
+}
+
+// Under a multiplexer the program's request for Esc before Alt keys may not
+// reach the terminal, and Alt-R may come as ò: the letters a to z with the
+// eighth bit may be Alt keys, until an Alt key comes apart from its letter.
+TEST(KeyInput, WhichCharactersMayBeAltKeys) {
+  struct Case {
+    const char* what;
+    InputCharset charset;
+    bool multiplexed;
+    std::string bytes;
+    std::vector<uint8_t> alt_scans;  // of each key
+  } cases[] = {
+      {"ò, ñ, ó (UTF-8)", InputCharset::Utf8, true, "\xc3\xb2\xc3\xb1\xc3\xb3", {0x13, 0x10, 0x1F}},
+      {"ò (Latin-1)", InputCharset::Latin1, true, "\xf2", {0x13}},
+      {"É, à, ü and letters", InputCharset::Utf8, true, "\xc3\x89\xc3\xa0\xc3\xbcr", {0, 0, 0, 0}},
+      {"not under a multiplexer", InputCharset::Utf8, false, "\xc3\xb2", {0}},
+      {"a code page's byte", InputCharset::CodePage, true, "\xf2", {0}},
+      {"after Esc r", InputCharset::Utf8, true, "\xc3\xb2\x1br\xc3\xb2", {0x13, 0, 0}},
+      {"after Alt in CSI u", InputCharset::Utf8, true, "\x1b[113;3u\xc3\xb2", {0, 0}},
+      {"after Alt-Left, which xterm reports either way",
+       InputCharset::Utf8,
+       true,
+       "\x1b[1;3D\xc3\xb2",
+       {0, 0x13}},
+  };
+  for (const Case& c : cases) {
+    KeyInput input(c.charset, c.multiplexed);
+    input.push(reinterpret_cast<const uint8_t*>(c.bytes.data()), c.bytes.size(),
+               Clock::time_point{});
+    std::vector<uint8_t> scans;
+    while (auto k = input.take(Clock::time_point{} + milliseconds(1000)))
+      scans.push_back(k->alt_scan);
+    EXPECT_EQ(scans, c.alt_scans) << c.what;
+  }
 }
 
 }  // namespace
