@@ -509,16 +509,19 @@ TEST_F(EditorLoop, ACharacterThatMayBeABoundAltKeyIsHeldBackOnceAndSaidSo) {
       .maybe_alt(0xA2, key::AltS)  // ó: typed, as nothing binds Alt-S here
       .maybe_alt(0x82, 0x0117)     // é: typed, as nothing binds Alt-I
       .pause(gap)
+      .maybe_alt(0x95, key::AltR)  // ò with more keys after it (pasted): typed
+      .type("!")
+      .pause(gap)
       .key(key::AltR);
   run(kGlobal);
-  EXPECT_EQ(text(), "\xA2\x82\x95");
+  EXPECT_EQ(text(), "\xA2\x82\x95!\x95");
   EXPECT_EQ(runs, 1);
   const std::string title = " BASIC Brimo ";
   const std::string quiet = std::string(46, ' ') + title;
   const std::string held_r = " \x95 not typed (Alt-R? see guide); \x95 again types" + title;
   const std::string held_f = " \x91 not typed (Alt-F? see guide); \x91 again types" + title;
   EXPECT_EQ(menu_lines,
-            (std::vector<std::string>{held_r, quiet, held_f, quiet, held_f, quiet, quiet}));
+            (std::vector<std::string>{held_r, quiet, held_f, quiet, held_f, quiet, quiet, quiet}));
   EXPECT_TRUE(coloured);
 }
 
