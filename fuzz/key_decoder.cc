@@ -17,6 +17,7 @@
 
 #include "console/key_code.hh"
 #include "terminal/key_input.hh"
+#include "testing/timed_key_input.hh"
 
 namespace {
 
@@ -24,7 +25,6 @@ using brimo::KeyCode;
 using brimo::terminal::InputCharset;
 using brimo::terminal::KeyDecoder;
 using brimo::terminal::KeyInput;
-using Clock = KeyInput::Clock;
 using std::chrono::milliseconds;
 
 void check(bool ok) {
@@ -58,51 +58,34 @@ std::vector<KeyCode> type(const Reading& r, const std::string& bytes, const std:
                           int final_pause_ms = 0) {
   KeyInput input(r.charset, r.multiplexed, r.capacity);
   Draws draws{r.seed | 1};
-  Clock::time_point now{};
   std::vector<KeyCode> codes;
-  auto take_all = [&] {
-    for (size_t guard = 0;; ++guard) {
-      check(guard <= KeyDecoder::kCapacity);  // each key takes a byte at least
-      std::optional<brimo::terminal::InputKey> k = input.take(now);
-      if (!k) return;
-      const KeyCode code = brimo::make_key_code(k->key.raw.ch, k->key.raw.scan, k->key.shift);
-      check(code != 0x0000 && code != 0x0100 && code != 0x0200 && code != 0xFFFF);
-      // Only a character may be an Alt key, and only where Alt may set its eighth bit.
-      check(k->alt_scan == 0 || (r.multiplexed && k->key.raw.ch >= 0x80));
-      codes.push_back(code);
-    }
-  };
-  // A pause as the terminal waits it: through each deadline to its end.
-  auto pause = [&](int ms) {
-    const Clock::time_point end = now + milliseconds(ms);
-    for (auto due = input.deadline(); due && *due <= end; due = input.deadline()) {
-      now = *due;
-      take_all();
-    }
-    now = end;
-    take_all();
-  };
+  brimo::testing::TimedKeyInput timed(input, [&](const brimo::terminal::InputKey& k) {
+    const KeyCode code = brimo::make_key_code(k.key.raw.ch, k.key.raw.scan, k.key.shift);
+    check(code != 0x0000 && code != 0x0100 && code != 0x0200 && code != 0xFFFF);
+    // Only a character may be an Alt key, and only where Alt may set its eighth bit.
+    check(k.alt_scan == 0 || (r.multiplexed && k.key.raw.ch >= 0x80));
+    codes.push_back(code);
+  });
   auto feed = [&](const std::string& text) {
     size_t at = 0;
     while (at < text.size()) {
       size_t n = draws.next() % 4 == 0 ? input.room() : 1 + draws.next() % 16;
       n = std::min({n, input.room(), text.size() - at});
       check(n > 0);  // the buffer always makes room
-      input.push(reinterpret_cast<const uint8_t*>(text.data() + at), n, now);
+      timed.read(reinterpret_cast<const uint8_t*>(text.data() + at), n);
       at += n;
-      take_all();
       if (r.max_pause_ms > 0 && at < text.size()) {
         const int most = text[at - 1] == '\x1b' ? KeyDecoder::kEscapeWaitMs - 1 : r.max_pause_ms;
-        pause(int(draws.next() % uint32_t(most + 1)));
+        timed.pause(milliseconds(draws.next() % uint32_t(most + 1)));
       }
     }
   };
   feed(bytes);
   if (!tail.empty()) {
-    pause(final_pause_ms);
+    timed.pause(milliseconds(final_pause_ms));
     feed(tail);
   }
-  pause(10 * KeyDecoder::kSequenceWaitMs);
+  timed.pause(milliseconds(10 * KeyDecoder::kSequenceWaitMs));
   check(!input.deadline() && input.room() == r.capacity);
   return codes;
 }

@@ -5,48 +5,12 @@
 # on the menu line; typed again it is typed. The guide's two ways out make
 # Alt-S the Save command: xterm's metaSendsEscape resource, or tmux sending
 # xterm the request itself.
-set -euo pipefail
-build_dir=$(cd "${1:?usage: $0 BUILD_DIR SOURCE_DIR}" && pwd)
-brimo="$build_dir/brimo"
-work=$(mktemp -d)
-export LC_ALL=C.UTF-8
-
-for tool in Xvfb xterm xdotool tmux; do
-  command -v "$tool" >/dev/null || { echo "FAIL: $tool is not installed" >&2; exit 1; }
-done
+. "$(dirname "$0")/xterm_lib.bash"
 
 socket="brimo-e2e-xterm-tmux-$$"
 tm() { tmux -L "$socket" "$@"; }
-xterm_pid=""
-xvfb=""
-cleanup() {
-  tm kill-server 2>/dev/null || true
-  [ -n "$xterm_pid" ] && kill "$xterm_pid" 2>/dev/null || true
-  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null || true
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-  echo "FAIL: $*" >&2
-  tm capture-pane -p -t x >&2 2>/dev/null || true
-  exit 1
-}
-wait_for() {
-  local what=$1 cond=$2 i
-  for i in $(seq 1 200); do
-    if eval "$cond"; then return 0; fi
-    sleep 0.05
-  done
-  fail "timed out waiting for $what"
-}
-
-# A display of our own: Xvfb picks a free number and tells it.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
-xvfb=$!
-wait_for "the X display" '[ -s "$work/display" ]'
-export DISPLAY=":$(head -1 "$work/display")"
+before_cleanup() { tm kill-server 2>/dev/null || true; }
+show_state() { tm capture-pane -p -t x 2>/dev/null || true; }
 
 row() { tm capture-pane -p -t x 2>/dev/null | sed -n "$(($1 + 1))p"; }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "console/key_code.hh"
+#include "testing/timed_key_input.hh"
 
 namespace brimo::terminal {
 namespace {
@@ -30,35 +31,22 @@ struct Burst {
 std::vector<KeyCode> type(InputCharset charset, const std::vector<Burst>& bursts,
                           size_t read = KeyDecoder::kCapacity) {
   KeyInput input(charset);
-  Clock::time_point now{};
   std::vector<KeyCode> codes;
-  auto take_all = [&] {
-    while (auto k = input.take(now))
-      codes.push_back(make_key_code(k->key.raw.ch, k->key.raw.scan, k->key.shift));
-  };
-  // A pause as the terminal waits it: until a deadline, or to its end.
-  auto pause = [&](int ms) {
-    const Clock::time_point end = now + milliseconds(ms);
-    for (auto due = input.deadline(); due && *due <= end; due = input.deadline()) {
-      now = *due;
-      take_all();
-    }
-    now = end;
-    take_all();
-  };
+  testing::TimedKeyInput timed(input, [&](const InputKey& k) {
+    codes.push_back(make_key_code(k.key.raw.ch, k.key.raw.scan, k.key.shift));
+  });
   for (const Burst& burst : bursts) {
-    pause(burst.pause_ms);
+    timed.pause(milliseconds(burst.pause_ms));
     size_t at = 0;
     while (at < burst.bytes.size()) {
       const size_t n = std::min({read, input.room(), burst.bytes.size() - at});
       EXPECT_GT(n, 0u) << "the buffer stays full";
       if (n == 0) return codes;
-      input.push(reinterpret_cast<const uint8_t*>(burst.bytes.data() + at), n, now);
+      timed.read(reinterpret_cast<const uint8_t*>(burst.bytes.data() + at), n);
       at += n;
-      take_all();
     }
   }
-  pause(10000);
+  timed.pause(milliseconds(10000));
   EXPECT_EQ(input.deadline(), std::nullopt);
   return codes;
 }
@@ -83,20 +71,13 @@ TEST(KeyInput, StringsAndSequencesOfAnyLengthTypeNothing) {
       {"OSC of 300 bytes, BEL", "\x1b]0;" + std::string(300, 'x') + "\x07"},
       {"OSC of 1000 bytes, ST", "\x1b]0;" + std::string(1000, 'x') + "\x1b\\"},
       {"DCS of 400 bytes", "\x1bP1$r" + std::string(400, 'y') + "\x1b\\"},
-      {"8-bit OSC of 600 bytes",
-       "\x9d"
-       "0;" +
-           std::string(600, 'x') + "\x9c"},
-      {"8-bit DCS of 600 bytes",
-       "\x90"
-       "1$r" +
-           std::string(600, 'y') + "\x9c"},
-      {"8-bit APC of 300 bytes",
-       "\x9f"
-       "G" +
-           std::string(300, 'q') + "\x9c"},
+      // The 8-bit OSC, DCS, APC and CSI: 0x9D, 0x90, 0x9F, 0x9B (octal 235,
+      // 220, 237, 233), ended by ST, 0x9C (234).
+      {"8-bit OSC of 600 bytes", std::string("\2350;") + std::string(600, 'x') + "\234"},
+      {"8-bit DCS of 600 bytes", std::string("\2201$r") + std::string(600, 'y') + "\234"},
+      {"8-bit APC of 300 bytes", std::string("\237G") + std::string(300, 'q') + "\234"},
       {"CSI of 150 parameters", "\x1b[" + times(150, "1;") + "m"},
-      {"8-bit CSI of 150 parameters", "\x9b" + times(150, "1;") + "m"},
+      {"8-bit CSI of 150 parameters", std::string("\233") + times(150, "1;") + "m"},
       {"SS3 of 300 parameters", "\x1bO" + times(150, "1;") + "A"},
       {"a string's ST split across the end of the buffer",
        "\x1b]" + std::string(KeyDecoder::kCapacity - 3, 'x') + "\x1b\\"},
@@ -116,30 +97,22 @@ TEST(KeyInput, StringsAndSequencesOfAnyLengthTypeNothing) {
 }
 
 TEST(KeyInput, EightBitControlsAreDroppedWholeOutsideUtf8) {
-  // In the C locale and in Latin-1 a byte from 0x80 to 0x9F is no character.
+  // In the C locale and in Latin-1 a byte from 0x80 to 0x9F is no character:
+  // CSI (0x9B, in octal 233), OSC (235) and DCS (220) to ST (234).
+  const struct {
+    const char* bytes;
+    std::vector<KeyCode> keys;
+  } cases[] = {
+      {"a\2332$Pz", kAZ},
+      {"a\2350;title\234z", kAZ},
+      {"a\2201$r0m\234z", kAZ},
+      {"a\2331;2A", {'a', key::shifted(key::Up)}},
+  };
   for (InputCharset charset : {InputCharset::Ascii, InputCharset::Latin1}) {
-    EXPECT_EQ(type(charset, {{0,
-                              "a\x9b"
-                              "2$Pz"}}),
-              kAZ);
-    EXPECT_EQ(type(charset, {{0,
-                              "a\x9d"
-                              "0;title\x9cz"}}),
-              kAZ);
-    EXPECT_EQ(type(charset, {{0,
-                              "a\x90"
-                              "1$r0m\x9cz"}}),
-              kAZ);
-    EXPECT_EQ(type(charset, {{0,
-                              "a\x9b"
-                              "1;2A"}}),
-              (std::vector<KeyCode>{'a', key::shifted(key::Up)}));
+    for (const auto& c : cases) EXPECT_EQ(type(charset, {{0, c.bytes}}), c.keys) << c.bytes;
   }
   // In a code page they are its characters: 0x9B is a character there.
-  EXPECT_EQ(type(InputCharset::CodePage, {{0,
-                                           "a\x9b"
-                                           "z"}}),
-            (std::vector<KeyCode>{'a', 0x9B, 'z'}));
+  EXPECT_EQ(type(InputCharset::CodePage, {{0, "a\233z"}}), (std::vector<KeyCode>{'a', 0x9B, 'z'}));
 }
 
 TEST(KeyInput, TheRestOfABegunSequenceMayComeLate) {
