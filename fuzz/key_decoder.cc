@@ -100,7 +100,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   r.charset = kCharsets[data[0] & 3];
   r.multiplexed = (data[0] & 4) != 0;
   r.capacity =
-      (data[0] & 8) ? KeyDecoder::kCapacity : KeyDecoder::kMinCapacity + (data[0] >> 4) * 15;
+      (data[0] & 8) ? KeyDecoder::kCapacity : KeyDecoder::kMinCapacity + size_t(data[0] >> 4) * 15;
   r.seed = uint32_t(data[1]) << 16 | uint32_t(data[2]) << 8 | data[3];
   const std::string bytes(reinterpret_cast<const char*>(data + 4), size - 4);
 

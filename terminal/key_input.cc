@@ -28,7 +28,7 @@ std::optional<InputKey> KeyInput::take(Clock::time_point now) {
   }
   waiting_since_.reset();
   if (key.alt_apart) alt_may_set_eighth_bit_ = false;
-  const char letter = alt_may_set_eighth_bit_ ? key.eighth_bit_letter : 0;
+  const char letter = alt_may_set_eighth_bit_ ? key.eighth_bit_letter : char(0);
   return InputKey{key, letter ? letter_scan_code(letter) : uint8_t(0)};
 }
 

@@ -10,7 +10,7 @@
 namespace brimo::terminal {
 
 // The stack the program needs beyond what it uses when it asks.
-inline constexpr size_t kStackNeeded = 112 * 1024;
+inline constexpr size_t kStackNeeded = size_t{112} * 1024;
 // The file descriptors it needs to spare: a file being saved with its
 // directory, the file it replaces, the settings, a terminal description.
 inline constexpr int kDescriptorsNeeded = 8;
