@@ -132,7 +132,9 @@ struct Reader {
 
 // A control sequence longer than this is no key and no answer.
 constexpr size_t kMaxSequence = 64;
-static_assert(kMaxSequence > KeyDecoder::kMinCapacity / 2);
+// What cannot be skipped as it comes, as a sequence or a string can, always
+// fits: an old-form mouse report after Esc (7 bytes), Alt with a character.
+static_assert(KeyDecoder::kMinCapacity >= 8);
 constexpr int kMaxParams = 8, kMaxSubParams = 4;
 
 // The parts of a control sequence: CSI, an optional private marker
