@@ -8,7 +8,7 @@
 #include <functional>
 
 #include "link/link_layer.hh"
-#include "link/link_timing.hh"
+#include "platform/wire_protocol.hh"
 #include "ports/simulated_port.hh"
 #include "testing/line_script.hh"
 
@@ -58,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   // It ends within a byte time-out and one character of the line going quiet.
   const uint64_t quiet = start + script.end_ns();
-  const uint64_t limit = quiet + link_timing::ticks_to_ns(link_timing::kTimeoutTicks) +
+  const uint64_t limit = quiet + wire::ticks_to_ns(wire::kTimeoutTicks) +
                          11 * kBitNs * 111 / 100 + 100'000;
   if (time.now_ns() > limit) std::abort();
   if (markers > record_markers) std::abort();  // at most one notification per record

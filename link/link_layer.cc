@@ -4,11 +4,11 @@
 
 #include <limits>
 
-#include "link/link_timing.hh"
+#include "platform/wire_protocol.hh"
 
 namespace brimo {
 
-using namespace link_timing;
+using namespace wire;
 
 Link::Link(platform::PrinterPorts& ports) : ports_(ports) {}
 

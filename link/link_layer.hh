@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "platform/printer_ports.hh"
+#include "platform/wire_protocol.hh"
 
 namespace brimo {
 
@@ -17,7 +18,7 @@ using LinkPort = uint16_t;
 
 // The 32 bytes of the last record the running module sent.
 struct ModuleRecord {
-  std::array<uint8_t, 32> bytes{};
+  std::array<uint8_t, wire::kRecordBytes> bytes{};
 };
 
 struct FoundModule {

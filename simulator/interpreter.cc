@@ -177,12 +177,12 @@ void Interpreter::set_fault(uint16_t address, const char* reason) {
 RecordBytes Interpreter::make_record(uint16_t key) const {
   RecordBytes r{};
   const std::array<uint8_t, 16> mem = ram();
-  r[6] = mem[0];
-  r[8] = uint8_t(key);
-  r[9] = uint8_t(key >> 8);
-  r[10] = uint8_t(measurement_);
-  r[11] = uint8_t(measurement_ >> 8);
-  std::copy(mem.begin(), mem.end(), r.begin() + 16);
+  r[wire::kRecordPins] = mem[0];
+  r[wire::kRecordKey] = uint8_t(key);
+  r[wire::kRecordKey + 1] = uint8_t(key >> 8);
+  r[wire::kRecordMeasurement] = uint8_t(measurement_);
+  r[wire::kRecordMeasurement + 1] = uint8_t(measurement_ >> 8);
+  std::copy(mem.begin(), mem.end(), r.begin() + wire::kRecordRam);
   return r;
 }
 

@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "link/link_timing.hh"
+#include "platform/wire_protocol.hh"
 #include "ports/simulated_port.hh"
 #include "simulator/wire_module.hh"
 #include "testing/line_script.hh"
@@ -18,8 +18,8 @@ namespace {
 using ports::SimulatedPorts;
 using testing::LineScript;
 constexpr uint64_t kBitNs = 208'333;
-constexpr uint64_t kPcBitNs = link_timing::ticks_to_ns(link_timing::kBitTicks);        // 208,266
-constexpr uint64_t kTimeoutNs = link_timing::ticks_to_ns(link_timing::kTimeoutTicks);  // 13.731 ms
+constexpr uint64_t kPcBitNs = wire::ticks_to_ns(wire::kBitTicks);        // 208,266
+constexpr uint64_t kTimeoutNs = wire::ticks_to_ns(wire::kTimeoutTicks);  // 13.731 ms
 
 // Every write of the PC's data register, with its time.
 class LineRecorder : public ports::PortDevice {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "fixtures/module_fixture.hh"
-#include "link/link_timing.hh"
+#include "platform/wire_protocol.hh"
 
 namespace brimo {
 namespace {
@@ -46,8 +46,8 @@ namespace {
 
 using test::ModuleRig;
 using test::record_with;
-constexpr uint64_t kTimeoutNs = link_timing::ticks_to_ns(link_timing::kTimeoutTicks);
-constexpr int64_t kPcBitNs = link_timing::ticks_to_ns(link_timing::kBitTicks);
+constexpr uint64_t kTimeoutNs = wire::ticks_to_ns(wire::kTimeoutTicks);
+constexpr int64_t kPcBitNs = wire::ticks_to_ns(wire::kBitTicks);
 
 struct Timing {
   const char* name;
