@@ -4,7 +4,7 @@
 #include <string>
 
 #include "app/program.hh"
-#include "link/module_window.hh"
+#include "windows/module_window.hh"
 
 namespace brimo {
 

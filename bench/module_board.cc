@@ -17,7 +17,7 @@
 #include "compiler/compile_program.hh"
 #include "fixtures/compiler_fixture.hh"
 #include "link/download.hh"
-#include "link/module_window.hh"
+#include "windows/module_window.hh"
 #include "ports/simulated_port.hh"
 #include "simulator/interpreter.hh"
 #include "simulator/simulated_board.hh"

@@ -11,7 +11,7 @@
 #include "compiler/compile_program.hh"
 #include "fixtures/compiler_fixture.hh"
 #include "fixtures/run_rig.hh"
-#include "link/download_window.hh"
+#include "windows/download_window.hh"
 #include "simulator/interpreter.hh"
 #include "simulator/surroundings.hh"
 

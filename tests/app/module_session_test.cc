@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "fixtures/board_rig.hh"
-#include "link/module_window.hh"
+#include "windows/module_window.hh"
 #include "simulator/simulated_module_ports.hh"
 
 namespace brimo::test {

@@ -1,4 +1,4 @@
-#include "link/module_window.hh"
+#include "windows/module_window.hh"
 
 #include <algorithm>
 #include <cstdio>

@@ -16,8 +16,8 @@
 
 #include "console/console.hh"
 #include "link/debug_text.hh"
-#include "link/module_desk.hh"
 #include "platform/module_board.hh"
+#include "windows/module_desk.hh"
 
 namespace brimo {
 

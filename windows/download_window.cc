@@ -1,7 +1,7 @@
-#include "link/download_window.hh"
+#include "windows/download_window.hh"
 
-#include "link/debug_display.hh"
 #include "link/download.hh"
+#include "windows/debug_display.hh"
 
 namespace brimo {
 

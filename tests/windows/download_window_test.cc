@@ -1,7 +1,7 @@
 // The download window over the unpaced simulated ports with the wire-level
 // module: the window, the progress bar, the three errors, the final prompt,
 // the hand-over to the DEBUG display, and what reaches the module.
-#include "link/download_window.hh"
+#include "windows/download_window.hh"
 
 #include <gtest/gtest.h>
 

@@ -1,14 +1,14 @@
-#include "link/pot_tool.hh"
+#include "windows/pot_tool.hh"
 
 #include <array>
 #include <string_view>
 
 #include "link/debug_text.hh"
-#include "link/download_window.hh"
-#include "link/pin_choice.hh"
 #include "link/pot_program.hh"
 #include "link/pot_scale.hh"
 #include "link/record_reader.hh"
+#include "windows/download_window.hh"
+#include "windows/pin_choice.hh"
 
 namespace brimo {
 

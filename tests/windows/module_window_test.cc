@@ -3,7 +3,7 @@
 // keys act on the board (flips, the chosen pin, pot steps on a grid of 10),
 // its box fits every screen from 64 x 16 up with the panes where they have
 // room; the SEROUT rows, the state row's words and the EEPROM map's counts.
-#include "link/module_window.hh"
+#include "windows/module_window.hh"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "link/debug_display.hh"
+#include "windows/debug_display.hh"
 
 #include <array>
 #include <string_view>

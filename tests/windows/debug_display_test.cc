@@ -1,7 +1,7 @@
 // The DEBUG window over the simulated module: its height from the screen's
 // rows, the activity indicator, records rendered and scrolled, records that
 // are cut short or carry an unknown key.
-#include "link/debug_display.hh"
+#include "windows/debug_display.hh"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "fixtures/run_rig.hh"
-#include "link/download_window.hh"
+#include "windows/download_window.hh"
 
 namespace brimo::test {
 namespace {
