@@ -32,6 +32,9 @@ struct RecordResult {
   enum class Kind { Failed, Record, HandshakeReply };
   Kind kind = Kind::Failed;
   uint8_t reply = 0;  // the byte after a handshake marker met in record mode
+  // Kind::Record: the record. A failure part-way through a record leaves the
+  // bytes that came before it, the rest 0.
+  ModuleRecord record;
   bool ok() const { return kind != Kind::Failed; }
 };
 
@@ -51,13 +54,11 @@ class Link {
   std::optional<FoundModule> find_link_port();
   void send_byte(LinkPort port, uint8_t byte);
   std::optional<uint8_t> receive_byte(LinkPort port);
-  // In record mode a success is either a new record (in `record`) or a
-  // handshake reply. The marker notification, when given, runs between a
-  // record's marker and its first byte.
+  // In record mode a success is either a new record or a handshake reply. The marker notification,
+  // when given, runs between a record's marker and its first byte.
   RecordResult receive_record(LinkPort port, RecordMode mode,
                               const std::function<void()>* marker = nullptr);
 
-  ModuleRecord record;
   platform::PrinterPorts& ports() { return ports_; }
 
  private:

@@ -234,7 +234,7 @@ int run_command(const Args& args) {
     }
     const RecordResult r = read_record(link, download.port);
     if (r.kind == RecordResult::Kind::Record) {
-      render_record(text, program->debug, link.record);
+      render_record(text, program->debug, r.record);
     } else if (stopped && r.kind == RecordResult::Kind::Failed) {
       break;  // the last record is in
     }

@@ -82,7 +82,7 @@ void debug_display(Console& console, Link& link, LinkPort port, const DebugTable
     RecordResult got = read_record(link, port, stop_shown ? nullptr : &marker);
     // A handshake reply carries no new record: the old one is not shown again.
     if (got.kind != RecordResult::Kind::Record) continue;
-    if (render_record(text, table, link.record)) redraw_text(console, text);
+    if (render_record(text, table, got.record)) redraw_text(console, text);
   }
 }
 

@@ -52,7 +52,7 @@ TEST(PpdevPorts, DownloadAndADebugRecordPassThroughTheModelPorts) {
       record = link.receive_record(found->port, RecordMode::Record);
     }
     ASSERT_EQ(record.kind, RecordResult::Kind::Record);
-    EXPECT_EQ(link.record.bytes, test::record_with(5));
+    EXPECT_EQ(record.record.bytes, test::record_with(5));
     EXPECT_EQ(wired.eeprom(), image);
     ports.end_transfer();
     EXPECT_EQ(model.entered, 1);
