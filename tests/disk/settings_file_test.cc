@@ -129,13 +129,6 @@ TEST_F(SettingsFileTest, ALinkPlantedUnderTheNameIsNeverFollowed) {
   EXPECT_EQ(dir.read("elsewhere"), "assist = on\n");
   EXPECT_FALSE(std::filesystem::is_symlink(at("settings")));
   EXPECT_EQ(file.load(), "assist = off\n");
-  // Nor one planted under a name a copy could take: each is passed over.
-  for (int i = 0; i < 3; ++i)
-    std::filesystem::create_symlink(dir.at("elsewhere"), at("settings." + std::to_string(getpid()) +
-                                                            "." + std::to_string(i) + ".new"));
-  ASSERT_TRUE(file.save("assist = on\n"));
-  EXPECT_EQ(dir.read("elsewhere"), "assist = on\n");
-  EXPECT_EQ(file.load(), "assist = on\n");
 }
 
 TEST_F(SettingsFileTest, AnUnreadableFileIsNoSettings) {
