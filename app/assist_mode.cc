@@ -34,12 +34,12 @@ void CompilerAssist::compile(const TextBuffer& text, AssistNote& note) {
   } catch (const CompileError& e) {
     const CompileState& state = compiler_->state;
     error_ = true;
-    error_start_ = e.token_start;
-    error_end_ = e.token_end;
+    error_start_ = e.token_start.value();
+    error_end_ = e.token_end.value();
     first_pass_error_ = !state.second_pass();
-    error_read_through_ = state.furthest_read;
+    error_read_through_ = state.furthest_read.value();
     error_read_to_end_ = state.read_to_end;
-    note = AssistNote{AssistNote::Kind::Error, e.message, line_of(text, e.token_start), 0, 0, 0};
+    note = AssistNote{AssistNote::Kind::Error, e.message, line_of(text, error_start_), 0, 0, 0};
   }
 }
 
@@ -72,9 +72,9 @@ void CompilerAssist::describe(TextBuffer& text, uint16_t top_line, uint16_t rows
   uint32_t rows_left = rows;
   while (rows_left > 0) {
     const bool in_view = p >= top_line;
-    const LineMarks line = mark_line(*compiler_, text, cases_, p, in_string, roles);
+    const LineMarks line = mark_line(*compiler_, text, cases_, TextPosition(p), in_string, roles);
     if (line.last) break;
-    p = line.next_line;
+    p = line.next_line.value();
     in_string = line.in_string;
     in_string_[p] = in_string;
     known_through_ = std::max(known_through_, p);

@@ -8,8 +8,8 @@
 #include <memory>
 
 #include "compiler/compiler.hh"
-#include "console/case_tables.hh"
 #include "editor/assist.hh"
+#include "text/case_tables.hh"
 
 namespace brimo {
 

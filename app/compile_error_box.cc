@@ -9,12 +9,12 @@ namespace brimo {
 
 void show_compile_error(Console& console, Editor& editor, const CompileError& error) {
   EditorState& state = editor.state;
-  state.cursor = error.token_start;
+  state.cursor = error.token_start.value();
   // The EndOfLine at the very end of the text has no character under it: the
   // selection stops at the text's end, so no command acts beyond it.
-  state.anchor =
-      uint16_t(std::min<uint32_t>(uint32_t(error.token_end) + 1, editor.text.text_length()));
-  if (error.token_end == uint16_t(error.token_start - 1)) state.anchor = error.token_start;
+  state.anchor = uint16_t(
+      std::min<uint32_t>(uint32_t(error.token_end.value()) + 1, editor.text.text_length()));
+  if (error.token_end == error.token_start - 1) state.anchor = state.cursor;
   state.selection_count = 2;
   scroll_to_cursor(editor);
   redraw_editor(console, editor);

@@ -7,6 +7,7 @@
 
 #include "compiler/compile_message.hh"
 #include "compiler/compile_state.hh"
+#include "text/text_position.hh"
 
 namespace brimo {
 
@@ -15,8 +16,8 @@ struct CompileError {
   uint8_t width;
   // Positions in the text of the token's first and last character; for the
   // comma between two string characters the span is empty (end = start - 1).
-  uint16_t token_start;
-  uint16_t token_end;
+  TextPosition token_start;
+  TextPosition token_end;
 };
 
 // Abandons the compile with the message, at the last token read or peeked.

@@ -11,10 +11,10 @@ namespace brimo {
 namespace {
 
 void start_pass(CompileState& s) {
-  s.position = 0;
+  s.position = TextPosition();
   s.in_string = s.after_string_char = s.debug_mode = s.end_of_text = false;
   s.has_debug = false;
-  s.bit_pos = image::kProgramStartBit;
+  s.bit_pos = BitAddress(image::kProgramStartBit);
   s.gosub_count = 0;
   s.for_depth = 0;
   s.debug_count = 0;

@@ -7,7 +7,9 @@
 #include <cstdint>
 
 #include "compiler/keyword_table.hh"
+#include "image/bit_address.hh"
 #include "image/image_format.hh"
+#include "text/text_position.hh"
 
 namespace brimo {
 
@@ -26,7 +28,7 @@ struct ForRecord {
   bool up = true;
   OperandToken bound_a;  // the TO value counting up, the start value counting down
   OperandToken bound_b;  // the start value counting up, the TO value counting down
-  uint16_t loop_address = 0;
+  BitAddress loop_address;
 };
 
 struct CompileState {
@@ -35,7 +37,7 @@ struct CompileState {
   bool second_pass() const { return pass == Pass::Second; }
 
   // Lexer.
-  uint16_t position = 0;
+  TextPosition position;
   bool in_string = false;
   bool after_string_char = false;
   bool debug_mode = false;
@@ -49,23 +51,23 @@ struct CompileState {
   // position below furthest_read, and the text's end when read_to_end. A
   // compile that stopped at an error in the first pass would stop there
   // again over a text changed only beyond what it looked at.
-  uint16_t furthest_read = 0;
+  TextPosition furthest_read;
   bool read_to_end = false;
   // The last token read or peeked: its span and kind.
-  uint16_t token_start = 0;
-  uint16_t token_end = 0;
+  TextPosition token_start;
+  TextPosition token_end;
   TokenType token_type = TokenType::EndOfLine;
   // The last name or operator read, upper-cased, NUL-terminated.
   std::array<uint8_t, kMaxNameLength + 1> name{};
   uint8_t name_length = 0;
 
   // Emitter.
-  uint16_t bit_pos = image::kProgramStartBit;
+  BitAddress bit_pos{image::kProgramStartBit};
   uint8_t data_location = 0;
 
   // Statements.
   uint8_t gosub_count = 0;
-  uint16_t gosub_table_position = 0;
+  BitAddress gosub_table_position;
   uint8_t for_depth = 0;
   std::array<ForRecord, image::kMaxForDepth> for_stack{};
   uint16_t debug_count = 0;

@@ -3,11 +3,11 @@
 // compile overwrites: the symbol table, the compile state and the result that
 // the module link reads. During a compile they are tied to the text and the
 // case tables being read.
-#include "compiler/compile_result.hh"
 #include "compiler/compile_state.hh"
 #include "compiler/symbol_table.hh"
-#include "console/case_tables.hh"
-#include "console/text_view.hh"
+#include "image/compile_result.hh"
+#include "text/case_tables.hh"
+#include "text/text_view.hh"
 
 namespace brimo {
 

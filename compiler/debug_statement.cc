@@ -93,14 +93,14 @@ void item(Compiler& c) {
 
 void debug_statement(Compiler& c) {
   CompileState& s = c.state;
-  const uint16_t key = uint16_t(s.bit_pos + image::kAddressBits);
+  const BitAddress key = s.bit_pos + image::kAddressBits;
   emit_address(c, key);
   s.debug_mode = true;
   s.has_debug = true;
   if (!s.second_pass()) {
     // The entry now, its descriptor in the second pass. Every DEBUG takes 16
     // image bits, so at most 126 entries: they always fit in the store.
-    put_word(c, s.debug_write_position, key);
+    put_word(c, s.debug_write_position, key.value());
     put_word(c, uint16_t(s.debug_write_position + 2), 0);
     s.debug_write_position = uint16_t(s.debug_write_position + 4);
     while (!peek_token(c).ends_statement()) next_token(c);

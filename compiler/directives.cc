@@ -45,7 +45,7 @@ void symbol_directive(Compiler& c) {
 
 void label_definition(Compiler& c) {
   CompileState& s = c.state;
-  insert_symbol(c, s.name.data(), s.name_length, TokenType::AddressSymbol, s.bit_pos);
+  insert_symbol(c, s.name.data(), s.name_length, TokenType::AddressSymbol, s.bit_pos.value());
   expect(c, TokenType::Colon, CompileMessage::ExpectedColonAfterLabel);
 }
 

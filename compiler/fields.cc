@@ -28,12 +28,12 @@ void label_field(Compiler& c) {
   Token t = next_token(c);
   if (t.is(TokenType::UndefinedName)) {
     if (c.state.second_pass()) compile_error(c.state, CompileMessage::UnknownSymbol);
-    emit_address(c, 0);
+    emit_address(c, BitAddress());
     return;
   }
   if (!t.is(TokenType::AddressSymbol))
     compile_error(c.state, CompileMessage::ExpectedAddressSymbol);
-  emit_address(c, t.value);
+  emit_address(c, BitAddress(t.value));
 }
 
 Token expect(Compiler& c, TokenType type, CompileMessage message) {

@@ -63,7 +63,7 @@ void flagged_operand(Compiler& c) {
 void fields_in_order(Compiler& c, const image::InstructionFormat& format) {
   bool first = true;
   bool has_next_address = false;
-  uint16_t next_address = 0;
+  BitAddress next_address;
   for (Field field : format.fields()) {
     if (field == Field::NextAddress) {
       next_address = reserve_field(c, image::kAddressBits);
@@ -98,7 +98,7 @@ void fields_in_order(Compiler& c, const image::InstructionFormat& format) {
         break;  // never in such an instruction (see compiled_in_field_order)
     }
   }
-  if (has_next_address) fill_field(c, next_address, image::kAddressBits, c.state.bit_pos);
+  if (has_next_address) fill_address(c, next_address, c.state.bit_pos);
 }
 
 void for_statement(Compiler& c) {
@@ -148,7 +148,7 @@ void next_statement(Compiler& c) {
 void lookup(Compiler& c) {
   operand_field(c);
   expect_comma(c);
-  const uint16_t variable = reserve_field(c, image::kVariableBits);
+  const BitAddress variable = reserve_field(c, image::kVariableBits);
   list(c, operand_field);
   expect_comma(c);
   fill_field(c, variable, image::kVariableBits, read_variable(c));
@@ -160,8 +160,8 @@ void gosub(Compiler& c) {
   emit_bits(c, image::kGosubNumberBits, s.gosub_count);
   label_field(c);
   if (s.second_pass()) {
-    fill_field(c, s.gosub_table_position, image::kAddressBits, s.bit_pos);
-    s.gosub_table_position = uint16_t(s.gosub_table_position + image::kAddressBits);
+    fill_address(c, s.gosub_table_position, s.bit_pos);
+    s.gosub_table_position += image::kAddressBits;
   }
   ++s.gosub_count;
 }
@@ -183,7 +183,7 @@ void serin(Compiler& c) {
     emit_flag(c, true);
     next_token(c);
     operand_field(c);
-    emit_address(c, uint16_t(c.state.bit_pos + image::kAddressBits));
+    emit_address(c, c.state.bit_pos + image::kAddressBits);
     for (;;) {
       Token n = next_token(c);
       if (n.is(T::RightParen)) break;

@@ -22,12 +22,12 @@ bool is_digit(uint8_t ch) {
 // Reading at the end of the text gives 0, like a line separator, and sets
 // end_of_text; the position then no longer moves.
 uint8_t read_char(CompileState& s, const TextView& text) {
-  if (s.position >= text.text_length()) {
+  if (s.position >= text.text_end()) {
     s.end_of_text = true;
     s.read_to_end = true;
     return 0;
   }
-  if (s.position >= s.furthest_read) s.furthest_read = uint16_t(s.position + 1);
+  if (s.position >= s.furthest_read) s.furthest_read = s.position + 1;
   return text.char_at(s.position++);
 }
 
@@ -39,16 +39,16 @@ void put_back(CompileState& s) {
 // as read_char would one character at a time: a search of each run of the
 // text, since comments can fill a whole text.
 void read_past_line_end(CompileState& s, const TextView& text) {
-  const uint16_t text_length = text.text_length();
-  while (s.position < text_length) {
+  const TextPosition text_end = text.text_end();
+  while (s.position < text_end) {
     const std::span<const uint8_t> run = text.run_from(s.position);
     const void* hit = std::memchr(run.data(), kSeparator, run.size());
     if (hit) {
-      s.position = uint16_t(s.position + (static_cast<const uint8_t*>(hit) - run.data()));
+      s.position += int(static_cast<const uint8_t*>(hit) - run.data());
       (void)read_char(s, text);
       return;
     }
-    s.position = uint16_t(s.position + run.size());
+    s.position += int(run.size());
     s.furthest_read = std::max(s.furthest_read, s.position);
   }
   (void)read_char(s, text);
@@ -89,7 +89,7 @@ Token read_number(Compiler& c, Token token, uint8_t radix) {
   }
   token.type = TokenType::Constant;
   token.value = value;
-  token.end = uint16_t(s.position - 1);
+  token.end = s.position - 1;
   return finish(s, token);
 }
 
@@ -98,12 +98,12 @@ Token read_number(Compiler& c, Token token, uint8_t radix) {
 // characters long.
 Token refused_name(Compiler& c, Token token, uint8_t length) {
   CompileState& s = c.state;
-  const uint16_t text_length = c.text.text_length();
-  while (s.position < text_length) {
+  const TextPosition text_end = c.text.text_end();
+  while (s.position < text_end) {
     const std::span<const uint8_t> run = c.text.run_from(s.position);
     size_t n = 0;
     while (n < run.size() && c.cases->is_word_char(run[n]).is_word) ++n;
-    s.position = uint16_t(s.position + n);
+    s.position += int(n);
     if (n < run.size()) break;
   }
   // What the compile looked at: the character after the name, or the end.
@@ -112,7 +112,7 @@ Token refused_name(Compiler& c, Token token, uint8_t length) {
   set_name_length(s, length);
   s.refused = true;
   token.type = TokenType::UndefinedName;
-  token.end = uint16_t(s.position - 1);
+  token.end = s.position - 1;
   return finish(s, token);
 }
 
@@ -129,14 +129,14 @@ Token read_name(Compiler& c, Token token, uint8_t first) {
     if (length == kMaxNameLength) {
       if (s.tolerant) return refused_name(c, token, length);
       set_name_length(s, length);
-      token.end = uint16_t(token.start + kMaxNameLength - 1);
+      token.end = token.start + kMaxNameLength - 1;
       finish(s, token);
       compile_error(s, CompileMessage::SymbolTooLong);
     }
     s.name[length++] = w.ch;
   }
   set_name_length(s, length);
-  token.end = uint16_t(token.start + length - 1);
+  token.end = token.start + length - 1;
   if (!look_up(c, token)) token.type = TokenType::UndefinedName;
   return finish(s, token);
 }
@@ -154,7 +154,7 @@ Token read_operator(Compiler& c, Token token, uint8_t first) {
     s.name[1] = second;
     set_name_length(s, 2);
     if (look_up(c, token)) {
-      token.end = uint16_t(s.position - 1);
+      token.end = s.position - 1;
       return finish(s, token);
     }
     put_back(s);
@@ -189,7 +189,7 @@ Token next_token(Compiler& c) {
       if (next != kQuote) {
         // The comma between two string characters spans nothing.
         token.type = TokenType::Comma;
-        token.end = uint16_t(token.start - 1);
+        token.end = token.start - 1;
         return finish(s, token);
       }
     }
@@ -228,7 +228,7 @@ Token next_token(Compiler& c) {
 
 Token peek_token(Compiler& c) {
   CompileState& s = c.state;
-  const uint16_t position = s.position;
+  const TextPosition position = s.position;
   const bool in_string = s.in_string, after_string_char = s.after_string_char;
   const bool debug_mode = s.debug_mode, end_of_text = s.end_of_text;
   Token token = next_token(c);

@@ -7,9 +7,10 @@ namespace brimo {
 void emit_bits(Compiler& c, int count, uint16_t value) {
   CompileState& s = c.state;
   for (int i = count - 1; i >= 0; --i) {
-    if (s.bit_pos >= image::kImageBits) compile_error(s, CompileMessage::EepromFull);
-    const uint8_t mask = uint8_t(0x80 >> (s.bit_pos % 8));
-    uint8_t& byte = c.result.image[s.bit_pos / 8];
+    const uint16_t bit = s.bit_pos.value();
+    if (bit >= image::kImageBits) compile_error(s, CompileMessage::EepromFull);
+    const uint8_t mask = uint8_t(0x80 >> (bit % 8));
+    uint8_t& byte = c.result.image[bit / 8];
     if ((value >> i) & 1) {
       byte |= mask;
     } else {
@@ -30,14 +31,14 @@ void emit_operand(Compiler& c, OperandToken operand) {
   emit_bits(c, form.width, operand.value);
 }
 
-uint16_t reserve_field(Compiler& c, int count) {
-  const uint16_t field = c.state.bit_pos;
+BitAddress reserve_field(Compiler& c, int count) {
+  const BitAddress field = c.state.bit_pos;
   emit_bits(c, count, 0);
   return field;
 }
 
-void fill_field(Compiler& c, uint16_t field, int count, uint16_t value) {
-  const uint16_t saved = c.state.bit_pos;
+void fill_field(Compiler& c, BitAddress field, int count, uint16_t value) {
+  const BitAddress saved = c.state.bit_pos;
   c.state.bit_pos = field;
   emit_bits(c, count, value);
   c.state.bit_pos = saved;
@@ -55,9 +56,9 @@ void clear_image(CompileResult& result) {
 
 void finish_first_pass(Compiler& c) {
   CompileState& s = c.state;
-  const uint16_t table = s.bit_pos;
-  fill_field(c, image::kGosubTableBit, image::kAddressBits, table);
-  c.result.program_bits = uint16_t(table + image::kAddressBits * s.gosub_count);
+  const BitAddress table = s.bit_pos;
+  fill_address(c, BitAddress(image::kGosubTableBit), table);
+  c.result.program_bits = uint16_t(table.value() + image::kAddressBits * s.gosub_count);
   c.result.image[0] = uint8_t(255 - c.result.program_bits / 8);
   s.gosub_table_position = table;
 }

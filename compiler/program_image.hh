@@ -6,6 +6,7 @@
 
 #include "compiler/compiler.hh"
 #include "compiler/token.hh"
+#include "image/bit_address.hh"
 #include "image/image_format.hh"
 #include "image/instruction_format.hh"
 
@@ -21,8 +22,8 @@ inline void emit_instruction(Compiler& compiler, image::Instruction instruction)
 inline void emit_variable(Compiler& compiler, uint8_t code) {
   emit_bits(compiler, image::kVariableBits, code);
 }
-inline void emit_address(Compiler& compiler, uint16_t address) {
-  emit_bits(compiler, image::kAddressBits, address);
+inline void emit_address(Compiler& compiler, BitAddress address) {
+  emit_bits(compiler, image::kAddressBits, address.value());
 }
 // One bit: a flag, or whether another list item follows.
 inline void emit_flag(Compiler& compiler, bool set) {
@@ -36,9 +37,13 @@ inline void emit_operand(Compiler& compiler, const Token& token) {
 }
 // Reserves a field of count bits (written as zeros for now) and returns its
 // bit address.
-uint16_t reserve_field(Compiler& compiler, int count);
+BitAddress reserve_field(Compiler& compiler, int count);
 // Writes a field reserved earlier, leaving bit_pos where it was.
-void fill_field(Compiler& compiler, uint16_t field, int count, uint16_t value);
+void fill_field(Compiler& compiler, BitAddress field, int count, uint16_t value);
+// Writes a bit address into an address field reserved earlier.
+inline void fill_address(Compiler& compiler, BitAddress field, BitAddress address) {
+  fill_field(compiler, field, image::kAddressBits, address.value());
+}
 
 // Sets every byte of the result to its empty state: image zero, no DEBUG data.
 void clear_image(CompileResult& result);

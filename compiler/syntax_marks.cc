@@ -70,7 +70,7 @@ void fill(SyntaxRole* roles, uint32_t from, uint32_t to, SyntaxRole role) {
 
 }  // namespace
 
-LineMarks mark_line(Compiler& c, TextView text, const CaseTables& cases, uint16_t line,
+LineMarks mark_line(Compiler& c, TextView text, const CaseTables& cases, TextPosition line,
                     bool in_string, SyntaxRole* roles) {
   LineBinding binding(c, text, cases);
   CompileState& s = c.state;
@@ -78,28 +78,28 @@ LineMarks mark_line(Compiler& c, TextView text, const CaseTables& cases, uint16_
   s.in_string = in_string;
   s.after_string_char = s.debug_mode = s.end_of_text = false;
   bool statement_start = true;
-  uint32_t marked = line;  // positions below have their role
+  uint32_t marked = line.value();  // positions below have their role
   for (;;) {
     const Token t = next_token(c);
     // What the lexer passed over before the token: blanks, and the quotes
     // that open and close strings.
-    for (; marked < t.start; ++marked)
-      roles[marked] =
-          text.char_at(uint16_t(marked)) == kQuote ? SyntaxRole::String : SyntaxRole::Plain;
+    for (; marked < t.start.value(); ++marked)
+      roles[marked] = text.char_at(TextPosition(uint16_t(marked))) == kQuote ? SyntaxRole::String
+                                                                             : SyntaxRole::Plain;
     const bool rem = statement_start && t.is(TokenType::Rem);
     if (rem) skip_line(c);
     if (rem || t.is(TokenType::EndOfLine)) {
       // The line end: the separator, or the text's end.
-      const uint16_t end = s.end_of_text ? text.text_length() : uint16_t(s.position - 1);
+      const TextPosition end = s.end_of_text ? text.text_end() : s.position - 1;
       const bool comment = rem || (t.start < end && text.char_at(t.start) == kApostrophe);
-      fill(roles, marked, end, comment ? SyntaxRole::Comment : SyntaxRole::Plain);
-      roles[end] = SyntaxRole::Plain;
-      return {s.end_of_text ? end : uint16_t(end + 1), s.in_string, s.end_of_text};
+      fill(roles, marked, end.value(), comment ? SyntaxRole::Comment : SyntaxRole::Plain);
+      roles[end.value()] = SyntaxRole::Plain;
+      return {s.end_of_text ? end : end + 1, s.in_string, s.end_of_text};
     }
     // The comma between two string characters spans nothing.
     if (t.end >= t.start) {
-      fill(roles, t.start, uint32_t(t.end) + 1, role_of(c, t, statement_start));
-      marked = uint32_t(t.end) + 1;
+      fill(roles, t.start.value(), uint32_t(t.end.value()) + 1, role_of(c, t, statement_start));
+      marked = uint32_t(t.end.value()) + 1;
     }
     if (statement_start && t.is(TokenType::Instruction) &&
         image::Instruction(t.value) == image::Instruction::Debug)

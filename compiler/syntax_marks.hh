@@ -9,14 +9,15 @@
 #include <cstdint>
 
 #include "compiler/compiler.hh"
-#include "console/syntax_role.hh"
+#include "text/syntax_role.hh"
+#include "text/text_position.hh"
 
 namespace brimo {
 
 // Where the next line starts, and what carries over to it from this one:
 // whether a string is open (a line end does not close it).
 struct LineMarks {
-  uint16_t next_line;
+  TextPosition next_line;
   bool in_string;
   // This line ended the text; next_line is then the text's length.
   bool last;
@@ -26,7 +27,7 @@ struct LineMarks {
 // line end included (the separator, or the text's end after the last line),
 // into roles[position]; in_string tells whether a string is open where the
 // line starts. Changes the compile state; the symbol table only is read.
-LineMarks mark_line(Compiler& compiler, TextView text, const CaseTables& cases, uint16_t line,
+LineMarks mark_line(Compiler& compiler, TextView text, const CaseTables& cases, TextPosition line,
                     bool in_string, SyntaxRole* roles);
 
 }  // namespace brimo

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "compiler/keyword_table.hh"
+#include "text/text_position.hh"
 
 namespace brimo {
 
@@ -12,8 +13,8 @@ struct Token {
   // The number of a Constant, the code of a Variable, the bit address of an
   // AddressSymbol, the keyword's value; 0 for punctuation and EndOfLine.
   uint16_t value = 0;
-  uint16_t start = 0;
-  uint16_t end = 0;
+  TextPosition start;
+  TextPosition end;
 
   bool is(TokenType t) const { return type == t; }
   bool ends_statement() const { return type == TokenType::Colon || type == TokenType::EndOfLine; }

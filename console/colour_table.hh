@@ -4,7 +4,7 @@
 #include <array>
 #include <cstdint>
 
-#include "console/syntax_role.hh"
+#include "text/syntax_role.hh"
 
 namespace brimo {
 

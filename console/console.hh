@@ -7,10 +7,10 @@
 #include <functional>
 #include <optional>
 
-#include "console/case_tables.hh"
 #include "console/inline_text.hh"
 #include "console/key_code.hh"
 #include "console/screen.hh"
+#include "console/system_case_tables.hh"
 #include "platform/background.hh"
 #include "platform/keyboard.hh"
 #include "platform/system.hh"

@@ -8,8 +8,8 @@
 #include <memory>
 #include <string_view>
 
-#include "console/syntax_role.hh"
 #include "editor/text_buffer.hh"
+#include "text/syntax_role.hh"
 
 namespace brimo {
 

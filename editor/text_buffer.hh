@@ -6,7 +6,7 @@
 #include <memory>
 #include <span>
 
-#include "console/text_view.hh"
+#include "text/text_view.hh"
 
 namespace brimo {
 

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <optional>
 
-#include "console/case_tables.hh"
 #include "editor/editor.hh"
+#include "text/case_tables.hh"
 
 namespace brimo {
 

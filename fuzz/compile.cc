@@ -23,8 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       if (e.message == brimo::message_text(brimo::CompileMessage(i))) known = true;
     }
     if (!known || e.width != e.message.size() + 8) std::abort();
-    if (e.token_start > size || (e.token_end > size && e.token_end != uint16_t(e.token_start - 1)))
-      std::abort();
+    const size_t start = e.token_start.value(), end = e.token_end.value();
+    if (start > size || (end > size && e.token_end != e.token_start - 1)) std::abort();
   }
   return 0;
 }

@@ -9,7 +9,7 @@
 #include <optional>
 #include <span>
 
-#include "compiler/compile_result.hh"
+#include "image/compile_result.hh"
 #include "image/image_format.hh"
 #include "image/variable_code.hh"
 #include "link/link_layer.hh"

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "compiler/compile_result.hh"
+#include "image/compile_result.hh"
 
 namespace brimo {
 

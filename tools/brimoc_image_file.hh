@@ -3,7 +3,7 @@
 // 256-byte image as it stands.
 #include <string>
 
-#include "compiler/compile_result.hh"
+#include "image/compile_result.hh"
 
 namespace brimo::brimoc {
 

@@ -267,7 +267,7 @@ void run_until(SimulatedRun& run, LinkPort port, const CompileResult& program, u
 
 // A program that stopped on a fault, said with its line when the text is known.
 void report_fault(const sim::ProcessorFault& fault, const SourceMap& source) {
-  if (std::optional<StatementPlace> place = source.find(fault.address)) {
+  if (std::optional<StatementPlace> place = source.find(BitAddress(fault.address))) {
     std::fprintf(stderr, "brimoc: the module stopped at line %u (bit %u): %s\n",
                  unsigned(place->line), unsigned(fault.address), fault.reason);
   } else {

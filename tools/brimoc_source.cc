@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "codepage/cp437.hh"
-#include "console/case_tables.hh"
+#include "text/case_tables.hh"
 #include "tools/brimoc_output.hh"
 
 namespace brimo::brimoc {
@@ -71,7 +71,7 @@ void append_shown(std::string& out, uint8_t ch) {
 
 void print_compile_error(std::FILE* out, const std::string& path, const TextBuffer& text,
                          const CompileError& error) {
-  const uint16_t start = std::min(error.token_start, text.text_length());
+  const uint16_t start = std::min(error.token_start.value(), text.text_length());
   const SourcePlace place = source_place(text, start);
   std::fprintf(out, "%s:%u:%u: error: %.*s\n", path.c_str(), place.line, place.column,
                int(error.message.size()), error.message.data());

@@ -8,8 +8,8 @@
 #include <optional>
 #include <string>
 
-#include "compiler/compile_result.hh"
 #include "console/console.hh"
+#include "image/compile_result.hh"
 #include "link/link_layer.hh"
 
 namespace brimo {

@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <optional>
 
-#include "compiler/compile_result.hh"
 #include "console/colour_table.hh"
 #include "console/console.hh"
+#include "image/compile_result.hh"
 #include "link/link_layer.hh"
 #include "windows/module_desk.hh"
 

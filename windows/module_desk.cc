@@ -13,7 +13,7 @@ void ModuleDesk::downloaded(LinkPort port, const CompileResult& result, const Ee
 
 std::string stop_text(const ModuleProgram& program, const platform::BoardView& view) {
   std::string text(view.fault_reason);
-  if (std::optional<StatementPlace> place = program.source.find(view.fault_address))
+  if (std::optional<StatementPlace> place = program.source.find(BitAddress(view.fault_address)))
     text += " at line " + std::to_string(place->line);
   return text;
 }

@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "compiler/compile_result.hh"
+#include "image/compile_result.hh"
 #include "image/eeprom_use.hh"
 #include "link/link_layer.hh"
 #include "platform/module_board.hh"

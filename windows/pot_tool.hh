@@ -5,8 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "compiler/compile_result.hh"
 #include "console/console.hh"
+#include "image/compile_result.hh"
 #include "link/link_layer.hh"
 #include "windows/module_desk.hh"
 

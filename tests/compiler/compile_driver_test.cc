@@ -42,8 +42,8 @@ TEST_F(DriverFixture, Errors) {
 TEST_F(DriverFixture, ErrorAtTheEndOfTheTextSpansItsEnd) {
   CompileError e = error("HIGH");
   EXPECT_EQ(e.message, "Expected a constant or variable");
-  EXPECT_EQ(e.token_start, 4);
-  EXPECT_EQ(e.token_end, 4);
+  EXPECT_EQ(e.token_start.value(), 4);
+  EXPECT_EQ(e.token_end.value(), 4);
 }
 
 TEST_F(DriverFixture, ASecondCompileStartsAfresh) {

@@ -102,7 +102,7 @@ TEST_F(DebugFixture, BufferFull) {
   EXPECT_EQ(e.width, 25);
   CompileError mid = error("DEBUG \"" + std::string(1030, 'x') + "\"");
   EXPECT_EQ(mid.message, "DEBUG buffer full");
-  EXPECT_EQ(mid.token_start, 7 + 1020);
+  EXPECT_EQ(mid.token_start.value(), 7 + 1020);
 }
 
 const ErrorCase kDebugErrors[] = {

@@ -39,8 +39,8 @@ TEST_F(ExamplesFixture, EveryExampleCompiles) {
     try {
       compile_program(*text, cases, *compiler);
     } catch (const CompileError& e) {
-      ADD_FAILURE() << e.message << " at position " << e.token_start << ": \"" << selected(e)
-                    << "\"";
+      ADD_FAILURE() << e.message << " at position " << e.token_start.value() << ": \""
+                    << selected(e) << "\"";
     }
     const std::string command =
         "'" BRIMO_BINARY_DIR "/brimoc' build '" + entry.path().string() + "' -o /dev/null";

@@ -95,7 +95,7 @@ TEST_F(InstructionFixture, SixteenGosubsAndTheirTable) {
   CompileError e = error("GOSUB sub\n" + source);
   EXPECT_EQ(e.message, "Limit of 16 GOSUBs was exceeded");
   EXPECT_EQ(e.width, 39);
-  EXPECT_EQ(e.token_start, 16 * 10);
+  EXPECT_EQ(e.token_start.value(), 16 * 10);
   EXPECT_EQ(selected(e), "GOSUB");
 }
 
@@ -110,7 +110,7 @@ TEST_F(InstructionFixture, GosubTableThatDoesNotFit) {
   for (int i = 169; i < 188; ++i) filler += "HIGH 0\n";
   CompileError e = error(source + filler + "sub: RETURN");
   EXPECT_EQ(e.message, "EEPROM full");
-  EXPECT_EQ(e.token_start, 6);  // the first GOSUB's label, in the second pass
+  EXPECT_EQ(e.token_start.value(), 6);  // the first GOSUB's label, in the second pass
 }
 
 const ErrorCase kInstructionErrors[] = {

@@ -171,8 +171,8 @@ TEST_F(LexerFixture, TokensAndSpans) {
       if (got[i].type != T::UndefinedName) {
         EXPECT_EQ(got[i].value, c.tokens[i].value);
       }
-      EXPECT_EQ(got[i].start, c.tokens[i].start);
-      EXPECT_EQ(got[i].end, c.tokens[i].end);
+      EXPECT_EQ(got[i].start.value(), c.tokens[i].start);
+      EXPECT_EQ(got[i].end.value(), c.tokens[i].end);
     }
   }
 }
@@ -189,13 +189,13 @@ TEST_F(LexerFixture, PeekLeavesThePositionButTakesTheSpan) {
   open("HIGH \"A\" x");
   next_token(*compiler);
   Token peeked = peek_token(*compiler);
-  EXPECT_EQ(compiler->state.token_start, 6);
+  EXPECT_EQ(compiler->state.token_start.value(), 6);
   EXPECT_FALSE(compiler->state.in_string);
   EXPECT_FALSE(compiler->state.after_string_char);
   Token read = next_token(*compiler);
   EXPECT_EQ(peeked.type, read.type);
   EXPECT_EQ(peeked.value, 'A');
-  EXPECT_EQ(read.start, peeked.start);
+  EXPECT_EQ(read.start.value(), peeked.start.value());
   EXPECT_TRUE(compiler->state.after_string_char);
 }
 
@@ -204,7 +204,7 @@ TEST_F(LexerFixture, NamesOfThirtyTwoCharactersAndNoMore) {
   open(name32);
   EXPECT_EQ(next_token(*compiler).type, T::UndefinedName);
   EXPECT_EQ(compiler->state.name_length, 32);
-  EXPECT_EQ(compiler->state.token_end, 31);
+  EXPECT_EQ(compiler->state.token_end.value(), 31);
 
   open(" " + name32 + "Q");
   try {
@@ -213,8 +213,8 @@ TEST_F(LexerFixture, NamesOfThirtyTwoCharactersAndNoMore) {
   } catch (const CompileError& e) {
     EXPECT_EQ(e.message, "Symbol cannot exceed 32 characters");
     EXPECT_EQ(e.width, 42);
-    EXPECT_EQ(e.token_start, 1);
-    EXPECT_EQ(e.token_end, 32);
+    EXPECT_EQ(e.token_start.value(), 1);
+    EXPECT_EQ(e.token_end.value(), 32);
   }
 }
 
@@ -228,8 +228,8 @@ TEST_F(LexerFixture, UnrecognizedCharacters) {
     } catch (const CompileError& e) {
       EXPECT_EQ(e.message, "Unrecognized character");
       EXPECT_EQ(e.width, 30);
-      EXPECT_EQ(e.token_start, 3);
-      EXPECT_EQ(e.token_end, 3);
+      EXPECT_EQ(e.token_start.value(), 3);
+      EXPECT_EQ(e.token_end.value(), 3);
     }
   }
   // Inside a string or a comment they are characters like any other.

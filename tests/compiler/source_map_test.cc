@@ -33,37 +33,37 @@ TEST_F(SourceMapFixture, InstructionsNameTheirLines) {
   };
   for (const Want& w : wants) {
     SCOPED_TRACE(w.bit);
-    const std::optional<StatementPlace> place = r.source.find(w.bit);
+    const std::optional<StatementPlace> place = r.source.find(BitAddress(w.bit));
     ASSERT_TRUE(place);
     EXPECT_EQ(place->line, w.line);
-    EXPECT_EQ(source.substr(place->position, std::string(w.starts).size()), w.starts);
+    EXPECT_EQ(source.substr(place->position.value(), std::string(w.starts).size()), w.starts);
   }
   // RETURN follows the GOSUB's number, label and gosub number fields.
-  const std::optional<StatementPlace> ret = r.source.find(uint16_t(r.source.find(64)->bit + 20));
+  const std::optional<StatementPlace> ret = r.source.find(r.source.find(BitAddress(64))->bit + 20);
   ASSERT_TRUE(ret);
   EXPECT_EQ(ret->line, 6);
-  EXPECT_EQ(source.substr(ret->position, 6), "RETURN");
+  EXPECT_EQ(source.substr(ret->position.value(), 6), "RETURN");
   EXPECT_EQ(r.source.size(), 5);
 }
 
 TEST_F(SourceMapFixture, HeaderFinalEndAndGosubTableNameNothing) {
   const CompileResult& r = compile("GOSUB x\nx: RETURN");
   const uint16_t table = uint16_t(r.program_bits - 11);
-  EXPECT_FALSE(r.source.find(0));
-  EXPECT_FALSE(r.source.find(18));
-  EXPECT_TRUE(r.source.find(19));
-  EXPECT_FALSE(r.source.find(uint16_t(table - 5)));  // the final END
-  EXPECT_FALSE(r.source.find(table));
-  EXPECT_FALSE(r.source.find(2047));
+  EXPECT_FALSE(r.source.find(BitAddress(0)));
+  EXPECT_FALSE(r.source.find(BitAddress(18)));
+  EXPECT_TRUE(r.source.find(BitAddress(19)));
+  EXPECT_FALSE(r.source.find(BitAddress(table) - 5));  // the final END
+  EXPECT_FALSE(r.source.find(BitAddress(table)));
+  EXPECT_FALSE(r.source.find(BitAddress(2047)));
   // An empty program has nothing but the final END.
-  EXPECT_FALSE(compile("").source.find(19));
+  EXPECT_FALSE(compile("").source.find(BitAddress(19)));
 }
 
 TEST_F(SourceMapFixture, AMapOfOneCompileOnly) {
   compile("HIGH 0\nHIGH 1\nHIGH 2");
   const CompileResult& r = compile("\n\nLOW 7");
   ASSERT_EQ(r.source.size(), 1);
-  EXPECT_EQ(r.source.find(19)->line, 3);
+  EXPECT_EQ(r.source.find(BitAddress(19))->line, 3);
 }
 
 TEST_F(SourceMapFixture, EepromDataLocationsAreMarked) {

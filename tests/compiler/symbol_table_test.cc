@@ -139,7 +139,7 @@ TEST_F(SymbolFixture, FullWhenThirtyEightBytesAreNotFree) {
   CompileError e = error(source);
   EXPECT_EQ(e.message, "Symbol table full");
   EXPECT_EQ(e.width, 25);
-  EXPECT_EQ(e.token_start, 57 * 34);
+  EXPECT_EQ(e.token_start.value(), 57 * 34);
 
   source.resize(57 * 34);
   compile(source);

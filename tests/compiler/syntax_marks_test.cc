@@ -50,7 +50,7 @@ struct SyntaxMarksFixture : CompilerFixture {
       // What the compile defined before its error is what the marks know.
     }
     std::vector<SyntaxRole> roles(65536, SyntaxRole::Error);
-    uint16_t line = 0;
+    TextPosition line;
     bool in_string = false;
     for (;;) {
       const LineMarks m = mark_line(*compiler, *text, cases, line, in_string, roles.data());

@@ -14,9 +14,9 @@
 
 #include "compiler/compile_program.hh"
 #include "compiler/compiler.hh"
-#include "console/case_tables.hh"
 #include "editor/text_buffer.hh"
 #include "simulator/image_dump.hh"
+#include "text/case_tables.hh"
 
 namespace brimo::sim {
 namespace {

@@ -240,8 +240,8 @@ TEST(ModuleStateText, EveryState) {
   const TextView text(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(edit_form.data()),
                                                edit_form.size()),
                       {});
-  program.source.add(19, 3);
-  program.source.set_end(24);
+  program.source.add(BitAddress(19), TextPosition(3));
+  program.source.set_end(BitAddress(24));
   program.source.number_lines(text);
   struct Case {
     BoardState state;

@@ -8,13 +8,15 @@
 #include <cstdint>
 #include <optional>
 
-#include "console/text_view.hh"
+#include "image/bit_address.hh"
+#include "text/text_position.hh"
+#include "text/text_view.hh"
 
 namespace brimo {
 
 struct StatementPlace {
-  uint16_t bit = 0;       // where the instruction starts in the image
-  uint16_t position = 0;  // the text position of the statement's first token
+  BitAddress bit;         // where the instruction starts in the image
+  TextPosition position;  // the text position of the statement's first token
   uint16_t line = 0;      // its line, counted from 1
 };
 
@@ -25,24 +27,24 @@ class SourceMap {
 
   void clear() {
     count_ = 0;
-    end_ = 0;
+    end_ = BitAddress();
   }
   // Statements in source order, hence in rising bit addresses.
-  void add(uint16_t bit, uint16_t position);
+  void add(BitAddress bit, TextPosition position);
   // Where the final END that the compiler adds begins: no statement wrote
   // it, and nothing from there on is a statement's.
-  void set_end(uint16_t final_end_bit) { end_ = final_end_bit; }
+  void set_end(BitAddress final_end_bit) { end_ = final_end_bit; }
   // Counts the lines of the text up to each statement.
   void number_lines(const TextView& text);
 
   // The statement whose instruction holds the bit address, when one does.
-  std::optional<StatementPlace> find(uint16_t bit) const;
+  std::optional<StatementPlace> find(BitAddress bit) const;
   int size() const { return count_; }
 
  private:
   std::array<StatementPlace, kCapacity> places_{};
   int count_ = 0;
-  uint16_t end_ = 0;
+  BitAddress end_;
 };
 
 }  // namespace brimo

@@ -7,10 +7,10 @@
 #include <bitset>
 #include <cstdint>
 
-#include "compiler/source_map.hh"
 #include "image/debug_table.hh"
 #include "image/eeprom_use.hh"
 #include "image/image_format.hh"
+#include "image/source_map.hh"
 
 namespace brimo {
 

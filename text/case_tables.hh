@@ -5,8 +5,6 @@
 #include <cstdint>
 #include <optional>
 
-#include "platform/system.hh"
-
 namespace brimo {
 
 struct WordChar {
@@ -29,10 +27,8 @@ struct CaseTables {
   std::optional<uint8_t> is_hex_digit(uint8_t ch) const;
 };
 
-// Builds the tables for the code page the system reports (437 when the system
-// is older than 3.30 or reports a page the table does not hold).
-CaseTables build_case_tables(platform::System& system);
-// Builds the tables for one code page number, as above.
+// Builds the tables for one code page number (437's for a page the table
+// does not hold).
 CaseTables case_tables_for(uint16_t code_page);
 
 }  // namespace brimo

@@ -1,4 +1,4 @@
-#include "console/case_tables.hh"
+#include "text/case_tables.hh"
 
 #include "codepage/case_pairs.hh"
 
@@ -17,13 +17,6 @@ CaseTables case_tables_for(uint16_t code_page) {
     t.lower_table[p[1]] = p[0];
   }
   return t;
-}
-
-CaseTables build_case_tables(platform::System& system) {
-  uint16_t page = 437;
-  platform::DosVersion v = system.dos_version();
-  if (v.major > 3 || (v.major == 3 && v.minor >= 30)) page = system.code_page();
-  return case_tables_for(page);
 }
 
 std::optional<uint8_t> CaseTables::is_hex_digit(uint8_t ch) const {

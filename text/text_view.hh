@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <span>
 
+#include "text/text_position.hh"
+
 namespace brimo {
 
 // Lines of a text are separated by the byte 0 (CR LF only in files).
@@ -17,15 +19,18 @@ class TextView {
   TextView(std::span<const uint8_t> first, std::span<const uint8_t> second)
       : first_(first), second_(second) {}
 
-  uint16_t text_length() const { return uint16_t(first_.size() + second_.size()); }
-  // p below text_length().
-  uint8_t char_at(uint16_t p) const {
-    return p < first_.size() ? first_[p] : second_[p - first_.size()];
+  // The place after the last character: the text's length.
+  TextPosition text_end() const { return TextPosition(uint16_t(first_.size() + second_.size())); }
+  // p before text_end().
+  uint8_t char_at(TextPosition p) const {
+    const size_t i = p.value();
+    return i < first_.size() ? first_[i] : second_[i - first_.size()];
   }
-  // The characters from p (below text_length()) to the end of its run: a
-  // scan over many characters reads them from here without asking for each.
-  std::span<const uint8_t> run_from(uint16_t p) const {
-    return p < first_.size() ? first_.subspan(p) : second_.subspan(p - first_.size());
+  // The characters from p (before text_end()) to the end of its run: a scan over
+  // many characters reads them from here without asking for each.
+  std::span<const uint8_t> run_from(TextPosition p) const {
+    const size_t i = p.value();
+    return i < first_.size() ? first_.subspan(i) : second_.subspan(i - first_.size());
   }
 
  private:
