@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "compiler/compile_program.hh"
-#include "fixtures/compiler_fixture.hh"
+#include "fixtures/loaded_text.hh"
 #include "link/download.hh"
 #include "windows/module_window.hh"
 #include "ports/simulated_port.hh"

@@ -9,7 +9,7 @@
 
 #include "app/program.hh"
 #include "compiler/compile_program.hh"
-#include "fixtures/compiler_fixture.hh"
+#include "fixtures/loaded_text.hh"
 #include "fixtures/run_rig.hh"
 #include "windows/download_window.hh"
 #include "simulator/interpreter.hh"

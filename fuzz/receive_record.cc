@@ -10,7 +10,7 @@
 #include "link/link_layer.hh"
 #include "platform/wire_protocol.hh"
 #include "ports/simulated_port.hh"
-#include "testing/line_script.hh"
+#include "testing/ports/line_script.hh"
 
 namespace {
 

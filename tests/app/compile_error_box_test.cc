@@ -5,7 +5,7 @@
 #include <string>
 
 #include "app/program.hh"
-#include "fixtures/compiler_fixture.hh"
+#include "fixtures/loaded_text.hh"
 #include "testing/scripted.hh"
 
 namespace brimo {

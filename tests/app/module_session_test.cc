@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "fixtures/board_rig.hh"
-#include "windows/module_window.hh"
 #include "simulator/simulated_module_ports.hh"
+#include "windows/module_window.hh"
 
 namespace brimo::test {
 namespace {

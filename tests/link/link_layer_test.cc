@@ -9,8 +9,8 @@
 #include "platform/wire_protocol.hh"
 #include "ports/simulated_port.hh"
 #include "simulator/wire_module.hh"
-#include "testing/line_script.hh"
 #include "testing/null_devices.hh"
+#include "testing/ports/line_script.hh"
 
 namespace brimo {
 namespace {
@@ -61,6 +61,23 @@ std::array<uint8_t, 32> record_bytes(uint8_t seed) {
   std::array<uint8_t, 32> r{};
   for (int i = 0; i < 32; ++i) r[i] = static_cast<uint8_t>(seed + i);
   return r;
+}
+
+TEST(LinkTimer, StartWaitsForOneFullPeriod) {
+  SimulatedPorts ports;
+  ports.set_slot(0, 0x378);
+  Link link(ports);
+  ports.time().advance(5'000'000);
+  const uint64_t start = ports.time().now_ns();
+  link.start_link_timer();
+  const uint64_t took = ports.time().now_ns() - start;
+  // The count restarts at the top, passes below 0x8000 and comes round to
+  // it again one period (27.46 ms) later, as the PC's timer does after it is
+  // programmed.
+  EXPECT_GE(took, 27'400'000u);
+  EXPECT_LE(took, 27'500'000u);
+  const uint16_t just_after = link.read_link_timer();
+  EXPECT_GE(just_after, 0xFFF0);
 }
 
 TEST(SendByte, EveryValueGoesOutAsTenLevelsOneBitPeriodApart) {
