@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "fixtures/skip.hh"
 #include "fixtures/temp_dir.hh"
 
 namespace brimo::testing {
@@ -132,7 +133,7 @@ TEST_F(SettingsFileTest, ALinkPlantedUnderTheNameIsNeverFollowed) {
 }
 
 TEST_F(SettingsFileTest, AnUnreadableFileIsNoSettings) {
-  if (!root()) GTEST_SKIP() << "needs root for a second user (root reads any file)";
+  if (!root()) BRIMO_SKIP("needs root for a second user (root reads any file)");
   ASSERT_TRUE(file.save("assist = on\n"));
   chmod(dir.path.c_str(), 0755);
   chmod(dir.at("config").c_str(), 0755);
@@ -144,7 +145,7 @@ TEST_F(SettingsFileTest, AnUnreadableFileIsNoSettings) {
 }
 
 TEST_F(SettingsFileTest, ADirectoryOfAnotherUserIsNotWrittenInto) {
-  if (!root()) GTEST_SKIP() << "needs root to give a directory away";
+  if (!root()) BRIMO_SKIP("needs root to give a directory away");
   ASSERT_TRUE(file.save("assist = off\n"));
   ASSERT_EQ(chown(dir.at("config/brimo").c_str(), kNobody, kNobody), 0);
   EXPECT_FALSE(file.save("assist = on\n"));
@@ -152,11 +153,11 @@ TEST_F(SettingsFileTest, ADirectoryOfAnotherUserIsNotWrittenInto) {
 }
 
 TEST_F(SettingsFileTest, AReadOnlyDiskKeepsTheSettingsItHas) {
-  if (!root()) GTEST_SKIP() << "needs root to mount a file system";
+  if (!root()) BRIMO_SKIP("needs root to mount a file system");
   const std::string mount_point = dir.at("config");
   std::filesystem::create_directory(mount_point);
   if (mount("brimo-test", mount_point.c_str(), "tmpfs", 0, "size=64k,mode=0700") != 0)
-    GTEST_SKIP() << "cannot mount tmpfs: " << std::strerror(errno);
+    BRIMO_SKIP("cannot mount tmpfs: " << std::strerror(errno));
   struct Unmount {
     std::string at;
     ~Unmount() { umount2(at.c_str(), MNT_DETACH); }

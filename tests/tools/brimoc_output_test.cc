@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "fixtures/skip.hh"
 #include "tools/brimoc_fixture.hh"
 
 namespace brimo {
@@ -142,11 +143,11 @@ TEST_F(BrimocFixture, AReplacedImageKeepsItsLinksAndOwnerButNoSetIdBits) {
 }
 
 TEST_F(BrimocFixture, AFullDiskLeavesTheOldImage) {
-  if (geteuid() != 0) GTEST_SKIP() << "needs root to mount a small file system";
+  if (geteuid() != 0) BRIMO_SKIP("needs root to mount a small file system");
   const fs::path small = dir / "small";
   fs::create_directory(small);
   if (mount("brimoc-test", small.c_str(), "tmpfs", 0, "size=16k") != 0)
-    GTEST_SKIP() << "cannot mount tmpfs: " << std::strerror(errno);
+    BRIMO_SKIP("cannot mount tmpfs: " << std::strerror(errno));
   file("high.bas", "HIGH 1\r\n");
   file("small/old.img", "old");
   {
