@@ -12,13 +12,14 @@ namespace brimo {
 
 namespace {
 
-constexpr std::array<PlacedRun, 1> kCaption = {{{12, 0, ColourRole::DialogText, "Filename"}}};
+constexpr std::array<PlacedRun, 1> kCaption = {
+    {{Column(12), 0, ColourRole::DialogText, "Filename"}}};
 constexpr auto kLoadBox =
     joined(kCaption, go_cancel_hints(4),
-           std::array<PlacedRun, 1>{{{28, 4, ColourRole::TitleText, "Load"}}});
+           std::array<PlacedRun, 1>{{{Column(28), 4, ColourRole::TitleText, "Load"}}});
 constexpr auto kSaveBox =
     joined(kCaption, go_cancel_hints(4),
-           std::array<PlacedRun, 1>{{{28, 4, ColourRole::TitleText, "Save"}}});
+           std::array<PlacedRun, 1>{{{Column(28), 4, ColourRole::TitleText, "Save"}}});
 
 constexpr uint8_t kNameCells = 32;
 
@@ -39,14 +40,14 @@ void file_dialog(FileContext& context, FileTask task) {
   const std::array<uint8_t, 33> name_before =
       task == FileTask::StartupLoad ? std::array<uint8_t, 33>{} : files.file_name;
   console.open_box(32, 5, saving ? kSaveBox : kLoadBox);
-  console.at_box(0, 2);
+  console.at_box(Column(0), 2);
   if (task == FileTask::StartupLoad) {
     show_field(console, files.file_name.data(), kNameCells, kNameCells);
   } else if (edit_field(console, files.file_name.data(), kNameCells, FieldMode::FileName) !=
              FieldResult::Accepted) {
     return;
   }
-  console.at_box(0, 4);
+  console.at_box(Column(0), 4);
   console.set_colour(ColourRole::DialogText);
   console.print_text("Working...");
   console.print_spaces(18);
@@ -63,7 +64,7 @@ void file_dialog(FileContext& context, FileTask task) {
   if (!result.ok) {
     if (!saving && result.code != platform::dos_error::FileNotFound) files.file_name = name_before;
     show_file_error(console, result.code);
-    console.at_box(0, 4);
+    console.at_box(Column(0), 4);
     console.hit_any_key();
   } else if (task == FileTask::SaveAndQuit) {
     exit_program(console.screen);

@@ -29,12 +29,12 @@ const FileErrorMessage& file_error_message(uint16_t code) {
 }
 
 void show_file_error(Console& console, uint16_t code) {
-  console.at_box(0, 0);
+  console.at_box(Column(0), 0);
   const FileErrorMessage& message = file_error_message(code);
   console.print_spaces(message.leading_spaces);
   console.print_error(message.text);
   // Wipes what is left of the caption row.
-  int used = console.screen.out_col - console.box.origin_col;
+  int used = console.screen.out_col() - console.box.origin_col;
   console.print_spaces(uint8_t(used < 32 ? 32 - used : 0));
 }
 

@@ -91,7 +91,7 @@ TEST(DebugDisplay, FiftyRowScreenGivesFortyTextRows) {
   const DialogBox& box = run.rig.console().box;
   EXPECT_EQ(box.height, 42);
   EXPECT_EQ(box.origin_row, 5);
-  EXPECT_EQ(box.origin_col, 24);
+  EXPECT_EQ(box.origin_col.value(), 24);
   testing::ScriptedDisplay& screen = run.rig.host.screen;
   EXPECT_EQ(screen.text(46, 24, 32), "Key Exit       \x04       DEBUG Run");
   EXPECT_EQ(screen.at(46, 24).attr, run.rig.colour(ColourRole::DialogKey));
