@@ -310,12 +310,7 @@ struct InstructionSources {
     return {debug_source(listing.debug, i.field_end)};
   }
 
-  struct Entry {
-    Instruction op;
-    Writer write;
-  };
-  // In instruction number order, as the instruction table is.
-  static constexpr std::array<Entry, image::kInstructionCount> kTable = {{
+  static constexpr image::InstructionTable<Writer> kTable = {{
       {Instruction::High, fields},    {Instruction::Low, fields},
       {Instruction::Input, fields},   {Instruction::Output, fields},
       {Instruction::Toggle, fields},  {Instruction::Reverse, fields},
@@ -336,17 +331,17 @@ struct InstructionSources {
 };
 
 // Each instruction of its own syntax has a writer of its own, and only those.
-constexpr bool sources_in_instruction_order() {
-  for (size_t i = 0; i < InstructionSources::kTable.size(); ++i) {
-    const InstructionSources::Entry& e = InstructionSources::kTable[i];
-    if (size_t(e.op) != i) return false;
-    const bool own = image::kInstructionFormats[i].syntax == image::Syntax::Own;
-    if (own == (e.write == InstructionSources::fields || e.write == InstructionSources::end))
+constexpr bool own_syntax_has_own_writer() {
+  for (const auto& e : InstructionSources::kTable) {
+    const bool own = image::instruction_format(e.op).syntax == image::Syntax::Own;
+    if (own == (e.handler == InstructionSources::fields || e.handler == InstructionSources::end))
       return false;
   }
   return true;
 }
-static_assert(sources_in_instruction_order(), "the writer table is indexed by instruction number");
+static_assert(image::in_instruction_order(InstructionSources::kTable),
+              "the writer table is indexed by instruction number");
+static_assert(own_syntax_has_own_writer(), "a syntax of its own needs a writer of its own");
 
 std::string header_line(const ImageHeader& header, int gosubs) {
   char buf[160];
@@ -358,7 +353,7 @@ std::string header_line(const ImageHeader& header, int gosubs) {
 // An instruction's line: its label where something jumps to it, the source
 // (as comment where it is none), and its bit address.
 std::string instruction_line(const Listing& listing, const DecodedInstruction& i) {
-  const Source s = InstructionSources::kTable[size_t(i.op)].write(listing, i);
+  const Source s = InstructionSources::kTable[size_t(i.op)].handler(listing, i);
   std::string line = listing.target[i.address] ? label(i.address) + ":" : "";
   // Long lists make long lines; nothing is cut.
   line.resize(8, ' ');

@@ -529,12 +529,7 @@ struct InstructionHandlers {
     return End::Done;
   }
 
-  struct Entry {
-    Instruction op;
-    Handler run;
-  };
-  // In instruction number order, as the instruction table is.
-  static constexpr std::array<Entry, image::kInstructionCount> kTable = {{
+  static constexpr image::InstructionTable<Handler> kTable = {{
       {Instruction::High, high},       {Instruction::Low, low},
       {Instruction::Input, input},     {Instruction::Output, output},
       {Instruction::Toggle, toggle},   {Instruction::Reverse, reverse},
@@ -554,17 +549,8 @@ struct InstructionHandlers {
   }};
 };
 
-namespace {
-
-constexpr bool handlers_in_instruction_order() {
-  for (size_t i = 0; i < InstructionHandlers::kTable.size(); ++i)
-    if (size_t(InstructionHandlers::kTable[i].op) != i) return false;
-  return true;
-}
-static_assert(handlers_in_instruction_order(),
+static_assert(image::in_instruction_order(InstructionHandlers::kTable),
               "the handler table is indexed by instruction number");
-
-}  // namespace
 
 bool Interpreter::execute(RecordBytes& record) {
   DecodedInstruction& d = current_;
@@ -580,7 +566,7 @@ bool Interpreter::execute(RecordBytes& record) {
   const uint8_t latch_before = latch_;
   const uint8_t dirs_before = ram_[1];
   ready_at_ += kBaseInstructionNs;
-  switch (InstructionHandlers::kTable[size_t(d.op)].run(*this, step)) {
+  switch (InstructionHandlers::kTable[size_t(d.op)].handler(*this, step)) {
     case StepEnd::Faulted:
       return false;
     case StepEnd::Sent:
