@@ -3,8 +3,8 @@
 #include "app/compile_error_box.hh"
 #include "app/program.hh"
 #include "compiler/compile_program.hh"
-#include "windows/download_window.hh"
 #include "link/pot_program.hh"
+#include "windows/download_window.hh"
 #include "windows/pot_tool.hh"
 
 namespace brimo {

@@ -11,9 +11,9 @@
 #include "compiler/compile_program.hh"
 #include "fixtures/loaded_text.hh"
 #include "fixtures/run_rig.hh"
-#include "windows/download_window.hh"
 #include "simulator/interpreter.hh"
 #include "simulator/surroundings.hh"
+#include "windows/download_window.hh"
 
 namespace brimo::test {
 namespace {
