@@ -19,6 +19,7 @@ namespace {
 terminal::TerminalConfig real_terminal() {
   terminal::TerminalConfig config;
   config.codeset = posix::adopt_locale();
+  config.multiplexed = terminal::under_multiplexer(std::getenv("TERM"));
   terminal::install_signal_handlers();
   return config;
 }
