@@ -48,7 +48,7 @@ std::string on_screen(std::string_view utf8) {
 
 // The widest box that leaves the screen's frame in view.
 int widest_box(const Console& console) {
-  return std::max(kNarrowest, int(console.screen.columns) - 8);
+  return std::max(kNarrowest, int(console.screen.columns()) - 8);
 }
 
 void show_word_help(Console& console, const help::WordHelp& help) {
@@ -66,14 +66,15 @@ void show_word_help(Console& console, const help::WordHelp& help) {
   for (const Line& l : lines) width = std::max(width, int(l.text.size()));
   const uint8_t w = uint8_t(width);
   const uint8_t h = uint8_t(lines.size() + 2);
-  const PlacedRun title[] = {{uint8_t(w - 4), uint8_t(h - 1), ColourRole::TitleText, "Help"}};
+  const PlacedRun title[] = {
+      {Column(uint8_t(w - 4)), uint8_t(h - 1), ColourRole::TitleText, "Help"}};
   console.open_box(w, h, title);
   for (size_t i = 0; i < lines.size(); ++i) {
-    console.at_box(0, uint8_t(i));
+    console.at_box(Column(0), uint8_t(i));
     console.set_colour(lines[i].role);
     console.print_text(lines[i].text);
   }
-  console.at_box(0, uint8_t(h - 1));
+  console.at_box(Column(0), uint8_t(h - 1));
   console.hit_any_key();
 }
 
@@ -90,28 +91,29 @@ void show_key_list(Console& console) {
   const int columns = 2 * column_width + kGap <= most ? 2 : 1;
   const int width = std::max(kNarrowest, columns * column_width + (columns - 1) * kGap);
   // The box keeps a row of the screen free above and below it.
-  const int room = std::max(1, int(console.screen.rows) - 6);
+  const int room = std::max(1, int(console.screen.rows()) - 6);
   const int count = int(entries.size());
   const int rows = std::min(room, (count + columns - 1) / columns);
   const int per_page = rows * columns;
   const int pages = (count + per_page - 1) / per_page;
   const uint8_t w = uint8_t(width);
   const uint8_t h = uint8_t(rows + 2);
-  const PlacedRun title[] = {{uint8_t(w - 4), uint8_t(h - 1), ColourRole::TitleText, "Keys"}};
+  const PlacedRun title[] = {
+      {Column(uint8_t(w - 4)), uint8_t(h - 1), ColourRole::TitleText, "Keys"}};
   int page = 0;
   for (;;) {
     console.open_box(w, h, title);
     for (int i = 0; i < per_page && page * per_page + i < count; ++i) {
       const KeyListEntry& e = entries[size_t(page) * size_t(per_page) + size_t(i)];
-      console.at_box(uint8_t((i / rows) * (column_width + kGap)), uint8_t(i % rows));
+      console.at_box(Column(uint16_t((i / rows) * (column_width + kGap))), uint8_t(i % rows));
       console.set_colour(ColourRole::DialogKey);
       console.print_text(e.keys);
-      console.at_box(uint8_t((i / rows) * (column_width + kGap) + int(keys_width) + 1),
+      console.at_box(Column(uint16_t((i / rows) * (column_width + kGap) + int(keys_width) + 1)),
                      uint8_t(i % rows));
       console.set_colour(ColourRole::DialogText);
       console.print_text(e.what);
     }
-    console.at_box(0, uint8_t(h - 1));
+    console.at_box(Column(0), uint8_t(h - 1));
     if (pages == 1) {
       console.hit_any_key();
       return;

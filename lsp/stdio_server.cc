@@ -5,29 +5,15 @@
 #include <cerrno>
 
 #include "lsp/server.hh"
+#include "posix/write_all.hh"
 
 namespace brimo::lsp {
-
-namespace {
-
-bool write_all(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    bytes.remove_prefix(size_t(n));
-  }
-  return true;
-}
-
-}  // namespace
 
 int serve(int in_fd, int out_fd) {
   bool output_lost = false;
   Server server([&](std::string_view bytes) {
-    if (!output_lost && !write_all(out_fd, bytes)) output_lost = true;
+    if (!output_lost && posix::write_all(out_fd, bytes.data(), bytes.size()) != 0)
+      output_lost = true;
   });
   char chunk[65536];
   while (!server.finished() && !output_lost) {

@@ -113,7 +113,7 @@ TEST(HelpSession, LongHelpIsBrokenIntoLinesOnASmallScreen) {
   const DialogBox& box = s.program->console.box;
   std::string joined;
   for (int r = box.origin_row; r < box.origin_row + box.height - 2; ++r) {
-    std::string inside = s.screens[2][size_t(r)].substr(box.origin_col, box.width);
+    std::string inside = s.screens[2][size_t(r)].substr(box.origin_col.value(), box.width);
     while (!inside.empty() && inside.back() == ' ') inside.pop_back();
     while (!inside.empty() && inside.front() == ' ') inside.erase(0, 1);
     if (!inside.empty()) joined += inside + " ";

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "brimo_version.hh"
+#include "fixtures/skip.hh"
 
 namespace {
 
@@ -183,7 +184,7 @@ std::vector<std::string> commands_in(const std::string& help) {
 
 TEST_F(HelpAgrees, EveryBrimocCommandAndOptionIsInTheManualPageAndAccepted) {
   const std::string help = brimoc_help(brimoc_);
-  if (help.empty()) GTEST_SKIP() << "brimoc has no --help yet";
+  if (help.empty()) BRIMO_SKIP("brimoc has no --help yet");
   const std::string page = man_text(docs_ + "/brimoc.1");
   ASSERT_FALSE(page.empty());
 
@@ -259,7 +260,7 @@ TEST_F(HelpAgrees, EveryBrimocCommandAndOptionIsInTheManualPageAndAccepted) {
   if (!unfinished.empty()) {
     std::string names_of;
     for (const std::string& command : unfinished) names_of += " " + command;
-    GTEST_SKIP() << "not yet available:" << names_of;
+    BRIMO_SKIP("not yet available:" << names_of);
   }
   // And the manual page names no option that the program does not have:
   // each is in some help or, like a short spelling of one, works alone.

@@ -1,4 +1,4 @@
-#include "testing/line_script.hh"
+#include "testing/ports/line_script.hh"
 
 namespace brimo::testing {
 

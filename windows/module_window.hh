@@ -16,8 +16,8 @@
 
 #include "console/console.hh"
 #include "link/debug_text.hh"
-#include "link/module_desk.hh"
 #include "platform/module_board.hh"
+#include "windows/module_desk.hh"
 
 namespace brimo {
 
@@ -68,9 +68,9 @@ class ModuleWindow {
   void draw_pins(const ModulePicture& p);
   // The legend at a column of a row and, when asked for, the map in the
   // eight rows below.
-  void draw_eeprom(uint8_t col, uint8_t legend_row, bool with_map);
+  void draw_eeprom(Column col, uint8_t legend_row, bool with_map);
   // Where the panes stand.
-  uint8_t pane_col() const;
+  Column pane_col() const;
   uint8_t debug_row() const;
   uint8_t serial_row() const;
   int serial_width() const;
@@ -79,7 +79,7 @@ class ModuleWindow {
   void draw_serial();
   void draw_real();
   void edit_serin();
-  void print_row(uint8_t col, uint8_t row, uint8_t width, std::string_view text, ColourRole role);
+  void print_row(Column col, uint8_t row, uint8_t width, std::string_view text, ColourRole role);
 
   Console& console_;
   platform::ModuleBoard* board_;

@@ -1,4 +1,4 @@
-#include "link/module_desk.hh"
+#include "windows/module_desk.hh"
 
 namespace brimo {
 

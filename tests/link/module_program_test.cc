@@ -44,7 +44,7 @@ TEST(ModuleProgram, PotToolProgramSendsMeasurementsAfterTheDownload) {
       result = link.receive_record(found->port, RecordMode::Record);
     }
     ASSERT_EQ(result.kind, RecordResult::Kind::Record) << i;
-    const auto& r = link.record.bytes;
+    const auto& r = result.record.bytes;
     EXPECT_EQ(r[8] | r[9] << 8, 19 + 26 + 22 + 16);  // the key: the bit after the DEBUG's field
     EXPECT_EQ(r[18], 3);                             // B0, the pin read from address 0
     EXPECT_EQ(r[10] | r[11] << 8, surroundings.pot_reading(3, 0));

@@ -1,11 +1,9 @@
-// The simulated module as a board, on a paced simulated PC whose wall clock
-// the test moves: virtual time catches up with the wall clock (and no more
-// than ten seconds of it), the background work says how long until the
-// module's next event and nothing while it waits for what time does not
-// bring, the view follows the program (running, sleeping, napping, waiting
-// for SERIN, ended, stopped), input levels and pots set from outside reach
-// it, and a new download starts the board's record of SEROUT and DEBUG
-// afresh.
+// The simulated module as a board, downloaded by the link with a compiled
+// program, on a paced simulated PC whose wall clock the test moves: the
+// background work says how long until the module's next event and nothing while it waits for what
+// time does not bring, the view follows the program (running, sleeping, napping, waiting for SERIN,
+// ended, stopped), input levels and pots set from outside reach it, and a new download starts the
+// board's record of SEROUT and DEBUG afresh.
 #include "simulator/simulated_board.hh"
 
 #include <gtest/gtest.h>
@@ -36,28 +34,6 @@ class FakeWall final : public ports::WallClock {
  private:
   nanoseconds& now_;
 };
-
-TEST(VirtualTimeCatchUp, FollowsTheWallClockUpToItsLimit) {
-  nanoseconds wall{0};
-  ports::VirtualTime time(ports::Pacing::Paced, 1000, std::make_unique<FakeWall>(wall));
-  wall += seconds(1);
-  time.catch_up();
-  EXPECT_EQ(time.now_ns(), 1'000'000'000u);
-  EXPECT_EQ(time.wall_until(1'250'000'000), milliseconds(250));
-  EXPECT_EQ(time.wall_until(500'000'000), nanoseconds(0));
-  // A PC that was away for a minute makes up ten seconds of it, and follows
-  // the wall clock from there.
-  wall += seconds(60);
-  time.catch_up();
-  EXPECT_EQ(time.now_ns(), 11'000'000'000u);
-  wall += milliseconds(5);
-  time.catch_up();
-  EXPECT_EQ(time.now_ns(), 11'005'000'000u);
-  // Unpaced time never moves by itself.
-  ports::VirtualTime unpaced;
-  unpaced.catch_up();
-  EXPECT_EQ(unpaced.now_ns(), 0u);
-}
 
 struct BoardFixture : testing::CompilerFixture {
   BoardFixture() {

@@ -1,4 +1,4 @@
-#include "link/debug_display.hh"
+#include "windows/debug_display.hh"
 
 #include <array>
 #include <string_view>
@@ -10,21 +10,21 @@ namespace brimo {
 
 namespace {
 
-constexpr uint8_t kIndicatorCol = 15;
+constexpr Column kIndicatorCol(15);
 constexpr uint8_t kIndicator = 0x04;
 
 // The hint row; its row offset depends on the window height.
 constexpr std::array<PlacedRun, 4> hint_texts(uint8_t row) {
-  return {{{0, row, ColourRole::DialogKey, "Key"},
-           {3, row, ColourRole::DialogText, " Exit"},
+  return {{{Column(0), row, ColourRole::DialogKey, "Key"},
+           {Column(3), row, ColourRole::DialogText, " Exit"},
            {kIndicatorCol, row, ColourRole::DebugIdle, "\x04"},
-           {23, row, ColourRole::TitleText, "DEBUG Run"}}};
+           {Column(23), row, ColourRole::TitleText, "DEBUG Run"}}};
 }
 
 void redraw_text(Console& console, const DebugText& text) {
   console.set_colour(ColourRole::DialogText);
   for (int r = 0; r < text.rows(); ++r) {
-    console.at_box(0, uint8_t(r));
+    console.at_box(Column(0), uint8_t(r));
     for (uint8_t ch : text.row(r)) console.put_char(ch);
   }
 }
@@ -40,7 +40,7 @@ uint8_t debug_rows(uint8_t screen_rows) {
 // The hint row says why the module stopped, in the error colour, over the
 // whole row; any key still ends the window.
 void show_stop(Console& console, uint8_t hint_row, const std::string& words) {
-  console.at_box(0, hint_row);
+  console.at_box(Column(0), hint_row);
   console.set_colour(ColourRole::ErrorText);
   for (size_t i = 0; i < DebugText::kColumns; ++i)
     console.put_char(i < words.size() ? uint8_t(words[i]) : uint8_t(' '));
@@ -48,7 +48,7 @@ void show_stop(Console& console, uint8_t hint_row, const std::string& words) {
 
 void debug_display(Console& console, Link& link, LinkPort port, const DebugTable& table,
                    const std::function<std::optional<std::string>()>& stopped) {
-  const uint8_t rows = debug_rows(console.screen.rows);
+  const uint8_t rows = debug_rows(console.screen.rows());
   const uint8_t hint_row = uint8_t(rows + 1);
   console.open_box(32, uint8_t(rows + 2), hint_texts(hint_row));
   DebugText text(rows);
@@ -82,7 +82,7 @@ void debug_display(Console& console, Link& link, LinkPort port, const DebugTable
     RecordResult got = read_record(link, port, stop_shown ? nullptr : &marker);
     // A handshake reply carries no new record: the old one is not shown again.
     if (got.kind != RecordResult::Kind::Record) continue;
-    if (render_record(text, table, link.record)) redraw_text(console, text);
+    if (render_record(text, table, got.record)) redraw_text(console, text);
   }
 }
 

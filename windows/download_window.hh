@@ -9,7 +9,7 @@
 #include "console/console.hh"
 #include "image/compile_result.hh"
 #include "link/link_layer.hh"
-#include "link/module_desk.hh"
+#include "windows/module_desk.hh"
 
 namespace brimo {
 

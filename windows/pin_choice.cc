@@ -1,4 +1,4 @@
-#include "link/pin_choice.hh"
+#include "windows/pin_choice.hh"
 
 #include "console/dispatch_table.hh"
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "fixtures/module_fixture.hh"
-#include "link/link_timing.hh"
+#include "platform/wire_protocol.hh"
 
 namespace brimo {
 namespace {
@@ -28,10 +28,10 @@ TEST(WireModule, ConnectsDownloadsAndRunsTheProgram) {
   std::function<void()> marker = [&] { ++markers; };
   auto first = rig.next_record(&marker);
   ASSERT_EQ(first.kind, RecordResult::Kind::Record);
-  EXPECT_EQ(rig.link->record.bytes, record_with(1));
+  EXPECT_EQ(first.record.bytes, record_with(1));
   auto second = rig.next_record(&marker);
   ASSERT_EQ(second.kind, RecordResult::Kind::Record);
-  EXPECT_EQ(rig.link->record.bytes, record_with(2));
+  EXPECT_EQ(second.record.bytes, record_with(2));
   EXPECT_EQ(markers, 2);
   EXPECT_EQ(rig.module->stage(), sim::WireModule::Stage::Running);
   ASSERT_EQ(rig.program->starts(), 1);
@@ -46,8 +46,8 @@ namespace {
 
 using test::ModuleRig;
 using test::record_with;
-constexpr uint64_t kTimeoutNs = link_timing::ticks_to_ns(link_timing::kTimeoutTicks);
-constexpr int64_t kPcBitNs = link_timing::ticks_to_ns(link_timing::kBitTicks);
+constexpr uint64_t kTimeoutNs = wire::ticks_to_ns(wire::kTimeoutTicks);
+constexpr int64_t kPcBitNs = wire::ticks_to_ns(wire::kBitTicks);
 
 struct Timing {
   const char* name;
@@ -78,8 +78,9 @@ TEST_P(DownloadTiming, EveryByteValueBothWays) {
   ASSERT_EQ(answers.size(), 256u);
   EXPECT_EQ(std::vector<uint8_t>(image.begin(), image.end()), answers);
   EXPECT_EQ(rig.module->eeprom(), image);
-  ASSERT_TRUE(rig.next_record().ok());
-  EXPECT_EQ(rig.link->record.bytes, record_with(9));
+  const RecordResult record = rig.next_record();
+  ASSERT_TRUE(record.ok());
+  EXPECT_EQ(record.record.bytes, record_with(9));
 }
 
 constexpr uint64_t kBitNs = 208'333;
@@ -194,8 +195,9 @@ TEST(WireModule, RecordsBeforeTheMarkerAreReadAndSkipped) {
   config.faults.records_before_marker = 2;
   config.handshake_record = record_with(0x77);
   ModuleRig rig(config);
-  ASSERT_TRUE(rig.link->find_link_port());
-  EXPECT_EQ(rig.link->record.bytes, record_with(0x77));
+  const auto found = rig.link->find_link_port();
+  ASSERT_TRUE(found);
+  EXPECT_EQ(found->version, 0x12);
 }
 
 TEST(WireModule, SilenceAfterPresenceFailsQuickly) {
@@ -213,11 +215,9 @@ TEST(WireModule, ARecordCutShortLeavesItsFirstBytes) {
   ModuleRig rig(config, {{1'000'000, record_with(3)}});
   ASSERT_TRUE(rig.link->find_link_port());
   ASSERT_EQ(rig.download(test::every_byte_value()).size(), 256u);
-  rig.link->record.bytes.fill(0xEE);
-  EXPECT_FALSE(rig.link->receive_record(rig.port(), RecordMode::Record).ok());
-  for (int i = 0; i < 32; ++i) {
-    EXPECT_EQ(rig.link->record.bytes[i], i < 10 ? record_with(3)[i] : 0xEE) << i;
-  }
+  const RecordResult cut = rig.link->receive_record(rig.port(), RecordMode::Record);
+  EXPECT_FALSE(cut.ok());
+  for (int i = 0; i < 32; ++i) EXPECT_EQ(cut.record.bytes[i], i < 10 ? record_with(3)[i] : 0) << i;
 }
 
 TEST(WireModule, HoldingTheLineAtZeroAgainStartsANewConnection) {
@@ -238,8 +238,9 @@ TEST(WireModule, HoldingTheLineAtZeroAgainStartsANewConnection) {
   auto answers = rig.download(second);
   ASSERT_EQ(answers.size(), 256u);
   EXPECT_EQ(std::vector<uint8_t>(second.begin(), second.end()), answers);
-  ASSERT_TRUE(rig.next_record().ok());
-  EXPECT_EQ(rig.link->record.bytes, record_with(1));
+  const RecordResult record = rig.next_record();
+  ASSERT_TRUE(record.ok());
+  EXPECT_EQ(record.record.bytes, record_with(1));
   EXPECT_EQ(rig.program->starts(), 2);
   EXPECT_EQ(rig.program->started_with(), second);
 }

@@ -1,4 +1,4 @@
-#include "link/module_window.hh"
+#include "windows/module_window.hh"
 
 #include <algorithm>
 #include <cstdio>
@@ -25,25 +25,25 @@ constexpr uint8_t kHeaderRow = 0;
 constexpr uint8_t kFirstPinRow = 1;
 constexpr uint8_t kStateRow = 9;
 constexpr uint8_t kFirstPaneRow = 10;
-constexpr uint8_t kPaneTextCol = 7;  // after the pane's name
+constexpr uint8_t kPaneNameWidth = 7;  // the pane's name, and its text after it
 // Where a short window puts its panes: right of the pins, in place of the map.
-constexpr uint8_t kSidePaneCol = 21;
+constexpr Column kSidePaneCol(21);
 constexpr uint8_t kSidePaneRows = 4;
 
 // Columns of the pins' table.
 constexpr uint8_t kPinsWidth = 19;
-constexpr uint8_t kPinCol = 1;
-constexpr uint8_t kDirCol = 4;
-constexpr uint8_t kLevelCol = 9;
-constexpr uint8_t kLampCol = 11;
-constexpr uint8_t kSweepCol = 13;
-constexpr uint8_t kPotCol = 14;  // five digits, right-aligned
+constexpr Column kPinCol(1);
+constexpr Column kDirCol(4);
+constexpr Column kLevelCol(9);
+constexpr Column kLampCol(11);
+constexpr Column kSweepCol(13);
+constexpr Column kPotCol(14);  // five digits, right-aligned
 constexpr uint8_t kPotDigits = 5;
 
 // The EEPROM map: a legend row, then eight rows of 32 bytes, each two rows
 // of the 16 x 16 map side by side with a blank column between them, after
 // the rows' first address.
-constexpr uint8_t kMapCol = 21;
+constexpr Column kMapCol(21);
 
 constexpr uint8_t kLampLit = 0xDB;   // a full block
 constexpr uint8_t kLampDark = 0x09;  // a ring
@@ -63,25 +63,25 @@ constexpr auto kTickEvery = 100ms;
 static_assert(kPotStep == 10, "the hint row names the step");
 
 std::array<PlacedRun, 11> simulated_hints(uint8_t row) {
-  return {{{0, row, ColourRole::DialogKey, "0-7"},
-           {3, row, ColourRole::DialogText, " Flip  "},
-           {10, row, ColourRole::DialogKey, "\x1B\x1A"},
-           {12, row, ColourRole::DialogText, " Pin  "},
-           {18, row, ColourRole::DialogKey, "\x18\x19"},
-           {20, row, ColourRole::DialogText,
+  return {{{Column(0), row, ColourRole::DialogKey, "0-7"},
+           {Column(3), row, ColourRole::DialogText, " Flip  "},
+           {Column(10), row, ColourRole::DialogKey, "\x1B\x1A"},
+           {Column(12), row, ColourRole::DialogText, " Pin  "},
+           {Column(18), row, ColourRole::DialogKey, "\x18\x19"},
+           {Column(20), row, ColourRole::DialogText,
             " Pot \xF1"
             "10  "},
-           {30, row, ColourRole::DialogKey, "S"},
-           {31, row, ColourRole::DialogText, " SERIN  "},
-           {39, row, ColourRole::DialogKey, "ESC"},
-           {42, row, ColourRole::DialogText, " Close"},
-           {54, row, ColourRole::TitleText, "Module"}}};
+           {Column(30), row, ColourRole::DialogKey, "S"},
+           {Column(31), row, ColourRole::DialogText, " SERIN  "},
+           {Column(39), row, ColourRole::DialogKey, "ESC"},
+           {Column(42), row, ColourRole::DialogText, " Close"},
+           {Column(54), row, ColourRole::TitleText, "Module"}}};
 }
 
 std::array<PlacedRun, 3> real_hints(uint8_t row) {
-  return {{{0, row, ColourRole::DialogKey, "ESC"},
-           {3, row, ColourRole::DialogText, " Close"},
-           {54, row, ColourRole::TitleText, "Module"}}};
+  return {{{Column(0), row, ColourRole::DialogKey, "ESC"},
+           {Column(3), row, ColourRole::DialogText, " Close"},
+           {Column(54), row, ColourRole::TitleText, "Module"}}};
 }
 
 bool running(BoardState state) {
@@ -178,7 +178,7 @@ ModuleWindow::ModuleWindow(Console& console, platform::ModuleBoard* board, Modul
       serial_rows_(kSidePaneRows),
       debug_text_(kSidePaneRows) {
   // The tallest box that open_box centres within the screen.
-  const int rows = console.screen.rows;
+  const int rows = console.screen.rows();
   for (int h = kMostHeight; h > kLeastHeight; --h) {
     const int top = rows / 2 - h / 2;
     if (top >= 0 && top + h + 1 <= rows - 1) {
@@ -206,7 +206,7 @@ void ModuleWindow::open() {
   refresh();
 }
 
-void ModuleWindow::print_row(uint8_t col, uint8_t row, uint8_t width, std::string_view text,
+void ModuleWindow::print_row(Column col, uint8_t row, uint8_t width, std::string_view text,
                              ColourRole role) {
   console_.at_box(col, row);
   console_.set_colour(role);
@@ -258,8 +258,8 @@ void ModuleWindow::draw(const ModulePicture& p) {
   draw_serial();
 }
 
-uint8_t ModuleWindow::pane_col() const {
-  return side_panes_ ? kSidePaneCol : 0;
+Column ModuleWindow::pane_col() const {
+  return side_panes_ ? kSidePaneCol : Column(0);
 }
 
 uint8_t ModuleWindow::debug_row() const {
@@ -275,12 +275,12 @@ int ModuleWindow::serial_width() const {
 }
 
 void ModuleWindow::draw_pins(const ModulePicture& p) {
-  print_row(0, kHeaderRow, kPinsWidth, "Pin Dir Level   Pot", ColourRole::DialogText);
+  print_row(Column(0), kHeaderRow, kPinsWidth, "Pin Dir Level   Pot", ColourRole::DialogText);
   for (int pin = 0; pin < platform::kBoardPins; ++pin) {
     const platform::BoardPin& b = p.view.pins[size_t(pin)];
     const uint8_t row = uint8_t(kFirstPinRow + pin);
     const bool chosen = pin == p.pin;
-    print_row(0, row, kPinsWidth, "", ColourRole::DialogText);
+    print_row(Column(0), row, kPinsWidth, "", ColourRole::DialogText);
     console_.at_box(kPinCol, row);
     console_.set_colour(chosen ? ColourRole::DialogChoice : ColourRole::DialogKey);
     console_.put_char(uint8_t('0' + pin));
@@ -301,10 +301,10 @@ void ModuleWindow::draw_pins(const ModulePicture& p) {
   }
 }
 
-void ModuleWindow::draw_eeprom(uint8_t col, uint8_t legend_row, bool with_map) {
+void ModuleWindow::draw_eeprom(Column col, uint8_t legend_row, bool with_map) {
   const ModuleProgram& program = desk_.program;
   if (!program.downloaded) {
-    print_row(col, legend_row, uint8_t(kWidth - col), "EEPROM: no download yet",
+    print_row(col, legend_row, uint8_t(kWidth - col.value()), "EEPROM: no download yet",
               ColourRole::DialogText);
   } else {
     const EepromUse& m = program.eeprom;
@@ -321,7 +321,7 @@ void ModuleWindow::draw_eeprom(uint8_t col, uint8_t legend_row, bool with_map) {
     part(kProgramCell, ColourRole::ProgressProgram, m.program_bytes, "program  ");
     part(kDataCell, ColourRole::DialogKey, m.data_bytes, "data  ");
     part(kFreeCell, ColourRole::DialogText, m.free_bytes, "free");
-    while (console_.screen.out_col < console_.box.origin_col + kWidth) console_.put_char(' ');
+    while (console_.screen.out_col() < console_.box.origin_col + kWidth) console_.put_char(' ');
   }
   static constexpr char kHex[] = "0123456789ABCDEF";
   for (int line = 0; with_map && line < 8; ++line) {
@@ -355,14 +355,14 @@ void ModuleWindow::draw_eeprom(uint8_t col, uint8_t legend_row, bool with_map) {
       }
     }
     console_.set_colour(ColourRole::DialogText);
-    while (console_.screen.out_col < console_.box.origin_col + kWidth) console_.put_char(' ');
+    while (console_.screen.out_col() < console_.box.origin_col + kWidth) console_.put_char(' ');
   }
 }
 
 void ModuleWindow::draw_state(const ModulePicture& p) {
   BoardView view = p.view;
   view.module_ns *= kTenthNs;
-  print_row(0, kStateRow, kWidth, module_state_text(desk_.program, view),
+  print_row(Column(0), kStateRow, kWidth, module_state_text(desk_.program, view),
             view.state == BoardState::Stopped ? ColourRole::ErrorText : ColourRole::DialogText);
 }
 
@@ -385,9 +385,9 @@ void ModuleWindow::draw_debug(const ModulePicture& p) {
   debug_records_ = records;
   for (uint8_t r = 0; r < debug_rows_; ++r) {
     const uint8_t row = uint8_t(debug_row() + r);
-    print_row(pane_col(), row, kPaneTextCol, r == 0 ? "DEBUG" : "", ColourRole::DialogText);
+    print_row(pane_col(), row, kPaneNameWidth, r == 0 ? "DEBUG" : "", ColourRole::DialogText);
     for (uint8_t ch : debug_text_.row(r)) console_.put_char(ch);
-    while (console_.screen.out_col < console_.box.origin_col + kWidth) console_.put_char(' ');
+    while (console_.screen.out_col() < console_.box.origin_col + kWidth) console_.put_char(' ');
   }
 }
 
@@ -398,7 +398,7 @@ void ModuleWindow::draw_serial() {
                                              serial_rows_, serial_width());
   for (int r = 0; r < serial_rows_; ++r) {
     const uint8_t row = uint8_t(serial_row() + r);
-    print_row(pane_col(), row, kPaneTextCol, r == 0 ? "SEROUT" : "", ColourRole::DialogText);
+    print_row(pane_col(), row, kPaneNameWidth, r == 0 ? "SEROUT" : "", ColourRole::DialogText);
     const int length = r < rows.count ? rows.length[size_t(r)] : 0;
     for (int i = 0; i < serial_width(); ++i)
       console_.put_char(i < length ? rows.text[size_t(r)][size_t(i)] : ' ');
@@ -406,25 +406,26 @@ void ModuleWindow::draw_serial() {
 }
 
 void ModuleWindow::draw_real() {
-  print_row(0, 0, kWidth, "Module link: " + link_notice_, ColourRole::DialogText);
-  print_row(0, 1, kWidth, "The pins are not visible on real hardware.", ColourRole::DialogText);
+  print_row(Column(0), 0, kWidth, "Module link: " + link_notice_, ColourRole::DialogText);
+  print_row(Column(0), 1, kWidth, "The pins are not visible on real hardware.",
+            ColourRole::DialogText);
   std::string last = "No program downloaded";
   if (desk_.program.downloaded) {
     char port[8];
     std::snprintf(port, sizeof port, "0x%03X", unsigned(desk_.program.port));
     last = "Last download: the port at " + std::string(port) + ", its EEPROM use:";
   }
-  print_row(0, 2, kWidth, last, ColourRole::DialogText);
+  print_row(Column(0), 2, kWidth, last, ColourRole::DialogText);
   // The map and its legend as on the simulated board, below the words, when
   // the box has the rows.
-  draw_eeprom(0, 3, height_ >= kFullHeight);
+  draw_eeprom(Column(0), 3, height_ >= kFullHeight);
 }
 
 void ModuleWindow::edit_serin() {
   const uint8_t hint_row = uint8_t(height_ - 1);
-  print_row(0, hint_row, 6, "SERIN", ColourRole::DialogKey);
-  print_row(6, hint_row, 48, "", ColourRole::DialogText);
-  console_.at_box(6, hint_row);
+  print_row(Column(0), hint_row, 6, "SERIN", ColourRole::DialogKey);
+  print_row(Column(6), hint_row, 48, "", ColourRole::DialogText);
+  console_.at_box(Column(6), hint_row);
   const FieldResult result =
       edit_field(console_, desk_.serin.data(), ModuleDesk::kSerinLength, FieldMode::Text);
   if (result == FieldResult::Accepted) {
@@ -436,7 +437,7 @@ void ModuleWindow::edit_serin() {
     if (n > 0) board_->send_serial(std::span<const uint8_t>(bytes.data(), n));
   }
   console_.print_placed(simulated_hints(hint_row));
-  print_row(48, hint_row, 6, "", ColourRole::DialogText);
+  print_row(Column(48), hint_row, 6, "", ColourRole::DialogText);
   drawn_ = false;
 }
 

@@ -3,7 +3,7 @@
 // keys act on the board (flips, the chosen pin, pot steps on a grid of 10),
 // its box fits every screen from 64 x 16 up with the panes where they have
 // room; the SEROUT rows, the state row's words and the EEPROM map's counts.
-#include "link/module_window.hh"
+#include "windows/module_window.hh"
 
 #include <gtest/gtest.h>
 
@@ -59,7 +59,7 @@ class ModuleWindowTest : public testing::ConsoleTest {
   }
   std::string row(int r, int col = 0, int count = kModuleWindowWidth) {
     const DialogBox& box = console().box;
-    return screen_text(box.origin_row + r, box.origin_col + col, count);
+    return screen_text(box.origin_row + r, box.origin_col.value() + col, count);
   }
   FakeBoard board;
   ModuleDesk desk;
@@ -135,7 +135,9 @@ TEST_F(ModuleWindowTest, TheChosenPinAndTheLampInTheirColours) {
   ModuleWindow window(console(), &board, desk, "simulated");
   window.open();
   const DialogBox& box = console().box;
-  auto cell = [&](int r, int c) { return host.screen.at(box.origin_row + r, box.origin_col + c); };
+  auto cell = [&](int r, int c) {
+    return host.screen.at(box.origin_row + r, box.origin_col.value() + c);
+  };
   EXPECT_EQ(cell(7, 1).attr, colour(ColourRole::DialogChoice));
   EXPECT_EQ(cell(7, 18).attr, colour(ColourRole::DialogChoice));
   EXPECT_EQ(cell(1, 1).attr, colour(ColourRole::DialogKey));
@@ -170,11 +172,12 @@ TEST_F(ModuleWindowTest, TheBoxFitsEveryScreenFromTheSmallestUp) {
     // The frame: from two columns left of the origin to two right of the
     // text, from the row above the origin to two below the last.
     const DialogBox& box = console.box;
-    EXPECT_GE(box.origin_col, 2);
-    EXPECT_LE(box.origin_col + kModuleWindowWidth + 1, s.columns - 1);
+    EXPECT_GE(box.origin_col.value(), 2);
+    EXPECT_LE(box.origin_col.value() + kModuleWindowWidth + 1, s.columns - 1);
     EXPECT_GE(box.origin_row, 1);
     EXPECT_LE(box.origin_row + box.height, s.rows - 1);
-    EXPECT_EQ(small.screen.text(box.origin_row + box.height - 1, box.origin_col + 54, 6), "Module");
+    EXPECT_EQ(small.screen.text(box.origin_row + box.height - 1, box.origin_col.value() + 54, 6),
+              "Module");
   }
 }
 
@@ -190,7 +193,7 @@ TEST_F(ModuleWindowTest, ShortBoxesShowThePanesInTheMapsPlace) {
   window.open();
   const DialogBox& box = console.box;
   auto text = [&](int r, int c, int n) {
-    return small.screen.text(box.origin_row + r, box.origin_col + c, n);
+    return small.screen.text(box.origin_row + r, box.origin_col.value() + c, n);
   };
   EXPECT_EQ(text(0, 21, 37), "\xDB 4 program  \xB1 0 data  \xFA 252 free    ");
   EXPECT_EQ(text(1, 21, 6), "DEBUG ");

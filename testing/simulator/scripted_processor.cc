@@ -1,4 +1,4 @@
-#include "testing/scripted_processor.hh"
+#include "testing/simulator/scripted_processor.hh"
 
 namespace brimo::testing {
 

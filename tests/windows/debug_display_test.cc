@@ -1,7 +1,7 @@
 // The DEBUG window over the simulated module: its height from the screen's
 // rows, the activity indicator, records rendered and scrolled, records that
 // are cut short or carry an unknown key.
-#include "link/debug_display.hh"
+#include "windows/debug_display.hh"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "fixtures/run_rig.hh"
-#include "link/download_window.hh"
+#include "windows/download_window.hh"
 
 namespace brimo::test {
 namespace {
@@ -91,7 +91,7 @@ TEST(DebugDisplay, FiftyRowScreenGivesFortyTextRows) {
   const DialogBox& box = run.rig.console().box;
   EXPECT_EQ(box.height, 42);
   EXPECT_EQ(box.origin_row, 5);
-  EXPECT_EQ(box.origin_col, 24);
+  EXPECT_EQ(box.origin_col.value(), 24);
   testing::ScriptedDisplay& screen = run.rig.host.screen;
   EXPECT_EQ(screen.text(46, 24, 32), "Key Exit       \x04       DEBUG Run");
   EXPECT_EQ(screen.at(46, 24).attr, run.rig.colour(ColourRole::DialogKey));

@@ -1,33 +1,33 @@
-#include "link/pot_tool.hh"
+#include "windows/pot_tool.hh"
 
 #include <array>
 #include <string_view>
 
 #include "link/debug_text.hh"
-#include "link/download_window.hh"
-#include "link/pin_choice.hh"
 #include "link/pot_program.hh"
 #include "link/pot_scale.hh"
 #include "link/record_reader.hh"
+#include "windows/download_window.hh"
+#include "windows/pin_choice.hh"
 
 namespace brimo {
 
 namespace {
 
-constexpr std::array<PlacedRun, 1> kPinCaption = {{{6, 0, ColourRole::DialogText, "Pin:"}}};
-constexpr std::array<PlacedRun, 1> kPotTitle = {{{29, 2, ColourRole::TitleText, "Pot"}}};
+constexpr std::array<PlacedRun, 1> kPinCaption = {{{Column(6), 0, ColourRole::DialogText, "Pin:"}}};
+constexpr std::array<PlacedRun, 1> kPotTitle = {{{Column(29), 2, ColourRole::TitleText, "Pot"}}};
 constexpr auto kPinDialog = joined(kPinCaption, go_cancel_hints(2), kPotTitle);
 constexpr auto kPotWindow =
-    joined(std::array<PlacedRun, 4>{{{0, 2, ColourRole::DialogKey, "SPACE"},
-                                     {5, 2, ColourRole::DialogText, " Mode   "},
-                                     {13, 2, ColourRole::DialogKey, "ESC"},
-                                     {16, 2, ColourRole::DialogText, " Exit"}}},
+    joined(std::array<PlacedRun, 4>{{{Column(0), 2, ColourRole::DialogKey, "SPACE"},
+                                     {Column(5), 2, ColourRole::DialogText, " Mode   "},
+                                     {Column(13), 2, ColourRole::DialogKey, "ESC"},
+                                     {Column(16), 2, ColourRole::DialogText, " Exit"}}},
            kPotTitle);
 
 enum class PotMode { Scale, Reading };
 
 void draw_pins(Console& console, uint8_t chosen) {
-  console.at_box(10, 0);
+  console.at_box(Column(10), 0);
   for (uint8_t pin = 0; pin < 8; ++pin) {
     console.set_colour(ColourRole::DialogText);
     console.put_char(' ');
@@ -53,7 +53,7 @@ bool choose_pin(Console& console, uint8_t& pin) {
 }
 
 void pad_to(Console& console, uint8_t last_col) {
-  while (console.screen.out_col <= console.box.origin_col + last_col) console.put_char(' ');
+  while (console.screen.out_col() <= console.box.origin_col + last_col) console.put_char(' ');
 }
 
 void draw_readout(Console& console, PotMode mode, uint8_t scale, uint8_t reading) {
@@ -61,7 +61,7 @@ void draw_readout(Console& console, PotMode mode, uint8_t scale, uint8_t reading
   auto caption = [&](PotMode own) {
     console.set_colour(mode == own ? ColourRole::DialogChoice : ColourRole::DialogText);
   };
-  console.at_box(2, 0);
+  console.at_box(Column(2), 0);
   caption(PotMode::Scale);
   console.print_text("Scale");
   console.set_colour(ColourRole::DialogText);

@@ -1,7 +1,7 @@
 // The Pot tool end to end on the simulated ports: the pin dialog and its keys,
 // the built-in program reaching the module, and the Pot window following the
 // measurements in Scale and Reading mode.
-#include "link/pot_tool.hh"
+#include "windows/pot_tool.hh"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "link/download_window.hh"
+#include "windows/download_window.hh"
 
-#include "link/debug_display.hh"
 #include "link/download.hh"
+#include "windows/debug_display.hh"
 
 namespace brimo {
 
@@ -9,11 +9,11 @@ namespace {
 
 constexpr uint8_t kProgressCell = 0xB1;
 
-constexpr PlacedRun kRunWindow[] = {{0, 2, ColourRole::DialogText, "Connecting..."},
-                                    {29, 2, ColourRole::TitleText, "Run"}};
-constexpr PlacedRun kPotWindow[] = {{0, 2, ColourRole::DialogText, "Connecting..."},
-                                    {29, 2, ColourRole::TitleText, "Pot"}};
-constexpr PlacedRun kDownloading[] = {{0, 2, ColourRole::DialogText, "Downloading..."}};
+constexpr PlacedRun kRunWindow[] = {{Column(0), 2, ColourRole::DialogText, "Connecting..."},
+                                    {Column(29), 2, ColourRole::TitleText, "Run"}};
+constexpr PlacedRun kPotWindow[] = {{Column(0), 2, ColourRole::DialogText, "Connecting..."},
+                                    {Column(29), 2, ColourRole::TitleText, "Pot"}};
+constexpr PlacedRun kDownloading[] = {{Column(0), 2, ColourRole::DialogText, "Downloading..."}};
 
 struct DownloadError {
   uint8_t leading_spaces;
@@ -31,7 +31,7 @@ class ProgressBar : public DownloadProgress {
   void downloading() override { console_.print_placed(kDownloading); }
   void sending(int address) override {
     if (address % 8 != 0) return;
-    console_.at_box(uint8_t(address / 8), 0);
+    console_.at_box(Column(uint8_t(address / 8)), 0);
     console_.set_colour(progress_cell_role(program_bits_, address / 8));
     console_.put_char(kProgressCell);
   }
@@ -43,14 +43,14 @@ class ProgressBar : public DownloadProgress {
 
 // Row 2 loses the dots of its stage text and shows the key prompt.
 void final_prompt(Console& console) {
-  console.at_box(11, 2);
+  console.at_box(Column(11), 2);
   console.print_spaces(3);
-  console.at_box(0, 2);
+  console.at_box(Column(0), 2);
   console.hit_any_key();
 }
 
 void show_error(Console& console, const DownloadError& error) {
-  console.at_box(0, 0);
+  console.at_box(Column(0), 0);
   console.print_spaces(error.leading_spaces);
   console.print_error(error.message);
   final_prompt(console);
@@ -77,7 +77,7 @@ ColourRole progress_cell_role(uint16_t program_bits, int cell) {
 std::optional<LinkPort> download_program(Console& console, Link& link, DownloadMode mode,
                                          const CompileResult& program, const ModuleWatch* watch) {
   console.open_box(32, 3, mode == DownloadMode::Run ? kRunWindow : kPotWindow);
-  console.at_box(0, 0);
+  console.at_box(Column(0), 0);
   console.set_colour(ColourRole::DialogText);
   console.repeat_char(console.screen.frame(FrameChar::ProgressBack), 32);
 

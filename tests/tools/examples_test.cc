@@ -7,15 +7,33 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
+#include <string>
 
-#include "fixtures/compiler_fixture.hh"
+#include "compiler/compile_program.hh"
+#include "compiler/compiler.hh"
+#include "editor/text_buffer.hh"
+#include "text/case_tables.hh"
 
 namespace brimo {
 namespace {
 
 namespace fs = std::filesystem;
-using ExamplesFixture = testing::CompilerFixture;
+
+struct ExamplesFixture : ::testing::Test {
+  // The text the error's span selects.
+  std::string selected(const CompileError& e) {
+    std::string s;
+    for (int p = e.token_start.value(); p <= e.token_end.value() && p < text->text_length(); ++p)
+      s += char(text->char_at(uint16_t(p)));
+    return s;
+  }
+
+  std::unique_ptr<TextBuffer> text = std::make_unique<TextBuffer>();
+  std::unique_ptr<Compiler> compiler = std::make_unique<Compiler>();
+  CaseTables cases = case_tables_for(437);
+};
 
 TEST_F(ExamplesFixture, EveryExampleCompiles) {
   const fs::path dir = fs::path(BRIMO_SOURCE_DIR) / "examples";

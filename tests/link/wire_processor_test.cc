@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 
 #include "fixtures/image_builder.hh"
 #include "link/link_layer.hh"
@@ -37,11 +38,13 @@ struct Rig {
     link->send_byte(port, 0xFF);
     return true;
   }
-  bool next_record() {
-    for (int i = 0; i < 200; ++i)
-      if (link->receive_record(port, RecordMode::Record).kind == RecordResult::Kind::Record)
-        return true;
-    return false;
+  // The bytes of the next record; nothing when none came.
+  std::optional<ModuleRecord> next_record() {
+    for (int i = 0; i < 200; ++i) {
+      const RecordResult result = link->receive_record(port, RecordMode::Record);
+      if (result.kind == RecordResult::Kind::Record) return result.record;
+    }
+    return std::nullopt;
   }
   Interpreter* processor;
   std::unique_ptr<ports::SimulatedPorts> ports;
@@ -58,9 +61,10 @@ TEST(WireMachine, DownloadedProgramSendsItsRecords) {
   p.op(I::Goto).addr(top);
   ASSERT_TRUE(rig.download(p.finish()));
   for (int n = 1; n <= 3; ++n) {
-    ASSERT_TRUE(rig.next_record()) << n;
-    EXPECT_EQ(rig.link->record.bytes[18], n);
-    EXPECT_EQ(rig.link->record.bytes[8], 19 + 20 + 16);  // after LET and the DEBUG's field
+    const std::optional<ModuleRecord> record = rig.next_record();
+    ASSERT_TRUE(record) << n;
+    EXPECT_EQ(record->bytes[18], n);
+    EXPECT_EQ(record->bytes[8], 19 + 20 + 16);  // after LET and the DEBUG's field
   }
   EXPECT_EQ(rig.processor->state(), ProcessorState::Running);
 }
@@ -75,16 +79,17 @@ TEST(WireMachine, PotToolProgramReportsTheSweep) {
   rig.processor->surroundings().pots[4] = {PotSource::Kind::Fixed, 873};
   ASSERT_TRUE(rig.download(image));
   for (int n = 0; n < 3; ++n) {
-    ASSERT_TRUE(rig.next_record());
-    EXPECT_EQ(rig.link->record.bytes[10] | rig.link->record.bytes[11] << 8, 873);
+    const std::optional<ModuleRecord> record = rig.next_record();
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->bytes[10] | record->bytes[11] << 8, 873);
   }
   // A sweeping pot moves between records.
   rig.processor->surroundings().pots[4] = {PotSource::Kind::Sweep, 0};
-  ASSERT_TRUE(rig.next_record());
-  const int first = rig.link->record.bytes[10] | rig.link->record.bytes[11] << 8;
-  ASSERT_TRUE(rig.next_record());
-  const int second = rig.link->record.bytes[10] | rig.link->record.bytes[11] << 8;
-  EXPECT_NE(first, second);
+  const std::optional<ModuleRecord> first = rig.next_record();
+  ASSERT_TRUE(first);
+  const std::optional<ModuleRecord> second = rig.next_record();
+  ASSERT_TRUE(second);
+  EXPECT_NE(first->bytes[10] | first->bytes[11] << 8, second->bytes[10] | second->bytes[11] << 8);
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // The download window over the unpaced simulated ports with the wire-level
 // module: the window, the progress bar, the three errors, the final prompt,
 // the hand-over to the DEBUG display, and what reaches the module.
-#include "link/download_window.hh"
+#include "windows/download_window.hh"
 
 #include <gtest/gtest.h>
 
@@ -77,7 +77,7 @@ TEST_F(DownloadTest, NoModuleReportsHardwareNotFoundAfterFiveSeconds) {
   EXPECT_GT(ns, 4'900'000'000u);
   EXPECT_LT(ns, 5'300'000'000u);
   // The window: 32 x 3 in the middle of 80 x 25.
-  EXPECT_EQ(rig->console().box.origin_col, 24);
+  EXPECT_EQ(rig->console().box.origin_col.value(), 24);
   EXPECT_EQ(rig->console().box.origin_row, 12);
   expect_error_line(3, "Hardware not found   ");
   expect_prompt("Run");
