@@ -73,6 +73,9 @@ class Link {
   // up over the bits of a byte.
   uint16_t reference_now();
   void wait_ticks(uint16_t& reference, uint16_t ticks);
+  // A wait's target as the wire sees it: polls until `ticks` have passed
+  // since `reference`, or the line changes when `line` is set.
+  platform::PollTarget poll_target(uint16_t reference, uint16_t ticks, bool line) const;
   bool timed_out(uint16_t reference);
   // receive_byte on a wire; `idle` lets the wait for the start edge call
   // the wire's idle (only where a late edge costs nothing that matters).

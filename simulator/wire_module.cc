@@ -189,6 +189,15 @@ bool WireModule::line(uint64_t now_ns) {
   return (queue_[head_].byte >> (bit - 1)) & 1;
 }
 
+uint64_t WireModule::line_steady_until(uint64_t now_ns) {
+  advance_to(now_ns);
+  if (count_ == 0) return std::max(now_ns, next_event_ns());
+  // Only the PC's line can take back a character queued: until it starts,
+  // or until the next bit of one going out, the line stays.
+  if (now_ns < head_start_ns_) return head_start_ns_;
+  return head_start_ns_ + ((now_ns - head_start_ns_) / config_.bit_ns + 1) * config_.bit_ns;
+}
+
 // ---- Bursts ----
 
 void WireModule::queue_sync_run(int count, uint64_t at_ns) {

@@ -55,6 +55,9 @@ class WireModule : public ports::PortDevice {
 
   void pc_line(bool level, uint64_t now_ns) override;
   bool line(uint64_t now_ns) override;
+  // The next bit of a character going out, the start of one queued, or
+  // else the next thing the module does (next_event_ns).
+  uint64_t line_steady_until(uint64_t now_ns) override;
   // Lets the module do everything due by `now_ns` (the program runs on,
   // characters go out) without a look at the line.
   void advance(uint64_t now_ns) { advance_to(now_ns); }
