@@ -90,6 +90,10 @@ void Link::send_byte(LinkPort port, uint8_t byte) {
   }
 }
 
+void Link::wait_for_activity(LinkPort port) {
+  if (platform::Wire* wire = wire_of(port)) wire->wait_for_activity();
+}
+
 std::optional<uint8_t> Link::receive_byte(LinkPort port) {
   platform::Wire* wire = wire_of(port);
   if (wire == nullptr) return std::nullopt;

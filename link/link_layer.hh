@@ -59,6 +59,11 @@ class Link {
   RecordResult receive_record(LinkPort port, RecordMode mode,
                               const std::function<void()>* marker = nullptr);
 
+  // Between transfers, where the caller looks at the keyboard before it
+  // tries again: waits, where the port can tell, until the module's line may
+  // move or a key is waiting (Wire::wait_for_activity); at once otherwise.
+  void wait_for_activity(LinkPort port);
+
   platform::PrinterPorts& ports() { return ports_; }
 
  private:

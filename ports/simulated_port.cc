@@ -74,7 +74,7 @@ void SimulatedPorts::poll_ahead(SimulatedPort& port, const platform::PollTarget&
   // ... and those that read the line while the device keeps it steady
   // cannot by the line. Nothing attached: the line never moves.
   if (target.line_watched && port.device_) {
-    const uint64_t steady = port.device_->line_steady_until(now);
+    const uint64_t steady = port.device_->line_outlook(now).steady_until_ns;
     polls = std::min(polls, steady > now ? (steady - now - 1) / poll_ns : 0);
   }
   if (polls > 0) time_.pass(polls * (poll_ns / access));
@@ -82,17 +82,29 @@ void SimulatedPorts::poll_ahead(SimulatedPort& port, const platform::PollTarget&
 
 void SimulatedPorts::wait_for_activity(SimulatedPort& port) {
   if (time_.pacing() != Pacing::Paced || !wait_hook_ || !port.device_) return;
+  PortDevice& device = *port.device_;
   for (;;) {
     const uint64_t now = time_.now_ns();
-    const uint64_t steady = port.device_->line_steady_until(now);
-    if (steady <= now + kActivityMarginNs) return;
+    const PortDevice::LineOutlook next = device.line_outlook(now);
+    const uint64_t steady = next.next_char_ns;
+    if (steady <= now + kActivityMarginNs) {
+      // A character about to begin is activity. What else the device does
+      // at once it may do ahead of the PC, which sees no difference unless
+      // that starts a character, or stops it doing anything that time
+      // brings (a program that ends): the caller looks at that.
+      if (next.char_sure) return;
+      device.advance(steady + 1);
+      const uint64_t later = device.line_outlook(now).next_char_ns;
+      if (later <= steady || later == kNeverNs) return;
+      continue;
+    }
     const uint64_t target = steady - kActivityMarginNs;
     // A device that does nothing time brings says so with a moment far off.
     const std::chrono::nanoseconds wait =
         target - now > uint64_t(kLongestWait.count()) ? kLongestWait : time_.wall_until(target);
     if (wait < kShortestWait) {
       time_.advance(target - now);
-      return;
+      continue;
     }
     const bool woken = wait_hook_(wait);
     time_.catch_up(target);

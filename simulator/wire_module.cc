@@ -189,13 +189,32 @@ bool WireModule::line(uint64_t now_ns) {
   return (queue_[head_].byte >> (bit - 1)) & 1;
 }
 
-uint64_t WireModule::line_steady_until(uint64_t now_ns) {
+ports::PortDevice::LineOutlook WireModule::line_outlook(uint64_t now_ns) {
   advance_to(now_ns);
-  if (count_ == 0) return std::max(now_ns, next_event_ns());
-  // Only the PC's line can take back a character queued: until it starts,
-  // or until the next bit of one going out, the line stays.
-  if (now_ns < head_start_ns_) return head_start_ns_;
-  return head_start_ns_ + ((now_ns - head_start_ns_) / config_.bit_ns + 1) * config_.bit_ns;
+  if (count_ == 0) {
+    const uint64_t next = std::max(now_ns, next_event_ns());
+    return {next, next, false};
+  }
+  // Only the PC's line can take back a character queued: the line is idle
+  // until its start bit.
+  if (now_ns < head_start_ns_) return {head_start_ns_, head_start_ns_, true};
+  // After this character, the next one's start bit; when the last one has
+  // gone, what the module does next.
+  const uint64_t end = head_start_ns_ + 10 * config_.bit_ns;
+  const LineOutlook after =
+      count_ == 1
+          ? LineOutlook{end, end, false}
+          : LineOutlook{0, std::max(end, queue_[(head_ + 1) % kQueueSize].not_before_ns), true};
+  const uint8_t byte = queue_[head_].byte;
+  auto level = [byte](uint64_t bit) {
+    return bit == 0 ? false : bit > 8 || ((byte >> (bit - 1)) & 1);
+  };
+  const uint64_t bit = (now_ns - head_start_ns_) / config_.bit_ns;
+  for (uint64_t b = bit + 1; b < 10; ++b)
+    if (level(b) != level(bit))
+      return {head_start_ns_ + b * config_.bit_ns, after.next_char_ns, after.char_sure};
+  // The rest of the character is its stop bit.
+  return {count_ == 1 ? end : after.next_char_ns, after.next_char_ns, after.char_sure};
 }
 
 // ---- Bursts ----

@@ -33,7 +33,8 @@ class WatchedModule final : public ports::PortDevice {
     module_.pc_line(level, now_ns);
   }
   bool line(uint64_t now_ns) override { return module_.line(now_ns); }
-  uint64_t line_steady_until(uint64_t now_ns) override { return module_.line_steady_until(now_ns); }
+  LineOutlook line_outlook(uint64_t now_ns) override { return module_.line_outlook(now_ns); }
+  void advance(uint64_t now_ns) override { module_.advance(now_ns); }
   std::vector<std::tuple<uint64_t, bool>> pc_levels;
 
  private:
