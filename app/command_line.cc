@@ -1,6 +1,8 @@
 #include "app/command_line.hh"
 
 #include <algorithm>
+#include <cstdio>
+#include <optional>
 
 #include "brimo_version.hh"
 #include "codepage/cp437.hh"
@@ -26,15 +28,68 @@ size_t trailing_options(std::string_view argument) {
   return start;
 }
 
+// The argument as the console can show it: printable ASCII and the
+// characters of the code page as they are, other bytes as \xHH and other
+// characters as \uHHHH.
+std::string shown_argument(std::string_view argument) {
+  std::string shown;
+  char hex[12];
+  while (!argument.empty()) {
+    const codepage::Utf8Char ch = codepage::utf8_decode(argument);
+    if (ch.length == 0) {
+      std::snprintf(hex, sizeof hex, "\\x%02X", unsigned(uint8_t(argument.front())));
+      shown += hex;
+      argument.remove_prefix(1);
+      continue;
+    }
+    argument.remove_prefix(ch.length);
+    if (ch.code_point >= 0x20 && ch.code_point < 0x7F) {
+      shown += char(ch.code_point);
+    } else if (std::optional<uint8_t> b = codepage::cp437_byte(ch.code_point);
+               b && ch.code_point >= 0x80) {
+      shown += char(*b);
+    } else {
+      std::snprintf(hex, sizeof hex, ch.code_point < 0x80 ? "\\x%02X" : "\\u%04X",
+                    unsigned(ch.code_point));
+      shown += hex;
+    }
+  }
+  return shown;
+}
+
+// Why an argument cannot be taken, or empty.
+std::string refusal(std::string_view argument) {
+  for (std::string_view rest = argument; !rest.empty();) {
+    const codepage::Utf8Char ch = codepage::utf8_decode(rest);
+    if (ch.length == 0) {
+      return "brimo cannot take the argument \"" + shown_argument(argument) +
+             "\": it is not UTF-8.";
+    }
+    rest.remove_prefix(ch.length);
+  }
+  std::string in_code_page;
+  if (!codepage::cp437_from_utf8(argument, in_code_page)) {
+    return "brimo cannot take the argument \"" + shown_argument(argument) +
+           "\": names are held in code page 437, which lacks a character of it.";
+  }
+  return {};
+}
+
 }  // namespace
 
 CommandLine make_command_line(int argc, const char* const* argv) {
   CommandLine line;
   for (int i = 1; i < argc; ++i) {
+    if (std::string why = refusal(argv[i]); !why.empty()) {
+      line.refused = std::move(why);
+      line.tail.push_back('\r');
+      return line;
+    }
+  }
+  for (int i = 1; i < argc; ++i) {
     if (i > 1) line.tail += ' ';
     // Arguments come in UTF-8, as the terminal and the disk hold names; the
-    // program takes its names in code page 437 (a character without a byte
-    // there becomes "?", a name no file has).
+    // program takes its names in code page 437.
     std::string in_code_page;
     codepage::cp437_from_utf8(argv[i], in_code_page);
     const std::string_view argument = in_code_page;
@@ -117,6 +172,12 @@ void print_usage(Console& console) {
       "       filename = load filename.BAS\r\n"
       "   filename.??? = load filename.???\r\n"
       "             /M = monochrome mode\r\n\r\n");
+}
+
+void print_refusal(Console& console, std::string_view refused) {
+  console.print_text("\r\n");
+  console.print_text(refused);
+  console.print_text("\r\n\r\n");
 }
 
 void print_directory_error(Console& console, uint16_t code, std::string_view directory) {

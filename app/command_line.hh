@@ -27,9 +27,14 @@ inline constexpr size_t kMaxCommandName = 28;
 //   too, so a name cannot end in a separator.
 // A name longer than kMaxCommandName that holds a directory is split: the
 // directory becomes the one to work in and the tail keeps the last part.
+//
+// An argument that is no UTF-8, or holds a character code page 437 has not
+// got, names no file brimo can hold: it is refused, and `refused` says why
+// (the tail is then empty).
 struct CommandLine {
   std::string tail;
   std::string directory;
+  std::string refused;
 };
 CommandLine make_command_line(int argc, const char* const* argv);
 
@@ -40,6 +45,8 @@ bool parse_command_line(std::string_view tail, const CaseTables& cases, FileStat
 // Both print through put_char while the display is still the console.
 void print_banner(Console& console, std::string_view link_notice);
 void print_usage(Console& console);
+// Why an argument was refused (CommandLine::refused).
+void print_refusal(Console& console, std::string_view refused);
 // The reason the directory of a long path could not be entered, and the
 // directory as it was typed.
 void print_directory_error(Console& console, uint16_t code, std::string_view directory);

@@ -35,6 +35,13 @@ GlobalKeys global_keys() {
   return kGlobalKeys;
 }
 
+int run_program(Program& program, const CommandLine& line) {
+  if (line.refused.empty()) return run_program(program, line.tail, line.directory);
+  print_banner(program.console, program.host.link_notice());
+  print_refusal(program.console, line.refused);
+  return 0;
+}
+
 int run_program(Program& program, std::string_view command_tail, std::string_view directory) {
   Console& console = program.console;
   print_banner(console, program.host.link_notice());

@@ -2,6 +2,7 @@
 // The program's records, all in one object that main creates over a host
 // and passes by reference; a test builds a fresh one over a scripted host.
 #include "app/assist_mode.hh"
+#include "app/command_line.hh"
 #include "app/emergency_copy.hh"
 #include "compiler/compiler.hh"
 #include "console/console.hh"
@@ -56,5 +57,8 @@ GlobalKeys global_keys();
 // returns the exit code (always 0). A directory, when given, is entered once
 // the command line has been read, before anything is loaded.
 int run_program(Program& program, std::string_view command_tail, std::string_view directory = {});
+// The same for the command line made from the arguments: one that refused
+// an argument prints why below the banner and ends.
+int run_program(Program& program, const CommandLine& line);
 
 }  // namespace brimo

@@ -18,6 +18,7 @@ namespace {
 terminal::TerminalConfig real_terminal() {
   terminal::TerminalConfig config;
   config.codeset = terminal::adopt_locale();
+  config.multiplexed = terminal::under_multiplexer(std::getenv("TERM"));
   terminal::install_signal_handlers();
   return config;
 }

@@ -22,6 +22,9 @@ struct LineField {
   // File-name mode: the ".BAS" of a clear still stands right after the
   // cursor, and only characters have been typed in front of it since.
   bool offered = false;
+  // A character fell off the end of the full field since the content was
+  // last cleared or shortened (after which it is what the user sees).
+  bool cut = false;
   std::array<uint8_t, 256> backup{};
 
   // The index of the first NUL, and at most the last cell: in a full field the
@@ -35,6 +38,7 @@ struct LineField {
   static constexpr char kExtension[] = ".BAS";
 
   void clear() {
+    cut = false;
     std::memset(buffer, 0, size);
     if (mode == FieldMode::FileName) {
       std::memcpy(buffer, kExtension, std::min<size_t>(4, size));
@@ -44,22 +48,21 @@ struct LineField {
 
   void insert(uint8_t ch) {
     if (fresh) clear();
-    const uint8_t at = cursor;
+    // A "." after the name's first character gives the name an extension of
+    // its own (or a directory with one, as on the command line): the offered
+    // one goes first, so that "prog.bas" stays PROG.BAS.
+    if (offered && ch == '.' && cursor > 0) drop_offer();
     // The byte in the last cell falls off the end.
+    if (buffer[size - 1] != 0) cut = true;
     std::memmove(buffer + cursor + 1, buffer + cursor, size_t(size - 1 - cursor));
     buffer[cursor] = ch;
     if (cursor < end_position()) ++cursor;
-    // A "." after the name's first character gives the name an extension of
-    // its own (or a directory with one, as on the command line): the offered
-    // one goes, so that "prog.bas" stays PROG.BAS.
-    if (offered && ch == '.' && at > 0) drop_offer(at);
   }
 
-  // The offer stands after the cursor, cut short where a long name pushed
-  // its end out of the field.
-  void drop_offer(uint8_t at) {
+  // The offer stands at the cursor, cut short where a long name pushed its
+  // end out of the field.
+  void drop_offer() {
     offered = false;
-    if (cursor != at + 1) return;
     const size_t n = std::min<size_t>(4, size_t(size - cursor));
     if (std::memcmp(buffer + cursor, kExtension, n) != 0) return;
     if (cursor + n < size && buffer[cursor + n] != 0) return;
@@ -67,6 +70,7 @@ struct LineField {
   }
 
   void delete_at(uint8_t p) {
+    cut = false;
     std::memmove(buffer + p, buffer + p + 1, size_t(size - 1 - p));
     buffer[size - 1] = 0;
   }
@@ -103,12 +107,14 @@ FieldStep key_del(LineField& f) {
   return kGoOn;
 }
 FieldStep key_shift_backspace(LineField& f) {
+  f.cut = false;
   std::memmove(f.buffer, f.buffer + f.cursor, size_t(f.size - f.cursor));
   std::memset(f.buffer + (f.size - f.cursor), 0, f.cursor);
   f.cursor = 0;
   return kGoOn;
 }
 FieldStep key_shift_del(LineField& f) {
+  f.cut = false;
   std::memset(f.buffer + f.cursor, 0, size_t(f.size - f.cursor));
   return kGoOn;
 }
@@ -166,8 +172,9 @@ void show_field(Console& console, const uint8_t* buffer, uint8_t size, uint8_t c
   console.screen.out_col = uint8_t(console.screen.out_col - size);
 }
 
-FieldResult edit_field(Console& console, uint8_t* buffer, uint8_t size, FieldMode mode) {
+FieldResult edit_field(Console& console, uint8_t* buffer, uint8_t size, FieldMode mode, bool* cut) {
   LineField f{console, buffer, size, mode};
+  if (cut) *cut = false;
   std::memcpy(f.backup.data(), buffer, size);
   for (;;) {
     show_field(console, buffer, size, f.cursor);
@@ -183,7 +190,10 @@ FieldResult edit_field(Console& console, uint8_t* buffer, uint8_t size, FieldMod
       // Once the cursor moves or the content changes, the ".BAS" is the
       // user's to keep; Tab and Ctrl-Enter do nothing to a file name.
       if (*handler != key_tab && *handler != key_ctrl_enter) f.offered = false;
-      if (FieldStep end = (*handler)(f)) return *end;
+      if (FieldStep end = (*handler)(f)) {
+        if (cut) *cut = f.cut && *end == FieldResult::Accepted;
+        return *end;
+      }
     }
     f.fresh = false;
   }

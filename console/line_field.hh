@@ -17,7 +17,10 @@ enum class FieldResult : uint8_t { Accepted, Cancelled };
 // The buffer holds `size` bytes (1 to 255) followed by one more byte that is
 // always NUL, so the content stays terminated when every cell is used. The
 // field starts at the output position, which is left on its first cell.
-FieldResult edit_field(Console& console, uint8_t* buffer, uint8_t size, FieldMode mode);
+// A character typed into a full field pushes the last one out; `cut`, when
+// given, tells whether that happened in an accepted edit.
+FieldResult edit_field(Console& console, uint8_t* buffer, uint8_t size, FieldMode mode,
+                       bool* cut = nullptr);
 
 // Draws the field; a cursor index of `size` marks no cell.
 void show_field(Console& console, const uint8_t* buffer, uint8_t size, uint8_t cursor);

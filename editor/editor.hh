@@ -37,6 +37,11 @@ struct Editor {
   // Told of every change to the text.
   History history;
   Assist assist;
+  // A character that the keyboard said may be one of the editor's Alt keys
+  // (a terminal that sends Alt-R as ò) and that was not typed: the menu
+  // line says so until the next key, and the same character next types it.
+  // 0: none.
+  uint8_t held_back = 0;
 };
 
 }  // namespace brimo

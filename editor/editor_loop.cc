@@ -19,7 +19,29 @@ enum class PassEntry {
 class NoGlobalCommands final : public GlobalCommands {
  public:
   bool run(KeyCode) override { return false; }
+  bool binds(KeyCode) const override { return false; }
 };
+
+// Whether the typed character is held back: the keyboard says it may be an
+// Alt key the editor binds (Alt-R sent as ò), it came alone (an Alt key is
+// pressed on its own; pasted text and typing ahead bring more keys at once),
+// and it is not that character typed again right after it was held back.
+// Once held, the menu line says so and the same character next types it, so
+// none is ever lost unseen.
+bool hold_back(KeyCode code, Console& console, Editor& editor,
+               const GlobalCommands& global_commands) {
+  const uint8_t before = editor.held_back;
+  editor.held_back = 0;
+  if (!is_printable(code)) return false;
+  const platform::RawKey alt = console.keyboard().alt_key();
+  if (alt.scan == 0 || before == code || console.keyboard().key_waiting()) return false;
+  const KeyCode alt_code = make_key_code(0, alt.scan, false);
+  if (!dispatch(alt_code, editor_keys()) && !dispatch(alt_code, history_keys()) &&
+      !global_commands.binds(alt_code))
+    return false;
+  editor.held_back = uint8_t(code);
+  return true;
+}
 
 // Runs the command bound to one key and tells where the loop goes on.
 PassEntry run_command(KeyCode code, Console& console, Editor& editor, FileState& files,
@@ -124,6 +146,10 @@ void editor_loop(Console& console, Editor& editor, FileState& files,
       files.load_at_start = false;
       fit_window(state, console.screen);
       resized = true;
+      continue;
+    }
+    if (hold_back(*code, console, editor, global_commands)) {
+      entry = PassEntry::RestartPoint;
       continue;
     }
     try {

@@ -18,6 +18,8 @@ class GlobalCommands {
  public:
   // Runs the command bound to the key; false when none is.
   virtual bool run(KeyCode code) = 0;
+  // Whether a command is bound to the key.
+  virtual bool binds(KeyCode code) const = 0;
 
  protected:
   ~GlobalCommands() = default;
@@ -37,6 +39,7 @@ class GlobalKeyTable final : public GlobalCommands {
     (*command)(context_);
     return true;
   }
+  bool binds(KeyCode code) const override { return dispatch(code, table_) != nullptr; }
 
  private:
   Context& context_;

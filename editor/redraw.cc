@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <string_view>
 
+#include "codepage/cp437.hh"
+
 namespace brimo {
 
 using namespace std::string_view_literals;
@@ -226,17 +228,56 @@ void write_note(Screen& screen, const AssistNote& note, int room) {
   out.write();
 }
 
-// The menu line; in assist mode its spaces hold the note, after one space
-// and with at least one before the title.
-void draw_menu_line(Console& console, const Assist* assist) {
+// Why a character was not typed: "ò not typed (Alt-R? see guide); ò again
+// types", as much of it as there is room for.
+void write_held_note(Screen& screen, uint8_t held, int room) {
+  NoteWriter out(screen, room);
+  const uint8_t text = screen.colour(ColourRole::DialogText);
+  const uint8_t key = screen.colour(ColourRole::DialogKey);
+  // The Alt key whose letter, with the eighth bit set, is the character.
+  const char32_t glyph = codepage::cp437_glyph(held);
+  char alt[] = "Alt-?";
+  if (glyph >= 0xE1 && glyph <= 0xFA) alt[4] = char('A' + (glyph - 0xE1));
+  const std::string_view ch(reinterpret_cast<const char*>(&held), 1);
+  struct Form {
+    std::string_view why, after;
+  };
+  static constexpr Form kForms[] = {
+      {": is it ", "? Alt sends accented letters here (see the guide); "},
+      {" (", "? see the guide); "},
+      {" (", "? see guide); "},
+      {" (", "?); "},
+  };
+  for (const Form& form : kForms) {
+    out.clear();
+    out.add(ch, key);
+    out.add(" not typed", text);
+    out.add(form.why, text);
+    out.add(alt, key);
+    out.add(form.after, text);
+    out.add(ch, key);
+    out.add(" again types", text);
+    if (&form == &kForms[0]) out.add(" it", text);
+    if (!out.cut()) break;
+  }
+  out.write();
+}
+
+// The menu line; its spaces hold the note of a character held back, or in
+// assist mode assist's note, after one space and with at least one before
+// the title.
+void draw_menu_line(Console& console, const Assist* assist, uint8_t held) {
   Screen& screen = console.screen;
   screen.move_to(1, 1);
   console.print_inline(kMenuKeys);
   int spaces = std::max(screen.columns - kMenuFixedCells - 2, 0);
-  if (assist && spaces > 2) {
+  if ((assist || held != 0) && spaces > 2) {
     console.print_spaces(1);
     const uint8_t before = screen.out_col;
-    write_note(screen, assist->note, spaces - 2);
+    if (held != 0)
+      write_held_note(screen, held, spaces - 2);
+    else
+      write_note(screen, assist->note, spaces - 2);
     spaces -= 1 + (screen.out_col - before);
   }
   console.print_spaces(uint8_t(spaces));
@@ -288,7 +329,7 @@ void redraw_editor(Console& console, Editor& editor) {
     assist = &editor.assist;
   }
   draw_frame(screen);
-  draw_menu_line(console, assist);
+  draw_menu_line(console, assist, editor.held_back);
 
   const SyntaxRole* roles = assist ? assist->roles.get() : nullptr;
   RowBuilder row(editor, screen, roles);

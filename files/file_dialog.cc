@@ -21,6 +21,9 @@ constexpr auto kSaveBox =
            std::array<PlacedRun, 1>{{{28, 4, ColourRole::TitleText, "Save"}}});
 
 constexpr uint8_t kNameCells = 32;
+// A name typed past the end of the field has lost its end (first the ".BAS"
+// offered after it, as the command line's 28 characters leave room for).
+const FileErrorMessage kNameTooLong{5, "Name too long"};
 
 }  // namespace
 
@@ -40,10 +43,20 @@ void file_dialog(FileContext& context, FileTask task) {
       task == FileTask::StartupLoad ? std::array<uint8_t, 33>{} : files.file_name;
   console.open_box(32, 5, saving ? kSaveBox : kLoadBox);
   console.at_box(0, 2);
+  bool cut = false;
   if (task == FileTask::StartupLoad) {
     show_field(console, files.file_name.data(), kNameCells, kNameCells);
-  } else if (edit_field(console, files.file_name.data(), kNameCells, FieldMode::FileName) !=
+  } else if (edit_field(console, files.file_name.data(), kNameCells, FieldMode::FileName, &cut) !=
              FieldResult::Accepted) {
+    return;
+  }
+  if (cut) {
+    // What is left is not the name that was typed: it is neither loaded nor
+    // saved, and the name before stays.
+    files.file_name = name_before;
+    show_file_error(console, kNameTooLong);
+    console.at_box(0, 4);
+    console.hit_any_key();
     return;
   }
   console.at_box(0, 4);

@@ -29,8 +29,11 @@ const FileErrorMessage& file_error_message(uint16_t code) {
 }
 
 void show_file_error(Console& console, uint16_t code) {
+  show_file_error(console, file_error_message(code));
+}
+
+void show_file_error(Console& console, const FileErrorMessage& message) {
   console.at_box(0, 0);
-  const FileErrorMessage& message = file_error_message(code);
   console.print_spaces(message.leading_spaces);
   console.print_error(message.text);
   // Wipes what is left of the caption row.

@@ -18,5 +18,6 @@ const FileErrorMessage& file_error_message(uint16_t code);
 
 // Writes the error line over the caption row of the open dialog box.
 void show_file_error(Console& console, uint16_t code);
+void show_file_error(Console& console, const FileErrorMessage& message);
 
 }  // namespace brimo

@@ -31,6 +31,11 @@ class Keyboard {
   virtual RawKey read_key() = 0;
   // Whether either Shift key is held at this moment (for the key just read).
   virtual bool shift_held() = 0;
+  // For the key just read, a character: the Alt key it may be instead (a
+  // key of scan code only), as a terminal that sends Alt as the character's
+  // eighth bit gives it (Alt-R as the character U+00F2); scan code 0 when it
+  // is the character for sure.
+  virtual RawKey alt_key() { return {}; }
 };
 
 // Thrown from a key wait or poll (and from the link's waits, through

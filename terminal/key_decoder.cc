@@ -1,5 +1,6 @@
 #include "terminal/key_decoder.hh"
 
+#include <algorithm>
 #include <cstring>
 #include <optional>
 
@@ -24,16 +25,17 @@ enum class Sym : uint8_t {
 };
 // clang-format on
 
+using Skip = KeyDecoder::Skip;
+
 // What the front of the input holds.
 struct Token {
   enum Kind : uint8_t {
-    Partial,     // the start of a sequence whose rest may still come
-    Drop,        // length bytes that are no key
-    SkipString,  // a terminal string as long as the buffer: drop it all, skip to its end
-    SkipCsi,     // an overlong control sequence: drop length bytes, skip to its end
-    Char,        // a character cp (Unicode, or a code-page byte when page_byte)
-    Key,         // a key without a character
-    Function,    // function key number
+    Partial,   // the start of a sequence whose rest may still come
+    Drop,      // length bytes that are no key
+    Skip,      // an overlong sequence: drop length bytes, skip the rest to its end
+    Char,      // a character cp (Unicode, or a code-page byte when page_byte)
+    Key,       // a key without a character
+    Function,  // function key number
   } kind;
   size_t length = 0;
   long cp = 0;
@@ -41,10 +43,27 @@ struct Token {
   Sym sym = Sym::Up;
   int number = 0;
   int mods = 0;
+  // Skip, and a Partial that fills the buffer: what the rest is skipped as.
+  KeyDecoder::Skip skip = KeyDecoder::Skip::None;
+  // A Partial that fills the buffer: the bytes at its end that stay for the
+  // skipping (the Esc that may begin a string's end).
+  size_t keep = 0;
+  // A Partial that is a key once its wait is over but may as well begin a
+  // sequence that is still on its way (Esc P: Alt-P, or a device control
+  // string): it waits as long as a sequence.
+  bool may_begin = false;
 };
 
-Token partial() {
-  return Token{Token::Partial};
+Token partial(Skip skip, size_t keep = 0) {
+  Token t{Token::Partial};
+  t.skip = skip;
+  t.keep = keep;
+  return t;
+}
+Token skipped(Skip skip, size_t length) {
+  Token t{Token::Skip, length};
+  t.skip = skip;
+  return t;
 }
 Token dropped(size_t length) {
   return Token{Token::Drop, length};
@@ -96,7 +115,6 @@ struct Reader {
   size_t n;
   InputCharset charset;
   bool force;
-  size_t capacity;
 
   Token read(size_t at, bool meta) const;
   Token escape(size_t at, bool meta) const;
@@ -105,12 +123,18 @@ struct Reader {
   Token string(size_t start, size_t at, bool eight_bit) const;
   Token utf8(size_t at) const;
   // The end of the input inside the sequence from start: wait for the rest,
-  // or drop the sequence once the wait is over.
-  Token unfinished(size_t start) const { return force ? dropped(n - start) : partial(); }
+  // or drop the sequence once the wait is over. Should it fill the buffer,
+  // it is skipped as `skip` says.
+  Token unfinished(size_t start, Skip skip = Skip::Csi) const {
+    return force ? dropped(n - start) : partial(skip);
+  }
 };
 
 // A control sequence longer than this is no key and no answer.
 constexpr size_t kMaxSequence = 64;
+// What cannot be skipped as it comes, as a sequence or a string can, always
+// fits: an old-form mouse report after Esc (7 bytes), Alt with a character.
+static_assert(KeyDecoder::kMinCapacity >= 8);
 constexpr int kMaxParams = 8, kMaxSubParams = 4;
 
 // The parts of a control sequence: CSI, an optional private marker
@@ -183,16 +207,19 @@ Token Reader::read(size_t at, bool meta) const {
   if (c == kEsc) return escape(at, meta);
   if (c < 0x20 || c == 0x7F) return control_token(c, 1, 0);
   if (c < 0x80) return char_token(c, 1);
-  bool c1 = c < 0xA0 && (charset == InputCharset::Utf8 || charset == InputCharset::Latin1);
-  if (c1) {
-    // 8-bit controls, where a byte from 0x80 to 0x9F cannot be a character.
+  if (c < 0xA0 && charset != InputCharset::CodePage) {
+    // 8-bit controls, where a byte from 0x80 to 0x9F cannot be a character
+    // (in a code page it is one).
     switch (c) {
       case 0x9B:
         return csi(at, at + 1);
       case 0x8F:
         return ss3(at, at + 1);
-      case 0x9D:
-      case 0x90:
+      case 0x90:  // DCS
+      case 0x98:  // SOS
+      case 0x9D:  // OSC
+      case 0x9E:  // PM
+      case 0x9F:  // APC
         return string(at, at + 1, true);
       default:
         return dropped(1);
@@ -217,7 +244,7 @@ Token Reader::read(size_t at, bool meta) const {
 // Esc: alone, the start of a sequence, or Alt with the key after it. meta is
 // false for the Esc after an Esc, which only starts sequences.
 Token Reader::escape(size_t at, bool meta) const {
-  if (at + 1 >= n) return force ? sym_token(Sym::Escape, 1) : partial();
+  if (at + 1 >= n) return force ? sym_token(Sym::Escape, 1) : partial(Skip::Csi);
   uint8_t c = b[at + 1];
   bool introducer = c == '[' || c == 'O' || c == ']' || c == 'P';
   // Esc and an introducer alone after the wait: Alt with that key.
@@ -232,7 +259,11 @@ Token Reader::escape(size_t at, bool meta) const {
     case 'P':
       // A device control string opens with parameter or intermediate bytes;
       // anything else after Esc P is Alt-P (as Caps Lock sends it).
-      if (at + 2 >= n) return partial();
+      if (at + 2 >= n) {
+        Token t = partial(Skip::String);
+        t.may_begin = true;
+        return t;
+      }
       if (b[at + 2] >= 0x20 && b[at + 2] <= 0x3F) return string(at, at + 2, false);
       return char_token('P', 2, kAlt);
     default:
@@ -252,9 +283,7 @@ Token Reader::csi(size_t start, size_t at) const {
   if (i < n && b[i] >= 0x3C && b[i] <= 0x3F) s.marker = b[i++];
   for (;; ++i) {
     if (i - start >= kMaxSequence) {
-      Token t = dropped(i - start);
-      t.kind = Token::SkipCsi;
-      return t;
+      return skipped(Skip::Csi, i - start);
     }
     if (i >= n) {
       // rxvt ends its shifted keys with $ (CSI 3 $ is Shift-Del), which the
@@ -314,6 +343,9 @@ Token Reader::csi(size_t start, size_t at) const {
     return dropped(length);
   }
   if (!plain) return dropped(length);
+  // CSI code ; modifiers:event final: event 3 is a key's release, which the
+  // PC keyboard does not report.
+  if (s.get(1, 1, 1) == 3) return dropped(length);
   int mods = modifiers(s.get(1));
   // The cursor and function keys: CSI 1 ; modifiers final, or the final alone.
   bool cursor_form = s.get(0, 1) == 1 && s.count <= 2;
@@ -326,8 +358,6 @@ Token Reader::csi(size_t start, size_t at) const {
     case '@':
       return tilde_token(s.get(0), length, kCtrl | kShift);
     case 'u':
-      // CSI code ; modifiers:event u; event 3 is a key's release.
-      if (s.get(1, 1, 1) == 3) return dropped(length);
       return code_token(s.get(0), length, mods, charset);
     case 'A':
     case 'B':
@@ -375,9 +405,7 @@ Token Reader::ss3(size_t start, size_t at) const {
   size_t i = at;
   for (;; ++i) {
     if (i - start >= 16) {
-      Token t = dropped(i - start);
-      t.kind = Token::SkipCsi;
-      return t;
+      return skipped(Skip::Csi, i - start);
     }
     if (i >= n) return unfinished(start);
     uint8_t c = b[i];
@@ -443,9 +471,10 @@ Token Reader::ss3(size_t start, size_t at) const {
   }
 }
 
-// A terminal string (OSC, DCS): an answer, never a key. It ends with ST
-// (Esc \, or 0x9C after an 8-bit start) or BEL, as terminals end their
-// answers with either; an Esc with anything else cancels it.
+// A terminal string (OSC, DCS, and the 8-bit SOS, PM, APC): an answer, never
+// a key. It ends with ST (Esc \, or 0x9C after an 8-bit start) or BEL, as
+// terminals end their answers with either; an Esc with anything else
+// cancels it.
 Token Reader::string(size_t start, size_t at, bool eight_bit) const {
   size_t end = n;  // where the bytes known to be inside the string end
   for (size_t i = at; i < n; ++i) {
@@ -453,13 +482,13 @@ Token Reader::string(size_t start, size_t at, bool eight_bit) const {
     if (c == 0x07 || (eight_bit && c == 0x9C)) return dropped(i + 1 - start);
     if (c == kEsc) {
       if (i + 1 < n) return dropped(b[i + 1] == '\\' ? i + 2 - start : i - start);
-      if (force) return dropped(i - start);
       end = i;  // Esc \ may still come
       break;
     }
   }
-  if (n >= capacity) return Token{Token::SkipString, end - start};
-  return unfinished(start);
+  // After the wait the string is over, a last Esc with it.
+  if (force) return dropped(n - start);
+  return partial(eight_bit ? Skip::String8 : Skip::String, n - end);
 }
 
 // A UTF-8 character; an ill-formed one is dropped as far as it goes.
@@ -485,7 +514,7 @@ Token Reader::utf8(size_t at) const {
     return dropped(1);
   }
   for (int k = 1; k <= more; ++k) {
-    if (at + size_t(k) >= n) return unfinished(at);
+    if (at + size_t(k) >= n) return unfinished(at, Skip::None);
     uint8_t d = b[at + size_t(k)];
     if (d < lo || d > hi) return dropped(size_t(k));
     lo = 0x80;
@@ -632,10 +661,10 @@ std::optional<DecodedKey> character_key(long cp, bool page_byte, int mods) {
   bool alt = has(mods, kAlt);
   bool letter = (cp >= 'a' && cp <= 'z') || (cp >= 'A' && cp <= 'Z');
   if (alt) {
-    // Alt-letters deliver only the letter's scan code. Shift is not kept:
-    // Caps Lock makes Alt-r arrive as Esc R, and the PC's Alt-letters
-    // ignore Shift too, so Alt with a capital letter is the Alt letter.
-    if (letter) return key(0, kLetterScan[(cp | 0x20) - 'a']);
+    // Alt-letters deliver only the letter's scan code, with Shift where the
+    // terminal reports it apart (CSI u, modifyOtherKeys), as the PC does. A
+    // capital letter alone is no Shift: Caps Lock makes Alt-r arrive as Esc R.
+    if (letter) return key(0, kLetterScan[(cp | 0x20) - 'a'], shift);
     if (cp >= '1' && cp <= '9') return key(0, uint8_t(0x78 + cp - '1'), shift);
     if (cp == '0') return key(0, 0x81, shift);
     if (cp == '-') return key(0, 0x82, shift);
@@ -687,8 +716,15 @@ std::optional<DecodedKey> character_key(long cp, bool page_byte, int mods) {
 
 std::optional<DecodedKey> pc_key(const Token& t) {
   switch (t.kind) {
-    case Token::Char:
-      return character_key(t.cp, t.page_byte, t.mods);
+    case Token::Char: {
+      std::optional<DecodedKey> k = character_key(t.cp, t.page_byte, t.mods);
+      if (k) {
+        k->alt_apart = has(t.mods, kAlt);
+        if (t.mods == 0 && !t.page_byte && t.cp >= 0xE1 && t.cp <= 0xFA)
+          k->eighth_bit_letter = char('A' + (t.cp - 0xE1));
+      }
+      return k;
+    }
     case Token::Key:
       return sym_key(t.sym, t.mods);
     case Token::Function:
@@ -700,7 +736,12 @@ std::optional<DecodedKey> pc_key(const Token& t) {
 
 }  // namespace
 
-KeyDecoder::KeyDecoder(InputCharset charset) : charset_(charset) {}
+uint8_t letter_scan_code(char letter) {
+  return kLetterScan[(letter | 0x20) - 'a'];
+}
+
+KeyDecoder::KeyDecoder(InputCharset charset, size_t capacity)
+    : charset_(charset), capacity_(std::clamp(capacity, kMinCapacity, kCapacity)) {}
 
 void KeyDecoder::push(const uint8_t* bytes, size_t count) {
   if (count > room()) count = room();
@@ -721,22 +762,25 @@ bool KeyDecoder::skip(bool force) {
   bool over = false;
   while (i < length_ && !over) {
     uint8_t c = bytes_[i];
-    if (skip_ == Skip::String) {
-      if (c == 0x07) {
-        ++i;
-        over = true;
-      } else if (c == kEsc) {
-        if (i + 1 >= length_) break;  // Esc \ may still come
-        if (bytes_[i + 1] == '\\') i += 2;
-        over = true;
+    if (skip_ == Skip::Csi) {
+      if (c >= 0x20 && c <= 0x3F) {
+        ++i;  // parameter and intermediate bytes
       } else {
-        ++i;
+        if (c >= 0x40 && c <= 0x7E) ++i;  // the final byte; any other byte is read as it is
+        over = true;
       }
-    } else if (c >= 0x20 && c <= 0x3F) {
-      ++i;  // parameter and intermediate bytes
-    } else {
-      if (c >= 0x40 && c <= 0x7E) ++i;  // the final byte; any other byte is read as it is
+    } else if (c == 0x07 || (c == 0x9C && skip_ == Skip::String8)) {
+      ++i;
       over = true;
+    } else if (c == kEsc) {
+      if (i + 1 >= length_) {
+        if (force) ++i;  // no Esc \ came: the Esc ends the string too
+        break;
+      }
+      if (bytes_[i + 1] == '\\') i += 2;
+      over = true;
+    } else {
+      ++i;
     }
   }
   drop(i);
@@ -748,29 +792,30 @@ bool KeyDecoder::skip(bool force) {
 
 KeyDecoder::Result KeyDecoder::next(DecodedKey& out, bool force) {
   for (;;) {
-    if (skip_ != Skip::None && !skip(force)) return Result::Partial;
-    if (length_ == 0) return Result::Empty;
-    Reader reader{bytes_, length_, charset_, force, kCapacity};
-    Token t = reader.read(0, true);
-    // No sequence that may still go on fills the buffer; should one, the
-    // bytes are taken as they are rather than stall the keyboard.
-    if (t.kind == Token::Partial && room() == 0) {
-      reader.force = true;
-      t = reader.read(0, true);
+    if (skip_ != Skip::None && !skip(force)) {
+      partial_is_key_ = false;
+      return Result::Partial;
     }
-    switch (t.kind) {
-      case Token::Partial:
+    if (length_ == 0) return Result::Empty;
+    Token t = Reader{bytes_, length_, charset_, force}.read(0, true);
+    if (t.kind == Token::Partial) {
+      if (room() > 0) {
+        // What the bytes would be once their wait is over decides how long
+        // that wait is.
+        Token given_up = Reader{bytes_, length_, charset_, true}.read(0, true);
+        partial_is_key_ = !t.may_begin && pc_key(given_up).has_value();
         return Result::Partial;
-      case Token::SkipString:
-        skip_ = Skip::String;
-        drop(t.length);
-        continue;
-      case Token::SkipCsi:
-        skip_ = Skip::Csi;
-        drop(t.length);
-        continue;
-      default:
-        break;
+      }
+      // A sequence as long as the buffer: the rest of it is skipped as it
+      // comes, however long it is.
+      skip_ = t.skip;
+      drop(length_ - t.keep);
+      continue;
+    }
+    if (t.kind == Token::Skip) {
+      skip_ = t.skip;
+      drop(t.length);
+      continue;
     }
     std::optional<DecodedKey> decoded = pc_key(t);
     drop(t.length);

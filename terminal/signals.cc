@@ -34,13 +34,18 @@ struct CrashRestore {
 CrashRestore crash_restore;
 std::atomic<CrashAction> crash_action{nullptr};
 
+// A stack of its own for the crash handler, so that a stack that ran out
+// (deep recursion, a small ulimit -s) still has its text kept and the
+// terminal given back.
+alignas(16) char crash_stack[64 * 1024];
+
 // The crash handler for one signal, as install_signal_handlers sets it, or
 // the signal's own action.
 void crash_handler(int sig, void (*handler)(int)) {
   struct sigaction sa {};
   sa.sa_handler = handler;
   sigemptyset(&sa.sa_mask);
-  sa.sa_flags = handler == SIG_DFL ? 0 : int(SA_RESETHAND | SA_NODEFER);
+  sa.sa_flags = handler == SIG_DFL ? 0 : int(SA_RESETHAND | SA_NODEFER | SA_ONSTACK);
   sigaction(sig, &sa, nullptr);
 }
 
@@ -147,8 +152,12 @@ void install_signal_handlers() {
   // back first; a continue after a stop from outside sets it up again.
   handle(SIGTSTP, on_stop, 0);
   handle(SIGCONT, on_continue, 0);
+  stack_t alternate{};
+  alternate.ss_sp = crash_stack;
+  alternate.ss_size = sizeof crash_stack;
+  sigaltstack(&alternate, nullptr);
   for (int sig : {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL})
-    handle(sig, on_crash, int(SA_RESETHAND | SA_NODEFER));
+    handle(sig, on_crash, int(SA_RESETHAND | SA_NODEFER | SA_ONSTACK));
 }
 
 int signal_wake_fd() {

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "terminal/cp437.hh"
+#include "terminal/process_limits.hh"
 #include "terminal/signals.hh"
 #include "terminal/terminal_signals.hh"
 #include "terminal/write_all.hh"
@@ -31,10 +32,19 @@ const char* term_name(const TerminalConfig& config) {
 
 }  // namespace
 
+bool under_multiplexer(const char* term) {
+  for (const char* var : {"TMUX", "STY"}) {
+    const char* v = std::getenv(var);
+    if (v && *v) return true;
+  }
+  const std::string_view name = term ? term : "";
+  return name.starts_with("tmux") || name.starts_with("screen");
+}
+
 Terminal::Terminal(TerminalConfig config)
     : config_(std::move(config)),
       charset_(terminal_charset(config_.codeset)),
-      decoder_(charset_.input) {
+      input_(charset_.input, config_.multiplexed) {
   winsize ws{};
   if (ioctl(config_.out_fd, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 && ws.ws_row > 0) {
     real_columns_ = ws.ws_col;
@@ -56,6 +66,8 @@ Terminal::~Terminal() {
 }
 
 std::string Terminal::full_screen_problem() const {
+  // The limits first: reading the terminal's description needs their room.
+  if (std::string problem = limits_problem(process_room()); !problem.empty()) return problem;
   return terminal_problem(config_.in_fd, config_.out_fd, term_name(config_), real_columns_,
                           real_rows_);
 }
@@ -245,12 +257,12 @@ void Terminal::read_input(int timeout_ms) {
   if (n <= 0) return;
   if (fds[1].fd >= 0 && (fds[1].revents & POLLIN)) drain_signal_wake();
   if ((fds[0].revents & (POLLIN | POLLHUP | POLLERR)) == 0) return;
-  uint8_t buf[256];
-  size_t room = std::min(decoder_.room(), sizeof buf);
+  uint8_t buf[KeyDecoder::kCapacity];
+  size_t room = std::min(input_.room(), sizeof buf);
   if (room == 0) return;
   ssize_t got = ::read(config_.in_fd, buf, room);
   if (got > 0) {
-    decoder_.push(buf, size_t(got));
+    input_.push(buf, size_t(got), Clock::now());
     arm_restore();
   } else if (got == 0 || (errno != EINTR && errno != EAGAIN)) {
     // The terminal is gone: the same as being hung up.
@@ -261,25 +273,11 @@ void Terminal::read_input(int timeout_ms) {
 bool Terminal::take_key() {
   if (pending_) return true;
   if (full_screen_ && too_small()) return false;
-  // A partial sequence is taken as it stands after the Esc wait, or at once
-  // when it fills the decoder (an unterminated string from the terminal).
-  bool force = (partial_since_ && Clock::now() - *partial_since_ >=
-                                      std::chrono::milliseconds(KeyDecoder::kEscapeWaitMs)) ||
-               decoder_.room() == 0;
-  DecodedKey key;
-  switch (decoder_.next(key, force)) {
-    case KeyDecoder::Result::Key:
-      pending_ = key;
-      partial_since_.reset();
-      return true;
-    case KeyDecoder::Result::Partial:
-      if (!partial_since_) partial_since_ = Clock::now();
-      return false;
-    case KeyDecoder::Result::Empty:
-      partial_since_.reset();
-      return false;
-  }
-  return false;
+  // Bytes not read yet may finish a sequence whose wait is over (the
+  // program was busy meanwhile): they are read before it is given up.
+  if (auto due = input_.deadline(); due && Clock::now() >= *due) read_input(0);
+  pending_ = input_.take(Clock::now());
+  return pending_.has_value();
 }
 
 bool Terminal::key_waiting() {
@@ -307,9 +305,10 @@ bool Terminal::wait_until(std::optional<Clock::time_point> deadline) {
     if (take_key() || size_changed()) return true;
     refresh();
     int timeout = -1;
-    if (partial_since_) {
-      auto waited = std::chrono::duration_cast<milliseconds>(Clock::now() - *partial_since_);
-      timeout = std::max(0, KeyDecoder::kEscapeWaitMs - int(waited.count()));
+    if (auto due = input_.deadline()) {
+      // Rounded up, so that the wait is over when the poll ends.
+      timeout =
+          int(std::max<int64_t>(0, std::chrono::ceil<milliseconds>(*due - Clock::now()).count()));
     }
     if (deadline) {
       const Clock::time_point now = Clock::now();
@@ -325,10 +324,11 @@ bool Terminal::wait_until(std::optional<Clock::time_point> deadline) {
 
 platform::RawKey Terminal::read_key() {
   if (!pending_ && !take_key()) return platform::RawKey{};
-  DecodedKey key = *pending_;
+  const InputKey key = *pending_;
   pending_.reset();
-  last_shift_ = key.shift;
-  return key.raw;
+  last_shift_ = key.key.shift;
+  last_alt_scan_ = key.alt_scan;
+  return key.key.raw;
 }
 
 }  // namespace brimo::terminal

@@ -18,7 +18,7 @@
 #include "platform/display.hh"
 #include "platform/keyboard.hh"
 #include "platform/system.hh"
-#include "terminal/key_decoder.hh"
+#include "terminal/key_input.hh"
 #include "terminal/terminal_locale.hh"
 #include "terminal/terminal_screen.hh"
 
@@ -33,7 +33,15 @@ struct TerminalConfig {
   std::string codeset = "UTF-8";
   // How long work that waits for nothing runs before the screen shows it.
   std::chrono::milliseconds busy_shows{20};
+  // The terminal is a multiplexer's (tmux, screen), which keeps the
+  // program's requests from the terminal it runs in: Alt may arrive as the
+  // character's eighth bit there.
+  bool multiplexed = false;
 };
+
+// Whether the program runs under a terminal multiplexer: $TMUX or $STY set,
+// or a terminal type of tmux or screen.
+bool under_multiplexer(const char* term);
 
 class Terminal : public platform::Display, public platform::Keyboard, public platform::System {
  public:
@@ -64,6 +72,7 @@ class Terminal : public platform::Display, public platform::Keyboard, public pla
   bool wait_for_key_for(std::chrono::nanoseconds timeout) override;
   platform::RawKey read_key() override;
   bool shift_held() override { return last_shift_; }
+  platform::RawKey alt_key() override { return {0, last_alt_scan_}; }
 
   // System.
   platform::DosVersion dos_version() override { return {6, 22}; }
@@ -101,11 +110,11 @@ class Terminal : public platform::Display, public platform::Keyboard, public pla
   int real_rows_ = 25;
   std::vector<platform::Cell> grid_;
   TerminalScreen screen_;
-  KeyDecoder decoder_;
+  KeyInput input_;
   bool full_screen_ = false;
-  std::optional<DecodedKey> pending_;
+  std::optional<InputKey> pending_;
   bool last_shift_ = false;
-  std::optional<Clock::time_point> partial_since_;
+  uint8_t last_alt_scan_ = 0;
   Clock::time_point last_look_{};
   // Console output not yet written, and all of it from before full-screen
   // mode (the banner), which a terminal without an alternate screen shows

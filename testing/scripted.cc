@@ -62,6 +62,14 @@ ScriptedKeyboard& ScriptedKeyboard::type(std::string_view text) {
   return *this;
 }
 
+ScriptedKeyboard& ScriptedKeyboard::maybe_alt(uint8_t ch, uint16_t alt_code) {
+  Key k;
+  k.raw = platform::RawKey{ch, 0};
+  k.alt_scan = uint8_t(alt_code & 0xFF);
+  keys_.push_back(k);
+  return *this;
+}
+
 ScriptedKeyboard& ScriptedKeyboard::pause(std::chrono::nanoseconds time) {
   Key k;
   k.pause = time;
@@ -117,6 +125,7 @@ platform::RawKey ScriptedKeyboard::read_key() {
   Key k = keys_.front();
   keys_.pop_front();
   last_shift_ = k.shift;
+  last_alt_scan_ = k.alt_scan;
   return k.raw;
 }
 

@@ -85,6 +85,8 @@ class ScriptedKeyboard : public platform::Keyboard {
     // A pause, not a key: its length, and once it heads the queue its end.
     std::optional<std::chrono::nanoseconds> pause;
     std::optional<std::chrono::nanoseconds> until;
+    // A character that may be this Alt key instead (alt_key).
+    uint8_t alt_scan = 0;
   };
 
   // Queues one key by its KeyCode (0x00cc, 0x01ss, 0x02ss; Backspace 0x0108).
@@ -94,6 +96,9 @@ class ScriptedKeyboard : public platform::Keyboard {
   // The keys queued after this come only once `time` has passed on the
   // clock (counted from when the keys before it have been read).
   ScriptedKeyboard& pause(std::chrono::nanoseconds time);
+  // Queues a character that the keyboard says may be an Alt key instead
+  // (code 0x01ss).
+  ScriptedKeyboard& maybe_alt(uint8_t ch, uint16_t alt_code);
 
   bool key_waiting() override;
   void wait_for_key() override;
@@ -102,6 +107,7 @@ class ScriptedKeyboard : public platform::Keyboard {
   bool wait_for_key_for(std::chrono::nanoseconds timeout) override;
   platform::RawKey read_key() override;
   bool shift_held() override { return last_shift_; }
+  platform::RawKey alt_key() override { return {0, last_alt_scan_}; }
 
   size_t pending() const { return keys_.size(); }
   // The time a scripted session has let pass: what timed waits and pauses
@@ -127,6 +133,7 @@ class ScriptedKeyboard : public platform::Keyboard {
 
   std::deque<Key> keys_;
   bool last_shift_ = false;
+  uint8_t last_alt_scan_ = 0;
 };
 
 class ScriptedSystem : public platform::System {

@@ -155,7 +155,6 @@ TEST(CommandLine, Utf8ArgumentsBecomeCodePageCharacters) {
       {"\u00e9", "\x82\r", "\x90.BAS"},                      // é, stored as É
       {"\u00e4pfel.bas", "\x84pfel.bas\r", "\x8EPFEL.BAS"},  // äpfel.bas as ÄPFEL.BAS
       {"gr\u00fcn/x", "gr\x81n\\x\r", "GR\x9AN\\X.BAS"},     // through a directory
-      {"\u20ac.bas", "?.bas\r", "?.BAS"},                    // no euro sign in the page
   };
   for (const auto& c : cases) {
     const char* argv[] = {"brimo", c.argument};
@@ -181,6 +180,34 @@ constexpr const char* kBannerStart =
     "===== brimo workbench, copyright (c) 2026 the brimo developers\r\n"
     "===== Module link: scripted test host\r\n"
     "\r\n";
+
+// An argument that no name can come of is named in the refusal, below the
+// banner, and the display is left alone; the other arguments do not matter.
+TEST(CommandLine, ArgumentsThatAreNoNamesAreRefused) {
+  const struct {
+    std::vector<const char*> arguments;
+    const char* said;
+  } cases[] = {
+      {{"\xff\xfe"}, "brimo cannot take the argument \"\\xFF\\xFE\": it is not UTF-8."},
+      {{"/m", "\xc3\xa4pfel\xc3.bas"},
+       "brimo cannot take the argument \"\x84pfel\\xC3.bas\": it is not UTF-8."},
+      {{"\u20ac.bas"},
+       "brimo cannot take the argument \"\\u20AC.bas\": names are held in code page 437, which "
+       "lacks a character of it."},
+      {{"\x01\xe2\x82"}, "brimo cannot take the argument \"\\x01\\xE2\\x82\": it is not UTF-8."},
+  };
+  for (const auto& c : cases) {
+    std::vector<const char*> argv = {"brimo"};
+    argv.insert(argv.end(), c.arguments.begin(), c.arguments.end());
+    const brimo::CommandLine line = make_command_line(int(argv.size()), argv.data());
+    testing::ScriptedHost host;
+    Program program(host);
+    EXPECT_EQ(run_program(program, line), 0);
+    EXPECT_EQ(host.screen.console_output, std::string(kBannerStart) + "\r\n" + c.said + "\r\n\r\n")
+        << c.said;
+    EXPECT_EQ(host.screen.full_screen_entries, 0);
+  }
+}
 
 TEST(CommandLine, ErrorPrintsBannerAndOptionsAndLeavesTheDisplayAlone) {
   testing::ScriptedHost host;

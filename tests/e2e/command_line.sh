@@ -94,4 +94,11 @@ without_screen help prog/h
 pane | grep -q "Command options:" || fail "prog/h did not print the command options"
 without_screen missing "$work/no/such/place/blink.bas"
 pane_joined | grep -qF "Path not found: $work/no/such/place/" || fail "no reason for the missing directory"
+# An argument that is no UTF-8, or holds a character code page 437 lacks, is
+# named and refused; nothing of that name is made.
+without_screen bytes "\$'\\xff\\xfe'"
+pane_joined | grep -qF 'brimo cannot take the argument "\xFF\xFE": it is not UTF-8.' || fail "no reason for the bytes"
+without_screen euro "€.bas"
+pane_joined | grep -qF 'brimo cannot take the argument "\u20AC.bas": names are held in code page 437' || fail "no reason for the euro sign"
+[ -z "$(ls "$work" | grep -v '^tty\.\|^PROG\.BAS$\|^BLINK\.BAS$\|^Sub$\|^projects$')" ] || fail "a file was made: $(ls "$work")"
 echo "ok"

@@ -81,6 +81,19 @@ keys x
 keys M-q
 expect_modes_back name-shown
 
+# A name typed past the end of the field is refused, not saved cut short.
+clear_pane
+start_brimo
+keys -l "REM long"
+keys M-s
+wait_for "the Save dialog" 'pane | grep -q "Filename"'
+keys -l "$(printf 'n%.0s' $(seq 200))"; keys Enter
+expect_error "Name too long"
+keys x
+[ -z "$(ls "$work" | grep -i '^nnnn')" ] || fail "a file of the cut name: $(ls "$work")"
+quit_unsaved
+expect_modes_back long-name
+
 # The file size limit (SIGXFSZ ignored, as brimo has it): the save fails.
 clear_pane
 head -c 3000 /dev/zero | tr '\0' 'a' >"$work/big.bas"

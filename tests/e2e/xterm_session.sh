@@ -4,48 +4,9 @@
 # eighth bit by default; brimo asks for Esc before the key while it runs and
 # the terminal gets its own setting back: the mode reads the same (DECRQM)
 # before and after, and Alt types an 8-bit character again.
-set -euo pipefail
-build_dir=$(cd "${1:?usage: $0 BUILD_DIR SOURCE_DIR}" && pwd)
-brimo="$build_dir/brimo"
-work=$(mktemp -d)
-export LC_ALL=C.UTF-8
-
-for tool in Xvfb xterm xdotool; do
-  command -v "$tool" >/dev/null || { echo "FAIL: $tool is not installed" >&2; exit 1; }
-done
-
-# A display of our own.
-display=""
-for n in $(seq 40 99); do
-  if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then display=":$n"; break; fi
-done
-[ -n "$display" ] || { echo "FAIL: no free X display" >&2; exit 1; }
-Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-xterm_pid=""
-cleanup() {
-  [ -n "$xterm_pid" ] && kill "$xterm_pid" 2>/dev/null || true
-  kill "$xvfb" 2>/dev/null || true
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-export DISPLAY=$display
+. "$(dirname "$0")/xterm_lib.bash"
 for i in $(seq 1 100); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.05; done
-
-fail() {
-  echo "FAIL: $*" >&2
-  [ -f "$work/log" ] && sed 's/^/  log: /' "$work/log" >&2
-  exit 1
-}
-wait_for() {
-  local what=$1 cond=$2 i
-  for i in $(seq 1 200); do
-    if eval "$cond"; then return 0; fi
-    sleep 0.05
-  done
-  fail "timed out waiting for $what"
-}
+show_state() { [ -f "$work/log" ] && sed 's/^/  log: /' "$work/log"; }
 
 # What runs in the xterm: the mode of Alt asked before, brimo, the mode asked
 # after, and what Alt-x then types.

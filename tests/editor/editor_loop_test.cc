@@ -475,5 +475,55 @@ TEST_F(FindKeys, AltNSelectsTheNextMatchAndTypingReplacesIt) {
   EXPECT_EQ(text(), "10 GOTO 20\n20 G 10");
 }
 
+// Where the keyboard says a character may be an Alt key sent as the letter
+// with its eighth bit (Alt-R as ò), a character that is one of the editor's
+// Alt keys is not typed the first time: the menu line says why until the
+// next key, and the same character next types it. Other characters type.
+TEST_F(EditorLoop, ACharacterThatMayBeABoundAltKeyIsHeldBackOnceAndSaidSo) {
+  static int runs = 0;
+  static constexpr DispatchEntry<test::RigCommand> kGlobal[] = {
+      {key::AltR, [](test::EditorRig&) { ++runs; }}};
+  // The menu line from its spaces on, at each key wait.
+  std::vector<std::string> menu_lines;
+  bool coloured = true;  // the character and the Alt key in the keys' colour, the rest not
+  keys().on_wait = [&] {
+    menu_lines.push_back(host.screen.text(1, 20, 59));
+    if (menu_lines.back()[1] != ' ') {
+      coloured = coloured && shows(1, 21, ColourRole::DialogKey) &&
+                 shows(1, 22, ColourRole::DialogText) && shows(1, 34, ColourRole::DialogKey);
+    }
+  };
+  given("", 0);
+  const auto gap = std::chrono::milliseconds(1);
+  keys()
+      .maybe_alt(0x95, key::AltR)  // ò: held back
+      .pause(gap)
+      .maybe_alt(0x95, key::AltR)  // ò again: typed
+      .pause(gap)
+      .maybe_alt(0x91, key::AltF)  // æ, the editor's Alt-F: held back
+      .pause(gap)
+      .key(key::Left)
+      .pause(gap)
+      .maybe_alt(0x91, key::AltF)  // æ after another key: held back again
+      .pause(gap)
+      .maybe_alt(0xA2, key::AltS)  // ó: typed, as nothing binds Alt-S here
+      .maybe_alt(0x82, 0x0117)     // é: typed, as nothing binds Alt-I
+      .pause(gap)
+      .maybe_alt(0x95, key::AltR)  // ò with more keys after it (pasted): typed
+      .type("!")
+      .pause(gap)
+      .key(key::AltR);
+  run(kGlobal);
+  EXPECT_EQ(text(), "\xA2\x82\x95!\x95");
+  EXPECT_EQ(runs, 1);
+  const std::string title = " BASIC Brimo ";
+  const std::string quiet = std::string(46, ' ') + title;
+  const std::string held_r = " \x95 not typed (Alt-R? see guide); \x95 again types" + title;
+  const std::string held_f = " \x91 not typed (Alt-F? see guide); \x91 again types" + title;
+  EXPECT_EQ(menu_lines,
+            (std::vector<std::string>{held_r, quiet, held_f, quiet, held_f, quiet, quiet, quiet}));
+  EXPECT_TRUE(coloured);
+}
+
 }  // namespace
 }  // namespace brimo

@@ -317,6 +317,46 @@ TEST_F(FileDialog, SaveWritesCrLfAndKeepsEditForm) {
   EXPECT_EQ(screen_text(kHintRow, kBoxCol + 28, 4), "Load");
 }
 
+// A name typed past the end of the 32-cell field loses its end: the name
+// left is refused with a message, nothing is written and the name before
+// stays. 28 characters and the offered ".BAS" fill the field exactly.
+TEST_F(FileDialog, NameTooLongForTheFieldIsRefused) {
+  const std::string n28(28, 'n');
+  struct Case {
+    const char* what;
+    std::string keys;
+    std::string saved;  // the file written, or "" for a refusal
+  } cases[] = {
+      {"200 characters", std::string(200, 'x'), ""},
+      {"29 characters, the offered .BAS cut", std::string(29, 'y'), ""},
+      {"28 characters", n28, std::string(28, 'N') + ".BAS"},
+      {"a name of its own extension filling the field", std::string(28, 'e') + ".txt",
+       std::string(28, 'E') + ".TXT"},
+      {"too long, then shortened", std::string(40, 'z') + "\b\b\b", std::string(29, 'Z')},
+  };
+  for (const Case& c : cases) {
+    for (const std::string& name : dir.names()) unlink(dir.at(name).c_str());
+    set_text("text");
+    set_file_name("KEEP.BAS");
+    for (char k : c.keys) {
+      if (k == '\b')
+        host.keys.key(key::Backspace);
+      else
+        host.keys.type(std::string(1, k));
+    }
+    host.keys.key(key::Enter);
+    const std::string shown = run_dialog(FileTask::Save);
+    if (c.saved.empty()) {
+      EXPECT_EQ(shown, error_line(5, "Name too long")) << c.what;
+      EXPECT_EQ(file_name(), "KEEP.BAS") << c.what;
+      EXPECT_EQ(dir.names(), std::vector<std::string>{}) << c.what;
+    } else {
+      EXPECT_EQ(shown, "") << c.what;
+      EXPECT_EQ(dir.names(), std::vector<std::string>{c.saved}) << c.what;
+    }
+  }
+}
+
 TEST_F(FileDialog, SaveOverExistingKeepsItsNameAndPermissions) {
   dir.write("prog.bas", "old");
   chmod(dir.at("prog.bas").c_str(), 0640);

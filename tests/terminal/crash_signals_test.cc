@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -31,8 +32,17 @@ size_t fault_again(int, char*, size_t) {
   return 0;
 }
 
+// Runs out of stack: deeper than any limit lets it.
+volatile int deepest = 1 << 30;
+[[gnu::noinline]] int recurse(int depth) {
+  volatile char frame[4096];
+  frame[0] = char(depth);
+  if (depth >= deepest) return frame[0];
+  return recurse(depth + 1) + frame[0];
+}
+
 // Crashes a child with the action and returns what reached the terminal
-// (a file here) and the signal the child ended by.
+// (a file here) and the signal the child ended by; sig 0 runs out of stack.
 std::pair<std::string, int> crash_with(CrashAction action, int sig) {
   char path[] = "/tmp/brimo-crash-XXXXXX";
   const int fd = mkstemp(path);
@@ -43,6 +53,11 @@ std::pair<std::string, int> crash_with(CrashAction action, int sig) {
     termios modes{};
     arm_terminal_restore(fd, "[terminal back]", modes);
     set_crash_action(action);
+    if (sig == 0) {
+      rlimit small{256 * 1024, 256 * 1024};
+      setrlimit(RLIMIT_STACK, &small);
+      _exit(recurse(0));
+    }
     raise(sig);
     _exit(0);
   }
@@ -61,6 +76,12 @@ TEST(CrashSignals, TheActionComesFirstThenTheTerminalThenItsLine) {
     EXPECT_EQ(seen, "[copy][terminal back]crashed on " + std::to_string(sig) + "\r\n") << sig;
     EXPECT_EQ(ended_by, sig);
   }
+}
+
+TEST(CrashSignals, AStackThatRanOutStillKeepsTheTextAndGivesTheTerminalBack) {
+  const auto [seen, ended_by] = crash_with(note_and_say, 0);
+  EXPECT_EQ(seen, "[copy][terminal back]crashed on " + std::to_string(SIGSEGV) + "\r\n");
+  EXPECT_EQ(ended_by, SIGSEGV);
 }
 
 TEST(CrashSignals, AnActionThatFaultsStillGivesTheTerminalBack) {

@@ -32,8 +32,7 @@ std::vector<KeyCode> decode(const std::string& bytes, InputCharset charset = Inp
     at += n;
     bool all_in = at == bytes.size();
     auto r = decoder.next(key);
-    if (r == KeyDecoder::Result::Partial && (all_in || decoder.room() == 0))
-      r = decoder.next(key, true);
+    if (r == KeyDecoder::Result::Partial && all_in) r = decoder.next(key, true);
     if (r == KeyDecoder::Result::Key)
       codes.push_back(make_key_code(key.raw.ch, key.raw.scan, key.shift));
     else if (all_in)
@@ -117,12 +116,8 @@ const Case kBoundKeys[] = {
     {"Alt-N", "\x1bn", key::AltN},
     {"Alt-Z", "\x1bz", key::AltZ},
     {"Alt-Y", "\x1by", key::AltY},
-    // Alt with a capital letter (Shift or Caps Lock) is the Alt letter.
-    {"Alt-Shift-Q", "\x1bQ", key::AltQ},
-    {"Alt-Shift-R", "\x1bR", key::AltR},
     // Alt-letters in CSI u and in xterm's modifyOtherKeys form.
     {"Alt-Q (CSI u)", "\x1b[113;3u", key::AltQ},
-    {"Alt-Shift-Q (CSI u)", "\x1b[113;4u", key::AltQ},
     {"Alt-X (modifyOtherKeys)", "\x1b[27;3;120~", key::AltX},
     // Backspace in its forms.
     {"Backspace (DEL)", "\x7f", key::Backspace},
@@ -214,8 +209,8 @@ TEST(KeyDecoder, BoundKeysArrivingByteByByte) {
 }
 
 TEST(KeyDecoder, CapsLockKeepsTheAltCommands) {
-  // With Caps Lock on, Alt-r arrives as Esc R, or in CSI u with the Shift bit
-  // (kitty reports Caps Lock as a bit of its own, which changes no key).
+  // With Caps Lock on, Alt-r arrives as Esc R, as Alt with the capital's code
+  // in CSI u, or with kitty's Caps Lock bit, which changes no key.
   struct {
     char letter;
     KeyCode code;
@@ -225,15 +220,38 @@ TEST(KeyDecoder, CapsLockKeepsTheAltCommands) {
   for (const auto& c : commands) {
     char upper = char(c.letter - 0x20);
     std::string esc = std::string("\x1b") + upper;
-    std::string csi_u = "\x1b[" + std::to_string(int(c.letter)) + ";4u";
+    std::string capital = "\x1b[" + std::to_string(int(upper)) + ";3u";
     std::string locked = "\x1b[" + std::to_string(int(c.letter)) + ";67u";
-    for (const std::string& bytes : {esc, csi_u, locked}) {
+    for (const std::string& bytes : {esc, capital, locked}) {
       EXPECT_EQ(decode(bytes), (std::vector<KeyCode>{c.code})) << upper;
       EXPECT_EQ(decode_bytewise(bytes), (std::vector<KeyCode>{c.code})) << upper;
     }
   }
   // Esc P that a key follows at once is Alt-P, not the start of a string.
   EXPECT_EQ(decode("\x1bPa"), (std::vector<KeyCode>{key::AltP, 'a'}));
+}
+
+// Where the terminal reports Shift apart from the letter, Alt with Shift is
+// the PC's Alt-Shift key (0x02ss), which nothing binds; a key's release is
+// no key at all.
+TEST(KeyDecoder, AltWithShiftAndKeyReleases) {
+  const Case cases[] = {
+      {"Alt-Shift-Q (CSI u)", "\x1b[113;4u", key::shifted(key::AltQ)},
+      {"Alt-Shift-Q, capital code (CSI u)", "\x1b[81;4u", key::shifted(key::AltQ)},
+      {"Alt-Shift-R, Caps Lock on (CSI u)", "\x1b[114;68u", key::shifted(key::AltR)},
+      {"Alt-Shift-Q (modifyOtherKeys)", "\x1b[27;4;81~", key::shifted(key::AltQ)},
+      {"Alt-Shift-R (modifyOtherKeys)", "\x1b[27;4;114~", key::shifted(key::AltR)},
+      {"Alt-Q, Esc and a capital", "\x1bQ", key::AltQ},
+      {"Alt-R, Esc and a capital", "\x1bR", key::AltR},
+  };
+  for (const Case& c : cases) EXPECT_EQ(decode(c.bytes), (std::vector<KeyCode>{c.code})) << c.what;
+  // A press and its repeats are keys.
+  EXPECT_EQ(decode("\x1b[1;1:1D\x1b[1;1:2D"), (std::vector<KeyCode>{key::Left, key::Left}));
+  // Releases between two letters leave just the letters.
+  for (const std::string release : {"\x1b[1;1:3D", "\x1b[113;3:3u", "\x1b[5;5:3~", "\x1b[1;2:3A",
+                                    "\x1b[97;1:3u", "\x1b[13;1:3u"}) {
+    EXPECT_EQ(decode("a" + release + "b"), (std::vector<KeyCode>{'a', 'b'})) << release;
+  }
 }
 
 TEST(KeyDecoder, EightBitCharactersAreNeverAlt) {
