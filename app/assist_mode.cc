@@ -15,27 +15,22 @@ void CompilerAssist::compile(const TextBuffer& text, AssistNote& note) {
   ++compiles_;
   brimo::compile(text, cases_, *compiler_, options_, outcome_);
   const Diagnostic* first = outcome_.first();
+  note = AssistNote{};
   if (!first) {
     const EepromUse use = eeprom_use(compiler_->result);
-    note = AssistNote{AssistNote::Kind::EepromUse,
-                      {},
-                      0,
-                      0,
-                      false,
-                      use.program_bytes,
-                      use.data_bytes,
-                      use.free_bytes};
+    note.kind = AssistNote::Kind::EepromUse;
+    note.program_bytes = use.program_bytes;
+    note.data_bytes = use.data_bytes;
+    note.free_bytes = use.free_bytes;
     return;
   }
-  note = AssistNote{
-      first->severity == Severity::Error ? AssistNote::Kind::Error : AssistNote::Kind::Warning,
-      first->message,
-      first->span.line,
-      uint32_t(outcome_.diagnostics.size() - 1),
-      outcome_.capped,
-      0,
-      0,
-      0};
+  note.kind =
+      first->severity == Severity::Error ? AssistNote::Kind::Error : AssistNote::Kind::Warning;
+  note.message = first->message;
+  note.line = first->span.line;
+  note.column = first->span.column;
+  note.others = uint32_t(outcome_.diagnostics.size() - 1);
+  note.more_beyond = outcome_.capped;
 }
 
 void CompilerAssist::mark_diagnostics(const TextBuffer& text, SyntaxRole* roles) const {

@@ -22,6 +22,7 @@ struct AssistNote {
   // its line from 1.
   std::string_view message;
   uint32_t line = 0;
+  uint32_t column = 0;
   // How many other errors and warnings the compile found; `more_beyond`:
   // it stopped counting there.
   uint32_t others = 0;

@@ -15,9 +15,10 @@ using brimo::Assist;
 using brimo::AssistNote;
 
 bool same_note(const AssistNote& a, const AssistNote& b) {
-  return a.kind == b.kind && a.message == b.message && a.line == b.line && a.others == b.others &&
-         a.more_beyond == b.more_beyond && a.program_bytes == b.program_bytes &&
-         a.data_bytes == b.data_bytes && a.free_bytes == b.free_bytes;
+  return a.kind == b.kind && a.message == b.message && a.line == b.line && a.column == b.column &&
+         a.others == b.others && a.more_beyond == b.more_beyond &&
+         a.program_bytes == b.program_bytes && a.data_bytes == b.data_bytes &&
+         a.free_bytes == b.free_bytes;
 }
 
 }  // namespace

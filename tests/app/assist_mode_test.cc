@@ -193,6 +193,16 @@ TEST(AssistMode, AWarningWhenThereIsNoError) {
   EXPECT_NE(s.syntax(SyntaxRole::Warning), s.syntax(SyntaxRole::Error));
 }
 
+// Alt-G offers the place the menu line shows, so Enter goes to it.
+TEST(AssistMode, AltGGoesToTheFirstError) {
+  Session s(true);
+  s.host.keys.type("HIGH 1\rLOW 2\rGOTO nowhere\rLOW 3");
+  s.at_waits.push_back([&] { s.host.keys.key(key::AltG).key(key::Enter); });
+  s.run();
+  EXPECT_EQ(s.program->editor.state.cursor, 18);  // nowhere
+  EXPECT_EQ(s.place(), "3:6");
+}
+
 TEST(AssistMode, TheCursorAndTheSelectionKeepTheirColours) {
   Session s(true);
   s.host.keys.type("HIGH 1").key(key::Home).key(key::shifted(key::Right));
