@@ -257,14 +257,6 @@ void CompileReport::number_cut(TextPosition start, TextPosition last, uint16_t v
        shown + " does not fit in 16 bits: the module gets " + number(value));
 }
 
-void CompileReport::string_open(TextPosition quote) {
-  if (open_string_warned_ && open_string_ == quote) return;
-  open_string_warned_ = true;
-  open_string_ = quote;
-  warn(Warning::OpenString, quote, quote,
-       "String not closed on its line: it runs on to the next double quote");
-}
-
 // --- names
 
 void CompileReport::defined(uint16_t record, const uint8_t* name, uint8_t length, SymbolKind kind,

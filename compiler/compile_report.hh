@@ -72,9 +72,8 @@ class CompileReport {
   // The same, with a note at another place.
   void warn(Warning warning, TextPosition start, TextPosition last, std::string message,
             std::string note, TextPosition note_start, TextPosition note_last);
-  // The lexer: a number beyond 16 bits; a line that ends inside a string.
+  // The lexer: a number beyond 16 bits.
   void number_cut(TextPosition start, TextPosition last, uint16_t value);
-  void string_open(TextPosition quote);
 
   // --- names
   void defined(uint16_t record, const uint8_t* name, uint8_t length, SymbolKind kind,
@@ -146,8 +145,6 @@ class CompileReport {
   bool dead_ = false;
   bool dead_warned_ = false;
   size_t jump_statement_ = 0;
-  bool open_string_warned_ = false;
-  TextPosition open_string_;
 };
 
 }  // namespace brimo

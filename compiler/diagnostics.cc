@@ -16,7 +16,6 @@ constexpr std::array<std::string_view, kWarningCount> kWarningCodes = {{
     "unused-symbol",
     "unreachable",
     "gosub-depth",
-    "open-string",
 }};
 
 // In the order of CompileMessage.

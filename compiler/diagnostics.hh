@@ -36,9 +36,8 @@ enum class Warning : uint8_t {
   UnusedSymbol,    // "unused-symbol"
   Unreachable,     // "unreachable": statements after GOTO, RETURN or END with no label between
   GosubDepth,      // "gosub-depth": GOSUBs nested deeper than the module's return stack
-  OpenString,      // "open-string": a string still open at its line's end
 };
-inline constexpr int kWarningCount = int(Warning::OpenString) + 1;
+inline constexpr int kWarningCount = int(Warning::GosubDepth) + 1;
 
 std::string_view warning_code(Warning warning);
 std::optional<Warning> warning_from_code(std::string_view code);

@@ -214,7 +214,6 @@ Token next_token(Compiler& c) {
     }
     uint8_t ch = read_char(s, text);
     if (ch == kSeparator) {
-      if (s.in_string && s.warns() && !s.tolerant) s.report->string_open(s.string_start);
       token.type = TokenType::EndOfLine;
       return finish(s, token);
     }

@@ -40,8 +40,7 @@ constexpr const char* kBuildUsage =
     "  -Wunused-label      a label that nothing jumps to\n"
     "  -Wunused-symbol     a SYMBOL name that nothing uses\n"
     "  -Wunreachable       statements after GOTO, RETURN or END with no label\n"
-    "  -Wgosub-depth       GOSUBs nested deeper than the module's 4 returns\n"
-    "  -Wopen-string       a string still open at the end of its line\n";
+    "  -Wgosub-depth       GOSUBs nested deeper than the module's 4 returns\n";
 
 // How the program uses the EEPROM, as brimo's menu line shows it in assist
 // mode; on standard error, so that the image alone goes to the output.
