@@ -92,7 +92,7 @@ struct CompileOptions {
   // Warnings not looked for.
   std::bitset<kWarningCount> disabled;
   // The compile stops when it has found this many diagnostics.
-  uint32_t max_diagnostics = 1000;
+  uint32_t max_diagnostics = 500;
 };
 
 struct CompileOutcome {

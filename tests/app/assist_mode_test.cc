@@ -318,10 +318,10 @@ TEST(AssistMode, CompilesOnlyWhenAChangeCanMatter) {
                                   s.syntax(SyntaxRole::Keyword), s.syntax(SyntaxRole::Keyword), p,
                                   e, p, s.colour(ColourRole::EditText)}));
 
-  // 1,100 lines that are each an error: the compile stops counting.
+  // 600 lines that are each an error: the compile stops counting at 500.
   Session t(true);
   std::string many;
-  for (int i = 0; i < 1100; ++i) many += "5\r";
+  for (int i = 0; i < 600; ++i) many += "5\r";
   t.host.keys.type(many);
   uint32_t counted = 0, below = 0;
   std::string stopped;
@@ -336,7 +336,7 @@ TEST(AssistMode, CompilesOnlyWhenAChangeCanMatter) {
   });
   t.run();
   EXPECT_EQ(stopped.rfind("1: Expected a direct", 0), 0u) << stopped;
-  EXPECT_EQ(stopped.substr(stopped.size() - 15), " (+999 or more)") << stopped;
+  EXPECT_EQ(stopped.substr(stopped.size() - 15), " (+499 or more)") << stopped;
   EXPECT_EQ(below, counted);
   EXPECT_EQ(t.assist().compiles(), counted + 1);
   EXPECT_EQ(t.note().rfind("2: ", 0), 0u) << t.note();
