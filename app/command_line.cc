@@ -132,7 +132,7 @@ bool parse_command_line(std::string_view tail, const CaseTables& cases, FileStat
       return true;
     } else if (c == '/') {
       if (at(i + 1) != 'M') return false;
-      screen.mono_requested = true;
+      screen.request_mono();
       i += 2;
     } else {
       if (have_name) return false;

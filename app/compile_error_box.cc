@@ -21,11 +21,11 @@ void show_compile_error(Console& console, Editor& editor, const CompileError& er
 
   const uint8_t width = error.width;
   // "Run" in TitleText on the bottom row, ending at the text area's right end.
-  const PlacedRun title[] = {{uint8_t(width - 3), 2, ColourRole::TitleText, "Run"}};
+  const PlacedRun title[] = {{Column(uint8_t(width - 3)), 2, ColourRole::TitleText, "Run"}};
   console.open_box(width, 3, title);
-  console.at_box(0, 0);
+  console.at_box(Column(0), 0);
   console.print_error(error.message);
-  console.at_box(0, 2);
+  console.at_box(Column(0), 2);
   console.hit_any_key();
   redraw_editor(console, editor);
 }

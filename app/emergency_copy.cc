@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "codepage/cp437.hh"
+#include "posix/write_all.hh"
 #include "terminal/terminal_signals.hh"
 
 namespace brimo {
@@ -78,21 +79,6 @@ const char* reason(int err) {
   }
 }
 
-// Writes all bytes; 0 or an errno value.
-int write_all(int fd, const char* bytes, size_t count) {
-  while (count > 0) {
-    const ssize_t n = ::write(fd, bytes, count);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return errno;
-    }
-    if (n == 0) return ENOSPC;
-    bytes += n;
-    count -= size_t(n);
-  }
-  return 0;
-}
-
 // The text in file form: separators as CR LF. The text is read through
 // char_at, whose storage index stays in bounds whatever the buffer's fields
 // hold when a crash interrupts a change to them.
@@ -109,11 +95,11 @@ int write_text(int fd, const TextBuffer& text) {
       buffer[used++] = char(c);
     }
     if (used + 2 > sizeof buffer) {
-      if (int err = write_all(fd, buffer, used)) return err;
+      if (int err = posix::write_all(fd, buffer, used)) return err;
       used = 0;
     }
   }
-  if (int err = write_all(fd, buffer, used)) return err;
+  if (int err = posix::write_all(fd, buffer, used)) return err;
   return ::fsync(fd) == 0 || errno == EINVAL ? 0 : errno;
 }
 
@@ -197,7 +183,8 @@ bool EmergencyCopy::write(const TextBuffer& text, const char* what, char* messag
         break;
       }
       // A new file only: an older copy, or a link planted under the name,
-      // is never written through.
+      // is never written through. Not the disk's replacement, which
+      // allocates: this runs in a signal handler.
       const int fd =
           ::open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0600);
       if (fd < 0) {

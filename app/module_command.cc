@@ -4,7 +4,7 @@
 #include <string>
 
 #include "app/program.hh"
-#include "link/module_window.hh"
+#include "windows/module_window.hh"
 
 namespace brimo {
 
@@ -27,13 +27,13 @@ void module_news_command(Program& program) {
   // As wide as the error prefix and the words, within the screen.
   const std::string message = "The module stopped: " + *words;
   constexpr int kPrefix = 8;
-  const int most = std::max(16, int(console.screen.columns) - 4);
+  const int most = std::max(16, int(console.screen.columns()) - 4);
   const uint8_t width = uint8_t(std::min(int(message.size()) + kPrefix, most));
-  const PlacedRun title[] = {{uint8_t(width - 6), 2, ColourRole::TitleText, "Module"}};
+  const PlacedRun title[] = {{Column(uint8_t(width - 6)), 2, ColourRole::TitleText, "Module"}};
   console.open_box(width, 3, title);
-  console.at_box(0, 0);
+  console.at_box(Column(0), 0);
   console.print_error(std::string_view(message).substr(0, size_t(width - kPrefix)));
-  console.at_box(0, 2);
+  console.at_box(Column(0), 2);
   console.hit_any_key();
 }
 

@@ -11,8 +11,8 @@
 #include "editor/editor_loop.hh"
 #include "files/load_area.hh"
 #include "link/link_layer.hh"
-#include "link/module_desk.hh"
 #include "platform/host.hh"
+#include "windows/module_desk.hh"
 
 namespace brimo {
 

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "disk/posix_dos_files.hh"
+#include "posix/locale.hh"
 #include "simulator/interpreter.hh"
 #include "simulator/simulated_module_ports.hh"
 #include "terminal/signals.hh"
@@ -17,7 +18,7 @@ namespace {
 
 terminal::TerminalConfig real_terminal() {
   terminal::TerminalConfig config;
-  config.codeset = terminal::adopt_locale();
+  config.codeset = posix::adopt_locale();
   config.multiplexed = terminal::under_multiplexer(std::getenv("TERM"));
   terminal::install_signal_handlers();
   return config;

@@ -3,9 +3,9 @@
 #include "app/compile_error_box.hh"
 #include "app/program.hh"
 #include "compiler/compile_program.hh"
-#include "link/download_window.hh"
 #include "link/pot_program.hh"
-#include "link/pot_tool.hh"
+#include "windows/download_window.hh"
+#include "windows/pot_tool.hh"
 
 namespace brimo {
 

@@ -10,34 +10,12 @@
 #include "compiler/compile_program.hh"
 #include "compiler/diagnostics.hh"
 #include "editor/text_buffer.hh"
+#include "largest_sources.hh"
 
 namespace {
 
-std::string maximal_source() {
-  std::string s = "SYMBOL led = 5\rSYMBOL count = B2\r";
-  for (int i = 0; s.size() < 3000; ++i) {
-    s += "loop" + std::to_string(i) + ": HIGH led : PAUSE 1000 ' switch on\r";
-    s += "LOW led : TOGGLE PIN3 : count = count + 1 ' and off again\r";
-    s += "REM a comment line with several words in it\r";
-  }
-  while (s.size() < 65535 - 90) {
-    s += "' filler comment: the rest of the text is remarks that the lexer skips\r";
-  }
-  s += "REM end";
-  s.resize(65535, ' ');
-  return s;
-}
-
-// Tokens throughout: EEPROM lists write no program bits, so they can fill
-// the whole text.
-std::string dense_source() {
-  std::string s;
-  while (s.size() < 65535 - 80) {
-    s += "EEPROM 0, (1, 2, 3, $FF, %101, \"AB\", 250, 7, 8, 9, 10, 11, 12, 13, 14, 15)\r";
-  }
-  s += "HIGH 1";
-  return s;
-}
+using brimo::bench::dense_source;
+using brimo::bench::maximal_source;
 
 // A warning or two in every statement, as many as a compile counts: pins
 // beyond 7, cut constants, loops that never end, labels nothing uses, and

@@ -8,9 +8,11 @@
 namespace {
 // The Load box's texts.
 constexpr auto kLoadBox = brimo::joined(
-    std::array<brimo::PlacedRun, 1>{{{12, 0, brimo::ColourRole::DialogText, "Filename"}}},
+    std::array<brimo::PlacedRun, 1>{
+        {{brimo::Column(12), 0, brimo::ColourRole::DialogText, "Filename"}}},
     brimo::go_cancel_hints(4),
-    std::array<brimo::PlacedRun, 1>{{{28, 4, brimo::ColourRole::TitleText, "Load"}}});
+    std::array<brimo::PlacedRun, 1>{
+        {{brimo::Column(28), 4, brimo::ColourRole::TitleText, "Load"}}});
 }  // namespace
 
 static void BM_OpenBoxWithTexts(benchmark::State& state) {

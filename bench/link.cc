@@ -13,7 +13,7 @@
 #include <benchmark/benchmark.h>
 
 #include "link/link_layer.hh"
-#include "link/link_timing.hh"
+#include "platform/wire_protocol.hh"
 #include "simulator/simulated_module_ports.hh"
 
 namespace {
@@ -53,7 +53,7 @@ void BM_ConnectAndDownload(benchmark::State& state) {
     link.send_byte(found->port, 0xFF);
     ports->port(sim::kSimulatedModuleSlot).line();  // let the module take in the last byte
     const uint64_t pc_chars = 1 + 256 + 1;
-    const double char_ns = 10.0 * link_timing::ticks_to_ns(link_timing::kBitTicks);
+    const double char_ns = 10.0 * wire::ticks_to_ns(wire::kBitTicks);
     double wire = static_cast<double>(pc_chars + module.chars_sent()) * char_ns;
     double module_waits = static_cast<double>(module.answer_delays_ns()) +
                           9.5 * static_cast<double>(module.config().bit_ns);

@@ -15,14 +15,14 @@
 #include <vector>
 
 #include "compiler/compile_program.hh"
-#include "fixtures/compiler_fixture.hh"
+#include "fixtures/loaded_text.hh"
 #include "link/download.hh"
-#include "link/module_window.hh"
 #include "ports/simulated_port.hh"
 #include "simulator/interpreter.hh"
 #include "simulator/simulated_board.hh"
 #include "simulator/simulated_module_ports.hh"
 #include "testing/scripted.hh"
+#include "windows/module_window.hh"
 
 namespace brimo::test {
 namespace {

@@ -9,11 +9,11 @@
 
 #include "app/program.hh"
 #include "compiler/compile_program.hh"
-#include "fixtures/compiler_fixture.hh"
+#include "fixtures/loaded_text.hh"
 #include "fixtures/run_rig.hh"
-#include "link/download_window.hh"
 #include "simulator/interpreter.hh"
 #include "simulator/surroundings.hh"
+#include "windows/download_window.hh"
 
 namespace brimo::test {
 namespace {

@@ -74,17 +74,17 @@ void Console::print_placed(PlacedText text) {
 }
 
 void Console::open_box(uint8_t width, uint8_t height, PlacedText text) {
-  uint8_t x = uint8_t(screen.columns / 2 - width / 2);
-  uint8_t top = uint8_t(screen.rows / 2 - height / 2);
+  const Column x(uint8_t(screen.columns() / 2 - width / 2));
+  uint8_t top = uint8_t(screen.rows() / 2 - height / 2);
   box = DialogBox{x, uint8_t(top + 1), width, height};
   const uint8_t frame_attr = screen.colour(ColourRole::BoxFrame);
   auto row = [&](uint8_t r, FrameChar left, uint8_t fill, uint8_t fill_attr, FrameChar right) {
-    screen.move_to(uint8_t(x - 2), r);
-    screen.attr = frame_attr;
+    screen.move_to(x - 2, r);
+    screen.set_attr(frame_attr);
     put_char(screen.frame(left));
-    screen.attr = fill_attr;
+    screen.set_attr(fill_attr);
     for (int i = 0; i < width + 2; ++i) put_char(fill);
-    screen.attr = frame_attr;
+    screen.set_attr(frame_attr);
     put_char(screen.frame(right));
   };
   const uint8_t interior = screen.colour(ColourRole::BoxInterior);

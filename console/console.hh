@@ -19,7 +19,7 @@ namespace brimo {
 
 // The last box opened; its origin is where PlacedText offsets count from.
 struct DialogBox {
-  uint8_t origin_col = 0;
+  Column origin_col;
   uint8_t origin_row = 0;
   uint8_t width = 0;
   uint8_t height = 0;
@@ -68,8 +68,8 @@ class Console {
   void put_char(uint8_t ch) { screen.put_char(ch); }
   void set_colour(ColourRole role) { screen.set_colour(role); }
   // Moves the output position to a place inside the last box.
-  void at_box(uint8_t col, uint8_t row) {
-    screen.move_to(uint8_t(box.origin_col + col), uint8_t(box.origin_row + row));
+  void at_box(Column col, uint8_t row) {
+    screen.move_to(box.origin_col + col.value(), uint8_t(box.origin_row + row));
   }
 
   // Dialogs.

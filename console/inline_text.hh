@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "console/colour_table.hh"
+#include "console/display_column.hh"
 
 namespace brimo {
 
@@ -23,7 +24,7 @@ struct TextRun {
 using InlineText = std::span<const TextRun>;
 
 struct PlacedRun {
-  uint8_t column;  // from the box's origin
+  Column column;  // from the box's origin
   uint8_t row;
   ColourRole role;
   std::string_view text;
@@ -32,10 +33,10 @@ using PlacedText = std::span<const PlacedRun>;
 
 // The hints of a dialog that takes a line: "ENTER Go   ESC Cancel" on a row.
 constexpr std::array<PlacedRun, 4> go_cancel_hints(uint8_t row) {
-  return {{{0, row, ColourRole::DialogKey, "ENTER"},
-           {5, row, ColourRole::DialogText, " Go   "},
-           {11, row, ColourRole::DialogKey, "ESC"},
-           {14, row, ColourRole::DialogText, " Cancel"}}};
+  return {{{Column(0), row, ColourRole::DialogKey, "ENTER"},
+           {Column(5), row, ColourRole::DialogText, " Go   "},
+           {Column(11), row, ColourRole::DialogKey, "ESC"},
+           {Column(14), row, ColourRole::DialogText, " Cancel"}}};
 }
 
 // Several placed texts as one, for boxes that share some of theirs.

@@ -49,6 +49,7 @@ inline constexpr KeyCode AltC = 0x012E;
 inline constexpr KeyCode AltV = 0x012F;
 inline constexpr KeyCode AltN = 0x0131;
 inline constexpr KeyCode AltM = 0x0132;
+inline constexpr KeyCode F1 = 0x013B;
 inline constexpr KeyCode Home = 0x0147;
 inline constexpr KeyCode Up = 0x0148;
 inline constexpr KeyCode PgUp = 0x0149;

@@ -169,7 +169,7 @@ void show_field(Console& console, const uint8_t* buffer, uint8_t size, uint8_t c
       ch = 0x07;  // bullet
     console.put_char(ch);
   }
-  console.screen.out_col = uint8_t(console.screen.out_col - size);
+  console.screen.move_to(console.screen.out_col() - size, console.screen.out_row());
 }
 
 FieldResult edit_field(Console& console, uint8_t* buffer, uint8_t size, FieldMode mode, bool* cut) {

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "console/colour_table.hh"
+#include "console/display_column.hh"
 #include "platform/display.hh"
 
 namespace brimo {
@@ -17,23 +18,28 @@ class Screen {
  public:
   explicit Screen(platform::Display& display);
 
-  uint8_t columns = 80;
-  uint8_t rows = 25;
-  uint8_t out_col = 0;
-  uint8_t out_row = 0;
-  uint8_t attr = 0x07;
-  bool full_screen = false;
-  bool mono_requested = false;
-  bool mono_adapter = false;
-  ColourTable colours = kColourSet;
-  // Assist mode's colours of the text, of the same set as `colours`.
-  SyntaxColours syntax = kSyntaxColourSet;
+  // Before init_video: the monochrome attribute set, whatever the adapter.
+  void request_mono() { mono_requested_ = true; }
+  bool mono_requested() const { return mono_requested_; }
+  // After init_video: whether the display is a monochrome adapter.
+  bool mono_adapter() const { return mono_adapter_; }
+  bool full_screen() const { return full_screen_; }
+  uint8_t columns() const { return columns_; }
+  uint8_t rows() const { return rows_; }
+  // The output position and attribute that put_char writes with.
+  Column out_col() const { return out_col_; }
+  uint8_t out_row() const { return out_row_; }
+  uint8_t attr() const { return attr_; }
+  void set_attr(uint8_t attr) { attr_ = attr; }
+  const ColourTable& colours() const { return colours_; }
+  // Assist mode's colours of the text, of the same set as the colours.
+  const SyntaxColours& syntax() const { return syntax_; }
 
   void init_video();
   void restore_video();
   void put_char(uint8_t ch);
   // Copies n prepared cells into a row from a column on.
-  void put_cells(uint8_t row, uint8_t col, const Cell* cells, uint16_t n);
+  void put_cells(uint8_t row, Column col, const Cell* cells, uint16_t n);
   void save_screen();
   void restore_screen();
   // When the display has another size (a resized terminal window): takes it,
@@ -56,12 +62,12 @@ class Screen {
     platform::Display& display_;
   };
 
-  void set_colour(ColourRole role) { attr = colours.attr(role); }
-  uint8_t colour(ColourRole role) const { return colours.attr(role); }
-  uint8_t frame(FrameChar f) const { return colours.frame(f); }
-  void move_to(uint8_t col, uint8_t row) {
-    out_col = col;
-    out_row = row;
+  void set_colour(ColourRole role) { attr_ = colours_.attr(role); }
+  uint8_t colour(ColourRole role) const { return colours_.attr(role); }
+  uint8_t frame(FrameChar f) const { return colours_.frame(f); }
+  void move_to(Column col, uint8_t row) {
+    out_col_ = col;
+    out_row_ = row;
   }
 
   platform::Display& display() { return display_; }
@@ -69,6 +75,17 @@ class Screen {
  private:
   // Columns, rows and row offsets from the display.
   void take_size();
+
+  uint8_t columns_ = 80;
+  uint8_t rows_ = 25;
+  Column out_col_;
+  uint8_t out_row_ = 0;
+  uint8_t attr_ = 0x07;
+  bool full_screen_ = false;
+  bool mono_requested_ = false;
+  bool mono_adapter_ = false;
+  ColourTable colours_ = kColourSet;
+  SyntaxColours syntax_ = kSyntaxColourSet;
 
   platform::Display& display_;
   Cell* cells_ = nullptr;

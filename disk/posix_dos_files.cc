@@ -15,6 +15,7 @@
 
 #include "codepage/case_pairs.hh"
 #include "codepage/cp437.hh"
+#include "posix/write_all.hh"
 
 namespace brimo::disk {
 
@@ -50,8 +51,6 @@ uint16_t dos_error_from_errno(int err) {
 }
 
 namespace {
-
-using Path = std::array<char, PATH_MAX>;
 
 bool is_separator(char c) {
   return c == '\\' || c == '/';
@@ -106,149 +105,6 @@ int find_any_case(const char* directory, const char* part, size_t n, char (&foun
   }
   closedir(dir);
   return any ? 0 : ENOENT;
-}
-
-// The directory part of a path ("." when it has none).
-bool directory_of(const char* path, Path& out) {
-  const char* slash = std::strrchr(path, '/');
-  if (!slash) {
-    std::strcpy(out.data(), ".");
-    return true;
-  }
-  size_t n = slash == path ? 1 : size_t(slash - path);
-  if (n + 1 > out.size()) return false;
-  std::memcpy(out.data(), path, n);
-  out[n] = 0;
-  return true;
-}
-
-bool copy_path(const char* from, Path& to) {
-  const size_t n = std::strlen(from);
-  if (n + 1 > to.size()) return false;
-  std::memcpy(to.data(), from, n + 1);
-  return true;
-}
-
-// The file a path stands for, symbolic links followed: the real path of an
-// existing file, or, at the end of a link that points to nothing, the path
-// the link names, where a save creates the file. Returns 0 or an errno value.
-int final_target(const char* path, Path& out) {
-  Path current{};
-  if (!copy_path(path, current)) return ENAMETOOLONG;
-  for (int hops = 0; hops < 40; ++hops) {
-    struct stat st {};
-    if (::lstat(current.data(), &st) != 0) {
-      if (errno != ENOENT) return errno;
-      return copy_path(current.data(), out) ? 0 : ENAMETOOLONG;
-    }
-    if (!S_ISLNK(st.st_mode)) {
-      if (!::realpath(current.data(), out.data())) return errno;
-      return 0;
-    }
-    char link[PATH_MAX];
-    const ssize_t n = ::readlink(current.data(), link, sizeof link - 1);
-    if (n < 0) return errno;
-    link[n] = 0;
-    if (link[0] == '/') {
-      if (!copy_path(link, current)) return ENAMETOOLONG;
-    } else {
-      Path directory{};
-      if (!directory_of(current.data(), directory)) return ENAMETOOLONG;
-      const int m = std::snprintf(current.data(), current.size(), "%s/%s", directory.data(), link);
-      if (m < 0 || size_t(m) >= current.size()) return ENAMETOOLONG;
-    }
-  }
-  return ELOOP;
-}
-
-// A new file of our own (mode 0600) in the directory; -1 with errno set.
-int make_temp(const char* directory, const char* prefix, Path& out) {
-  const int n = std::snprintf(out.data(), out.size(), "%s/%sXXXXXX", directory, prefix);
-  if (n < 0 || size_t(n) >= out.size()) {
-    errno = ENAMETOOLONG;
-    return -1;
-  }
-  return ::mkostemp(out.data(), O_CLOEXEC);
-}
-
-// Writes all count bytes at the offset; 0 or an errno value.
-int write_at(int fd, const uint8_t* bytes, size_t count, off_t offset) {
-  while (count > 0) {
-    const ssize_t n = ::pwrite(fd, bytes, count, offset);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return errno;
-    }
-    if (n == 0) return ENOSPC;
-    bytes += n;
-    count -= size_t(n);
-    offset += n;
-  }
-  return 0;
-}
-
-// Reads all count bytes from the offset; 0 or an errno value.
-int read_at(int fd, uint8_t* bytes, size_t count, off_t offset) {
-  while (count > 0) {
-    const ssize_t n = ::pread(fd, bytes, count, offset);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return errno;
-    }
-    if (n == 0) return EIO;  // the file is shorter than it was a moment ago
-    bytes += n;
-    count -= size_t(n);
-    offset += n;
-  }
-  return 0;
-}
-
-// Copies the bytes from..to of one file into another at the same offsets.
-int copy_range(int from_fd, int to_fd, off_t from, off_t to) {
-  uint8_t buffer[16384];
-  while (from < to) {
-    const size_t n = size_t(std::min<off_t>(off_t(sizeof buffer), to - from));
-    if (int err = read_at(from_fd, buffer, n, from)) return err;
-    if (int err = write_at(to_fd, buffer, n, from)) return err;
-    from += off_t(n);
-  }
-  return 0;
-}
-
-// Puts the copy's bytes into the file in place. What lies beyond the old end
-// is written first, and the old bytes that the new ones overwrite are kept in
-// memory, so that a write that fails can be undone: the file is then cut back
-// to its old length with its old bytes. Returns 0 or an errno value.
-int write_in_place(int copy_fd, int file_fd, bool readable, off_t old_length, off_t new_length) {
-  const off_t overlap = std::min(old_length, new_length);
-  if (new_length > old_length) {
-    if (int err = copy_range(copy_fd, file_fd, old_length, new_length)) {
-      (void)!::ftruncate(file_fd, old_length);
-      return err;
-    }
-  }
-  std::vector<uint8_t> old_bytes;
-  if (readable) {
-    old_bytes.resize(size_t(overlap));
-    if (int err = read_at(file_fd, old_bytes.data(), old_bytes.size(), 0)) {
-      (void)!::ftruncate(file_fd, old_length);
-      return err;
-    }
-  }
-  auto undo = [&] {
-    if (readable) (void)write_at(file_fd, old_bytes.data(), old_bytes.size(), 0);
-    (void)!::ftruncate(file_fd, old_length);
-  };
-  if (int err = copy_range(copy_fd, file_fd, 0, overlap)) {
-    undo();
-    return err;
-  }
-  if (new_length < old_length && ::ftruncate(file_fd, new_length) != 0) {
-    const int err = errno;
-    undo();
-    return err;
-  }
-  return 0;
 }
 
 }  // namespace
@@ -410,43 +266,25 @@ platform::DosResult PosixDosFiles::create(const char* name) {
 
   // Through a symbolic link the file it names is written, not the link; a
   // link to nothing gets its file.
-  if (int err = final_target(path_.data(), file->target)) return {dos_error_from_errno(err)};
+  Path target{};
+  if (int err = followed_path(path_.data(), target)) return {dos_error_from_errno(err)};
   struct stat old {};
-  bool replacing = false;
-  if (::stat(file->target.data(), &old) == 0) {
+  if (::stat(target.data(), &old) == 0) {
     if (!S_ISREG(old.st_mode)) return {platform::dos_error::AccessDenied};
     // A file the user may not write stays as it is, as DOS keeps a read-only file.
-    if (::access(file->target.data(), W_OK) != 0) return {platform::dos_error::AccessDenied};
-    replacing = true;
+    if (::access(target.data(), W_OK) != 0) return {platform::dos_error::AccessDenied};
   } else if (errno != ENOENT) {
     return {dos_error_from_errno(errno)};
   }
-
-  // The new text goes to a copy beside the file. A rename of the copy would
-  // split a file with other names from them, so such a file is written in
-  // place, from a copy elsewhere when its directory takes no new file.
-  bool in_place = replacing && old.st_nlink > 1;
-  Path directory{};
-  if (!directory_of(file->target.data(), directory)) return {platform::dos_error::PathNotFound};
-  int fd = make_temp(directory.data(), ".brimo-save-", file->temp);
-  if (fd < 0) {
-    const int err = errno;
+  ReplaceRules rules;
+  rules.prefix = ".brimo-save-";
+  rules.spare_directory = spare_;
+  rules.mask = umask_;
+  if (int err = file->replacement.start(target.data(), rules)) {
     if (err == ENOENT) return {platform::dos_error::PathNotFound};  // a link into nowhere
-    if (!replacing || (err != EACCES && err != EPERM)) return {dos_error_from_errno(err)};
-    fd = make_temp(spare_.c_str(), "brimo-save-", file->temp);
-    if (fd < 0) return {dos_error_from_errno(errno)};
-    in_place = true;
+    return {dos_error_from_errno(err)};
   }
-  // A copy that cannot have the file's owner and group would give the file
-  // away to whoever saves it: then it is written in place too.
-  if (replacing && !in_place && ::fchown(fd, old.st_uid, old.st_gid) != 0) in_place = true;
-
   file->use = Use::Replacing;
-  file->fd = fd;
-  file->in_place = in_place;
-  file->mode = replacing ? old.st_mode & 07777 : 0666 & ~umask_;
-  file->device = old.st_dev;
-  file->inode = old.st_ino;
   return {0, handle_of(*file)};
 }
 
@@ -455,92 +293,33 @@ platform::DosResult PosixDosFiles::write(uint16_t handle, const uint8_t* buffer,
   if (!file) return {platform::dos_error::InvalidHandle};
   if (file->use == Use::Reading) return {platform::dos_error::AccessDenied};
   size_t done = 0;
-  while (done < count) {
-    ssize_t n = ::write(file->fd, buffer + done, count - done);
-    if (n < 0) {
-      if (errno == EINTR) {
-        interrupted(*file);
-        continue;
-      }
-      // A full disk (or a file size limit) takes fewer bytes, as on DOS.
-      if (errno == ENOSPC || errno == EDQUOT || errno == EFBIG) break;
-      return {dos_error_from_errno(errno)};
-    }
-    if (n == 0) break;
-    done += size_t(n);
-  }
+  const int err =
+      posix::write_all(file->replacement.fd(), buffer, count, done, [&] { interrupted(*file); });
+  // A full disk (or a file size limit) takes fewer bytes, as on DOS.
+  if (err != 0 && err != ENOSPC && err != EDQUOT && err != EFBIG)
+    return {dos_error_from_errno(err)};
   return {0, uint16_t(done)};
 }
 
 platform::DosResult PosixDosFiles::close(uint16_t handle) {
   OpenFile* file = slot(handle);
   if (!file) return {platform::dos_error::InvalidHandle};
-  const int fd = file->fd;
   const Use use = file->use;
   file->use = Use::Free;
-  file->fd = -1;
   if (use == Use::Reading) {
-    ::close(fd);
+    ::close(file->fd);
+    file->fd = -1;
     return {};
   }
-  int err = 0;
-  if (!file->in_place) {
-    // The copy takes the file's place only once its bytes are on the disk;
-    // its permission bits are set now that nothing more is written to it.
-    (void)::fchmod(fd, file->mode);
-    if (::fsync(fd) != 0) err = errno;
-    if (::close(fd) != 0 && err == 0) err = errno;
-    if (err == 0 && ::rename(file->temp.data(), file->target.data()) != 0) err = errno;
-    if (err != 0) {
-      ::unlink(file->temp.data());
-      return {dos_error_from_errno(err)};
-    }
-    Path directory{};
-    if (directory_of(file->target.data(), directory)) {
-      int dir = ::open(directory.data(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-      if (dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
-      }
-    }
-    return {};
-  }
-
-  // In place: the copy is complete on the disk before the file is touched.
-  struct stat copy {};
-  if (::fsync(fd) != 0 || ::fstat(fd, &copy) != 0) err = errno;
-  int out = -1;
-  bool readable = true;
-  if (err == 0) {
-    out = ::open(file->target.data(), O_RDWR | O_NOFOLLOW | kOpenFlags);
-    if (out < 0 && errno == EACCES) {
-      readable = false;
-      out = ::open(file->target.data(), O_WRONLY | O_NOFOLLOW | kOpenFlags);
-    }
-    if (out < 0) err = errno;
-  }
-  struct stat st {};
-  if (err == 0 && (::fstat(out, &st) != 0 || !S_ISREG(st.st_mode) || st.st_dev != file->device ||
-                   st.st_ino != file->inode)) {
-    err = EACCES;  // not the file that was there when the save began
-  }
-  if (err == 0) err = write_in_place(fd, out, readable, st.st_size, copy.st_size);
-  if (err == 0 && ::fsync(out) != 0) err = errno;
-  // A write by someone without the right to keep them clears the set-ID
-  // bits; the file's owner (or the superuser) puts them back.
-  if (err == 0 && ::fstat(out, &st) == 0 && (st.st_mode & 07777) != file->mode)
-    (void)::fchmod(out, file->mode);
-  if (out >= 0 && ::close(out) != 0 && err == 0) err = errno;
-  ::close(fd);
-  ::unlink(file->temp.data());
+  const int err = file->replacement.commit();
   return err == 0 ? platform::DosResult{} : platform::DosResult{dos_error_from_errno(err)};
 }
 
 platform::DosResult PosixDosFiles::discard(uint16_t handle) {
   OpenFile* file = slot(handle);
   if (!file) return {platform::dos_error::InvalidHandle};
-  ::close(file->fd);
-  if (file->use == Use::Replacing) ::unlink(file->temp.data());
+  if (file->use == Use::Reading) ::close(file->fd);
+  file->replacement.abandon();
   file->use = Use::Free;
   file->fd = -1;
   return {};

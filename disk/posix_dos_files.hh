@@ -9,22 +9,20 @@
 // Only regular files are read or written: a directory, a FIFO, a device or a
 // socket is refused ("Access denied") without waiting on it.
 //
-// Saving is safe: `create` writes the new text to a copy of its own, and
-// `close` puts it in place only once the copy is complete on the disk.
-// Normally the copy is renamed over the name, with the old file's owner,
-// group and permission bits (set-user-ID, set-group-ID and sticky included).
-// Where a rename would change the file in a way the user did not ask for —
-// a file with other hard links, one whose owner or group the program may not
-// give the copy, one in a directory the program may not write — the copy is
-// written into the file in place instead, in an order that leaves the old
-// file whole when a write fails. `discard`, or any failure on the way, leaves
-// the old file as it was and removes the copy.
+// Saving is safe: `create` begins a replacement of the file (see
+// disk/file_replacement.hh), and `close` puts it in place only once the new
+// text is complete on the disk, with the old file's owner, group and
+// permission bits (set-user-ID, set-group-ID and sticky included), or writes
+// it into the file in place where a rename would change the file in a way
+// the user did not ask for. `discard`, or any failure on the way, leaves the
+// old file as it was.
 #include <sys/types.h>
 
 #include <array>
 #include <climits>
 #include <string>
 
+#include "disk/file_replacement.hh"
 #include "platform/dos_files.hh"
 
 namespace brimo::disk {
@@ -66,17 +64,10 @@ class PosixDosFiles : public platform::DosFiles {
 
  private:
   enum class Use : uint8_t { Free, Reading, Replacing };
-  using Path = std::array<char, PATH_MAX>;
   struct OpenFile {
     Use use = Use::Free;
-    int fd = -1;
-    // For Replacing: the copy being written and the file it replaces.
-    Path temp{};
-    Path target{};
-    bool in_place = false;  // written into the old file, not renamed over it
-    mode_t mode = 0;        // the permission bits the file ends up with
-    dev_t device = 0;       // the old file, so that the one written in place is the same
-    ino_t inode = 0;
+    int fd = -1;  // Reading
+    FileReplacement replacement;
   };
 
   struct Resolved {

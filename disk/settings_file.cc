@@ -6,6 +6,9 @@
 
 #include <cerrno>
 
+#include "disk/file_replacement.hh"
+#include "posix/write_all.hh"
+
 namespace brimo::disk {
 
 namespace {
@@ -59,16 +62,6 @@ int open_own_directory(const std::string& path) {
   return fd;
 }
 
-bool write_all(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    bytes.remove_prefix(size_t(n));
-  }
-  return true;
-}
-
 }  // namespace
 
 std::optional<std::string> settings_directory(const char* xdg_config_home, const char* home) {
@@ -108,27 +101,17 @@ bool SettingsFile::save(std::string_view bytes) {
   if (!directory_) return false;
   Descriptor dir(open_own_directory(*directory_));
   if (dir.fd < 0) return false;
-  // A name of its own for the new file: an existing one (a stale copy, or a
-  // link planted there) is never opened.
-  std::string temporary;
-  int fd = -1;
-  for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
-    temporary = std::string(kFileName) + "." + std::to_string(::getpid()) + "." +
-                std::to_string(attempt) + ".new";
-    do {
-      fd = ::openat(dir.fd, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | kFlags, 0666);
-    } while (fd < 0 && errno == EINTR);
-    if (fd < 0 && errno != EEXIST) return false;
-  }
-  if (fd < 0) return false;
-  // No fsync: saving must not wait for the disk, and a file lost in a crash
-  // is only the default settings again.
-  const bool written = write_all(fd, bytes);
-  const bool closed = ::close(fd) == 0;
-  if (written && closed && ::renameat(dir.fd, temporary.c_str(), dir.fd, kFileName) == 0)
-    return true;
-  ::unlinkat(dir.fd, temporary.c_str(), 0);
-  return false;
+  // The name alone is replaced: whatever is there (a stale file, a link
+  // planted there) is never opened. No sync: saving must not wait for the
+  // disk, and a file lost in a crash is only the default settings again.
+  ReplaceRules rules;
+  rules.prefix = "settings.new-";
+  rules.keep_identity = false;
+  rules.sync = false;
+  FileReplacement replacement;
+  if (replacement.start(dir.fd, kFileName, rules) != 0) return false;
+  if (posix::write_all(replacement.fd(), bytes.data(), bytes.size()) != 0) return false;
+  return replacement.commit() == 0;
 }
 
 }  // namespace brimo::disk

@@ -7,13 +7,13 @@ namespace brimo {
 namespace {
 
 // Title at the right end of the hint row; the message goes to the first row.
-constexpr PlacedRun kPasteBox[] = {{27, 2, ColourRole::TitleText, "Paste"}};
+constexpr PlacedRun kPasteBox[] = {{Column(27), 2, ColourRole::TitleText, "Paste"}};
 
 void show_overflow(Console& console) {
   console.open_box(32, 3, kPasteBox);
-  console.at_box(0, 0);
+  console.at_box(Column(0), 0);
   console.print_error("Internal buffer overflow");
-  console.at_box(0, 2);
+  console.at_box(Column(0), 2);
   console.hit_any_key();
 }
 

@@ -70,8 +70,8 @@ PassEntry run_command(KeyCode code, Console& console, Editor& editor, FileState&
 // The text window of the screen's size. A screen too small for the frame
 // still gets one text cell rather than a window size that wrapped around.
 void fit_window(EditorState& state, const Screen& screen) {
-  state.window_width = uint16_t(screen.columns > 4 ? screen.columns - 4 : 1);
-  state.window_height = uint16_t(screen.rows > 4 ? screen.rows - 4 : 1);
+  state.window_width = uint16_t(screen.columns() > 4 ? screen.columns() - 4 : 1);
+  state.window_height = uint16_t(screen.rows() > 4 ? screen.rows() - 4 : 1);
 }
 
 // Brackets one command for the edit history, also when the command ends the

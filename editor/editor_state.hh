@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "console/display_column.hh"
+
 namespace brimo {
 
 struct SelectionRange {
@@ -19,7 +21,7 @@ struct EditorState {
   uint16_t top_line = 0;
   // Display columns go past 65,535 on a line of TABs.
   uint32_t left_column = 0;
-  uint16_t goal_column = 0;
+  Column goal_column;
   bool goal_column_valid = false;
   uint16_t window_width = 76;
   uint16_t window_height = 21;

@@ -7,11 +7,11 @@ namespace brimo {
 namespace {
 
 constexpr PlacedRun kFindBox[] = {
-    {9, 0, ColourRole::DialogText, "String to Find"},
-    {7, 4, ColourRole::DialogText, "Replacement String"},
-    {0, 8, ColourRole::DialogKey, "ESC"},
-    {3, 8, ColourRole::DialogText, " Cancel"},
-    {28, 8, ColourRole::TitleText, "Find"},
+    {Column(9), 0, ColourRole::DialogText, "String to Find"},
+    {Column(7), 4, ColourRole::DialogText, "Replacement String"},
+    {Column(0), 8, ColourRole::DialogKey, "ESC"},
+    {Column(3), 8, ColourRole::DialogText, " Cancel"},
+    {Column(28), 8, ColourRole::TitleText, "Find"},
 };
 constexpr auto kGoHints = go_cancel_hints(8);
 
@@ -33,20 +33,20 @@ bool matches(uint8_t text_char, uint8_t pattern_char) {
 void find_dialog(Console& console, Editor& editor) {
   FindState& find = editor.find;
   console.open_box(32, 9, kFindBox);
-  console.at_box(0, 6);
+  console.at_box(Column(0), 6);
   show_field(console, find.replace_text.data(), kFieldCells, kFieldCells);
-  console.at_box(0, 2);
+  console.at_box(Column(0), 2);
   if (edit_field(console, find.find_text.data(), kFieldCells, FieldMode::Text) ==
       FieldResult::Cancelled) {
     return;
   }
   console.print_placed(kGoHints);
-  console.at_box(0, 6);
+  console.at_box(Column(0), 6);
   if (edit_field(console, find.replace_text.data(), kFieldCells, FieldMode::Text) ==
       FieldResult::Cancelled) {
     return;
   }
-  console.at_box(0, 8);
+  console.at_box(Column(0), 8);
   console.set_colour(ColourRole::DialogText);
   console.print_text("Searching...");
   console.print_spaces(9);

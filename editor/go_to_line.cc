@@ -13,12 +13,12 @@ namespace {
 constexpr uint8_t kFieldCells = 11;  // "65535:65535"
 
 constexpr PlacedRun kLineBox[] = {
-    {0, 0, ColourRole::DialogText, "Line or LINE:COLUMN"},
-    {0, 4, ColourRole::DialogKey, "ENTER"},
-    {5, 4, ColourRole::DialogText, " Go   "},
-    {11, 4, ColourRole::DialogKey, "ESC"},
-    {14, 4, ColourRole::DialogText, " Cancel"},
-    {23, 4, ColourRole::TitleText, "Line"},
+    {Column(0), 0, ColourRole::DialogText, "Line or LINE:COLUMN"},
+    {Column(0), 4, ColourRole::DialogKey, "ENTER"},
+    {Column(5), 4, ColourRole::DialogText, " Go   "},
+    {Column(11), 4, ColourRole::DialogKey, "ESC"},
+    {Column(14), 4, ColourRole::DialogText, " Cancel"},
+    {Column(23), 4, ColourRole::TitleText, "Line"},
 };
 constexpr uint8_t kBoxWidth = 27;
 
@@ -67,7 +67,7 @@ void go_to_line(Console& console, Editor& editor) {
   std::copy_n(offered.begin(), std::min<size_t>(offered.size(), kFieldCells), field.begin());
 
   console.open_box(kBoxWidth, 5, kLineBox);
-  console.at_box(0, 2);
+  console.at_box(Column(0), 2);
   if (edit_field(console, field.data(), kFieldCells, FieldMode::Text) == FieldResult::Cancelled)
     return;
   const std::optional<TextPlace> place =

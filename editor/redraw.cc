@@ -43,7 +43,7 @@ class RowBuilder {
         selection_lo_(std::min(state_.cursor, state_.anchor)),
         selection_hi_(std::max(state_.cursor, state_.anchor)),
         roles_(roles),
-        syntax_(screen.syntax) {}
+        syntax_(screen.syntax()) {}
 
   void clear() {
     std::fill(cells_.begin(), cells_.begin() + state_.window_width + 2, Cell{' ', edit_text_});
@@ -113,22 +113,22 @@ class RowBuilder {
 void frame_row(Screen& screen, uint8_t row, FrameChar left, FrameChar right,
                const ColourRole* rule) {
   const uint8_t frame = screen.colour(ColourRole::ScreenFrame);
-  const uint8_t cols = screen.columns;
+  const uint8_t cols = screen.columns();
   Cell end_cells[2] = {{screen.frame(left), frame}, {screen.frame(right), frame}};
-  screen.put_cells(row, 0, &end_cells[0], 1);
-  screen.put_cells(row, uint8_t(cols - 1), &end_cells[1], 1);
+  screen.put_cells(row, Column(0), &end_cells[0], 1);
+  screen.put_cells(row, Column(uint8_t(cols - 1)), &end_cells[1], 1);
   if (rule && cols > 2) {
     std::array<Cell, 256> cells;
     std::fill(cells.begin(), cells.begin() + (cols - 2),
               Cell{screen.frame(FrameChar::Edge), screen.colour(*rule)});
-    screen.put_cells(row, 1, cells.data(), uint16_t(cols - 2));
+    screen.put_cells(row, Column(1), cells.data(), uint16_t(cols - 2));
   }
 }
 
 void draw_frame(Screen& screen) {
   const ColourRole top = ColourRole::ScreenTop, menu_rule = ColourRole::MenuRule,
                    bottom = ColourRole::ScreenBottom;
-  const uint8_t rows = screen.rows;
+  const uint8_t rows = screen.rows();
   frame_row(screen, 0, FrameChar::TopLeft, FrameChar::TopRight, &top);
   frame_row(screen, 1, FrameChar::Side, FrameChar::Side, nullptr);
   frame_row(screen, 2, FrameChar::TeeLeft, FrameChar::TeeRight, &menu_rule);
@@ -172,7 +172,7 @@ class NoteWriter {
       for (size_t i = keep; i < used_; ++i) cells_[i].ch = '.';
     }
     for (size_t i = 0; i < used_; ++i) {
-      screen_.attr = cells_[i].attr;
+      screen_.set_attr(cells_[i].attr);
       screen_.put_char(cells_[i].ch);
     }
     return int(used_);
@@ -218,7 +218,7 @@ void write_note(Screen& screen, const AssistNote& note, int room) {
       return;
     case AssistNote::Kind::Error:
     case AssistNote::Kind::Warning: {
-      const uint8_t said = screen.syntax.attr(
+      const uint8_t said = screen.syntax().attr(
           note.kind == AssistNote::Kind::Error ? SyntaxRole::Error : SyntaxRole::Warning);
       // The count of the others stays whole; the message is cut before it.
       std::string others = others_of(note);
@@ -306,9 +306,9 @@ void write_held_note(Screen& screen, uint8_t held, int room) {
 // column; after one space and with at least one before the title.
 void draw_menu_line(Console& console, const Assist* assist, uint8_t held) {
   Screen& screen = console.screen;
-  screen.move_to(1, 1);
+  screen.move_to(Column(1), 1);
   console.print_inline(kMenuKeys);
-  int spaces = std::max(screen.columns - kMenuFixedCells - 2, 0);
+  int spaces = std::max(screen.columns() - kMenuFixedCells - 2, 0);
   std::string place;
   if ((assist || held != 0) && spaces > 2) {
     console.print_spaces(1);
@@ -323,12 +323,12 @@ void draw_menu_line(Console& console, const Assist* assist, uint8_t held) {
       if (with_place < kNoteRoom || (whole > with_place && whole <= room)) place.clear();
     }
     const int place_cells = place.empty() ? 0 : int(place.size()) + 1;
-    const uint8_t before = screen.out_col;
+    const Column before = screen.out_col();
     if (held != 0)
       write_held_note(screen, held, spaces - 2);
     else
       write_note(screen, assist->note, spaces - 2 - place_cells);
-    spaces -= 1 + (screen.out_col - before) + place_cells;
+    spaces -= 1 + (screen.out_col() - before) + place_cells;
   }
   console.print_spaces(uint8_t(spaces));
   if (!place.empty()) {
@@ -426,7 +426,7 @@ void redraw_editor(Console& console, Editor& editor) {
       }
       ++p;
     }
-    screen.put_cells(uint8_t(r + 3), 1, row.cells(), uint16_t(state.window_width + 2));
+    screen.put_cells(uint8_t(r + 3), Column(1), row.cells(), uint16_t(state.window_width + 2));
   }
 }
 

@@ -162,12 +162,13 @@ uint32_t TextBuffer::wide_display_column(uint16_t p) const {
   return column;
 }
 
-uint16_t TextBuffer::seek_goal_column(uint16_t p, uint16_t goal_column) const {
+uint16_t TextBuffer::seek_goal_column(uint16_t p, Column goal_column) const {
+  const uint16_t goal = goal_column.value();
   uint16_t q = line_start(p);
   uint16_t column = 0;
   for (;;) {
-    if (column == goal_column) return q;
-    if (column > goal_column) return uint16_t(q - 1);
+    if (column == goal) return q;
+    if (column > goal) return uint16_t(q - 1);
     if (q == text_length_ || char_at(q) == kSeparator) return q;
     column = advance_column(column, char_at(q));
     ++q;

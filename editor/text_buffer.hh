@@ -6,6 +6,7 @@
 #include <memory>
 #include <span>
 
+#include "console/display_column.hh"
 #include "text/text_view.hh"
 
 namespace brimo {
@@ -83,10 +84,13 @@ class TextBuffer {
   static uint16_t advance_column(uint16_t column, uint8_t ch) {
     return ch == '\t' ? uint16_t((column | 7) + 1) : uint16_t(column + 1);
   }
-  uint16_t display_column(uint16_t p) const { return uint16_t(wide_display_column(p)); }
+  // The column of the line that p is shown at, TABs expanded.
+  Column display_column(uint16_t p) const { return Column(uint16_t(wide_display_column(p))); }
   // The same column without the 16-bit wrap: 8,192 TABs reach 65,536.
   uint32_t wide_display_column(uint16_t p) const;
-  uint16_t seek_goal_column(uint16_t p, uint16_t goal_column) const;
+  // The position in p's line shown at the goal column, or on the TAB that
+  // covers it, or the line's end when the line is shorter.
+  uint16_t seek_goal_column(uint16_t p, Column goal_column) const;
 
   // Conversions between the edit form and the file form, used by a save
   // around the write: together they give the same text back, so the

@@ -12,13 +12,14 @@ namespace brimo {
 
 namespace {
 
-constexpr std::array<PlacedRun, 1> kCaption = {{{12, 0, ColourRole::DialogText, "Filename"}}};
+constexpr std::array<PlacedRun, 1> kCaption = {
+    {{Column(12), 0, ColourRole::DialogText, "Filename"}}};
 constexpr auto kLoadBox =
     joined(kCaption, go_cancel_hints(4),
-           std::array<PlacedRun, 1>{{{28, 4, ColourRole::TitleText, "Load"}}});
+           std::array<PlacedRun, 1>{{{Column(28), 4, ColourRole::TitleText, "Load"}}});
 constexpr auto kSaveBox =
     joined(kCaption, go_cancel_hints(4),
-           std::array<PlacedRun, 1>{{{28, 4, ColourRole::TitleText, "Save"}}});
+           std::array<PlacedRun, 1>{{{Column(28), 4, ColourRole::TitleText, "Save"}}});
 
 constexpr uint8_t kNameCells = 32;
 // A name typed past the end of the field has lost its end (first the ".BAS"
@@ -42,7 +43,7 @@ void file_dialog(FileContext& context, FileTask task) {
   const std::array<uint8_t, 33> name_before =
       task == FileTask::StartupLoad ? std::array<uint8_t, 33>{} : files.file_name;
   console.open_box(32, 5, saving ? kSaveBox : kLoadBox);
-  console.at_box(0, 2);
+  console.at_box(Column(0), 2);
   bool cut = false;
   if (task == FileTask::StartupLoad) {
     show_field(console, files.file_name.data(), kNameCells, kNameCells);
@@ -55,11 +56,11 @@ void file_dialog(FileContext& context, FileTask task) {
     // saved, and the name before stays.
     files.file_name = name_before;
     show_file_error(console, kNameTooLong);
-    console.at_box(0, 4);
+    console.at_box(Column(0), 4);
     console.hit_any_key();
     return;
   }
-  console.at_box(0, 4);
+  console.at_box(Column(0), 4);
   console.set_colour(ColourRole::DialogText);
   console.print_text("Working...");
   console.print_spaces(18);
@@ -76,7 +77,7 @@ void file_dialog(FileContext& context, FileTask task) {
   if (!result.ok) {
     if (!saving && result.code != platform::dos_error::FileNotFound) files.file_name = name_before;
     show_file_error(console, result.code);
-    console.at_box(0, 4);
+    console.at_box(Column(0), 4);
     console.hit_any_key();
   } else if (task == FileTask::SaveAndQuit) {
     exit_program(console.screen);

@@ -9,14 +9,14 @@ namespace brimo {
 namespace {
 
 constexpr PlacedRun kQuitBox[] = {
-    {0, 0, ColourRole::DialogText, "Save first?   "},
-    {14, 0, ColourRole::DialogKey, "Y"},
-    {15, 0, ColourRole::DialogText, "es/"},
-    {18, 0, ColourRole::DialogKey, "N"},
-    {19, 0, ColourRole::DialogText, "o"},
-    {0, 2, ColourRole::DialogKey, "ESC"},
-    {3, 2, ColourRole::DialogText, " Cancel"},
-    {16, 2, ColourRole::TitleText, "Quit"},
+    {Column(0), 0, ColourRole::DialogText, "Save first?   "},
+    {Column(14), 0, ColourRole::DialogKey, "Y"},
+    {Column(15), 0, ColourRole::DialogText, "es/"},
+    {Column(18), 0, ColourRole::DialogKey, "N"},
+    {Column(19), 0, ColourRole::DialogText, "o"},
+    {Column(0), 2, ColourRole::DialogKey, "ESC"},
+    {Column(3), 2, ColourRole::DialogText, " Cancel"},
+    {Column(16), 2, ColourRole::TitleText, "Quit"},
 };
 
 // Each answer ends the prompt.

@@ -33,11 +33,11 @@ void show_file_error(Console& console, uint16_t code) {
 }
 
 void show_file_error(Console& console, const FileErrorMessage& message) {
-  console.at_box(0, 0);
+  console.at_box(Column(0), 0);
   console.print_spaces(message.leading_spaces);
   console.print_error(message.text);
   // Wipes what is left of the caption row.
-  int used = console.screen.out_col - console.box.origin_col;
+  int used = console.screen.out_col() - console.box.origin_col;
   console.print_spaces(uint8_t(used < 32 ? 32 - used : 0));
 }
 

@@ -17,7 +17,7 @@
 
 #include "console/key_code.hh"
 #include "terminal/key_input.hh"
-#include "testing/timed_key_input.hh"
+#include "testing/terminal/timed_key_input.hh"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <functional>
 
 #include "link/link_layer.hh"
-#include "link/link_timing.hh"
+#include "platform/wire_protocol.hh"
 #include "ports/simulated_port.hh"
-#include "testing/line_script.hh"
+#include "testing/ports/line_script.hh"
 
 namespace {
 
@@ -51,15 +51,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   script.arm(time.now_ns());
   const uint64_t start = time.now_ns();
 
-  link.record.bytes.fill(0xEE);
   int markers = 0;
   std::function<void()> marker = [&] { ++markers; };
   RecordResult result = link.receive_record(kPort, mode, with_marker ? &marker : nullptr);
 
   // It ends within a byte time-out and one character of the line going quiet.
   const uint64_t quiet = start + script.end_ns();
-  const uint64_t limit = quiet + link_timing::ticks_to_ns(link_timing::kTimeoutTicks) +
-                         11 * kBitNs * 111 / 100 + 100'000;
+  const uint64_t limit =
+      quiet + wire::ticks_to_ns(wire::kTimeoutTicks) + 11 * kBitNs * 111 / 100 + 100'000;
   if (time.now_ns() > limit) std::abort();
   if (markers > record_markers) std::abort();  // at most one notification per record
   if (result.kind == RecordResult::Kind::Record && mode != RecordMode::Record) std::abort();

@@ -143,4 +143,22 @@ constexpr const InstructionFormat& instruction_format(Instruction instruction) {
   return kInstructionFormats[size_t(instruction)];
 }
 
+// What another part of the program does for each instruction (the module
+// executes it, the dump writes its source), as a table in instruction number
+// order like the one above, so that the instruction's number indexes it.
+template <class Handler>
+struct InstructionEntry {
+  Instruction op;
+  Handler handler;
+};
+template <class Handler>
+using InstructionTable = std::array<InstructionEntry<Handler>, kInstructionCount>;
+
+template <class Handler>
+constexpr bool in_instruction_order(const InstructionTable<Handler>& table) {
+  for (size_t i = 0; i < table.size(); ++i)
+    if (size_t(table[i].op) != i) return false;
+  return true;
+}
+
 }  // namespace brimo::image

@@ -42,7 +42,9 @@ void DebugText::start_item() {
 }
 
 VariableValue fetch_value(const ModuleRecord& record, uint8_t code) {
-  auto ram = [&](int k) -> uint8_t { return k == 0 ? record.bytes[6] : record.bytes[16 + k]; };
+  auto ram = [&](int k) -> uint8_t {
+    return k == 0 ? record.bytes[wire::kRecordPins] : record.bytes[wire::kRecordRam + k];
+  };
   const image::Variable& v = image::decode_variable(code);
   return {image::variable_value(v, ram), v.cls};
 }
@@ -107,7 +109,7 @@ void render_descriptor(DebugText& text, std::span<const uint8_t> d, const Module
 }
 
 bool render_record(DebugText& text, const DebugTable& table, const ModuleRecord& record) {
-  uint16_t key = uint16_t(record.bytes[8] | record.bytes[9] << 8);
+  uint16_t key = uint16_t(record.bytes[wire::kRecordKey] | record.bytes[wire::kRecordKey + 1] << 8);
   auto descriptor = find_descriptor(table, key);
   if (!descriptor) return false;
   render_descriptor(text, *descriptor, record);

@@ -1,10 +1,8 @@
 #include "link/download.hh"
 
-namespace brimo {
+#include "platform/wire_protocol.hh"
 
-bool accepted_version(uint8_t version) {
-  return version >= 0x11 && version <= 0x14;
-}
+namespace brimo {
 
 DownloadResult download_image(Link& link, const image::Bytes& image, DownloadProgress* progress) {
   DownloadProgress quiet;
@@ -15,12 +13,12 @@ DownloadResult download_image(Link& link, const image::Bytes& image, DownloadPro
   if (!found) return result;
   result.port = found->port;
   result.version = found->version;
-  if (!accepted_version(found->version)) {
+  if (!wire::accepted_version(found->version)) {
     result.outcome = DownloadOutcome::WrongFirmware;
     return result;
   }
   watcher.downloading();
-  link.send_byte(result.port, kDownloadStart);
+  link.send_byte(result.port, wire::kDownloadStart);
   // Image byte i is EEPROM address 255 - i.
   for (int address = 0; address < image::kImageBytes; ++address) {
     watcher.sending(address);
@@ -39,7 +37,7 @@ DownloadResult download_image(Link& link, const image::Bytes& image, DownloadPro
       return result;
     }
   }
-  link.send_byte(result.port, kDownloadEnd);
+  link.send_byte(result.port, wire::kDownloadEnd);
   result.outcome = DownloadOutcome::Started;
   return result;
 }

@@ -11,12 +11,6 @@
 
 namespace brimo {
 
-// The bytes the PC sends around the image.
-inline constexpr uint8_t kDownloadStart = 0xAA;
-inline constexpr uint8_t kDownloadEnd = 0xFF;
-
-bool accepted_version(uint8_t version);
-
 enum class DownloadOutcome {
   Started,        // every byte verified, 0xFF sent: the module runs the program
   NotFound,       // no port showed the module, or the handshake failed

@@ -4,11 +4,11 @@
 
 #include <limits>
 
-#include "link/link_timing.hh"
+#include "platform/wire_protocol.hh"
 
 namespace brimo {
 
-using namespace link_timing;
+using namespace wire;
 
 Link::Link(platform::PrinterPorts& ports) : ports_(ports) {}
 
@@ -158,15 +158,17 @@ RecordResult Link::receive_record_until(platform::Wire& wire, RecordMode mode,
       wire.set_line(true);
       auto reply = next_byte();
       if (!reply) return failed;
-      return RecordResult{RecordResult::Kind::HandshakeReply, *reply};
+      return RecordResult{RecordResult::Kind::HandshakeReply, *reply, {}};
     }
     if (marker != nullptr && *marker) (*marker)();
-    for (uint8_t& slot : record.bytes) {
+    RecordResult result;
+    for (uint8_t& slot : result.record.bytes) {
       auto byte = next_byte();
-      if (!byte) return failed;
+      if (!byte) return result;
       slot = *byte;
     }
-    if (mode == RecordMode::Record) return RecordResult{RecordResult::Kind::Record, 0};
+    result.kind = RecordResult::Kind::Record;
+    if (mode == RecordMode::Record) return result;
     // In the handshake a record is read in full and skipped.
   }
 }

@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "platform/printer_ports.hh"
+#include "platform/wire_protocol.hh"
 
 namespace brimo {
 
@@ -17,7 +18,7 @@ using LinkPort = uint16_t;
 
 // The 32 bytes of the last record the running module sent.
 struct ModuleRecord {
-  std::array<uint8_t, 32> bytes{};
+  std::array<uint8_t, wire::kRecordBytes> bytes{};
 };
 
 struct FoundModule {
@@ -31,6 +32,9 @@ struct RecordResult {
   enum class Kind { Failed, Record, HandshakeReply };
   Kind kind = Kind::Failed;
   uint8_t reply = 0;  // the byte after a handshake marker met in record mode
+  // Kind::Record: the record. A failure part-way through a record leaves the
+  // bytes that came before it, the rest 0.
+  ModuleRecord record;
   bool ok() const { return kind != Kind::Failed; }
 };
 
@@ -50,13 +54,11 @@ class Link {
   std::optional<FoundModule> find_link_port();
   void send_byte(LinkPort port, uint8_t byte);
   std::optional<uint8_t> receive_byte(LinkPort port);
-  // In record mode a success is either a new record (in `record`) or a
-  // handshake reply. The marker notification, when given, runs between a
-  // record's marker and its first byte.
+  // In record mode a success is either a new record or a handshake reply. The marker notification,
+  // when given, runs between a record's marker and its first byte.
   RecordResult receive_record(LinkPort port, RecordMode mode,
                               const std::function<void()>* marker = nullptr);
 
-  ModuleRecord record;
   platform::PrinterPorts& ports() { return ports_; }
 
  private:

@@ -9,8 +9,10 @@ RecordResult read_record(Link& link, LinkPort port, const std::function<void()>*
 
 std::optional<uint16_t> read_measurement(Link& link, LinkPort port) {
   // A handshake reply is no measurement.
-  if (read_record(link, port).kind != RecordResult::Kind::Record) return std::nullopt;
-  return uint16_t(link.record.bytes[10] | link.record.bytes[11] << 8);
+  const RecordResult result = read_record(link, port);
+  if (result.kind != RecordResult::Kind::Record) return std::nullopt;
+  return uint16_t(result.record.bytes[wire::kRecordMeasurement] |
+                  result.record.bytes[wire::kRecordMeasurement + 1] << 8);
 }
 
 }  // namespace brimo

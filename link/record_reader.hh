@@ -10,8 +10,8 @@
 
 namespace brimo {
 
-// One receive in record mode: a new record (in link.record), a handshake
-// reply (no new record), or nothing. The marker notification runs between
+// One receive in record mode: a new record, a handshake reply (no new
+// record), or nothing. The marker notification runs between
 // a record's marker and its first byte.
 RecordResult read_record(Link& link, LinkPort port, const std::function<void()>* marker = nullptr);
 

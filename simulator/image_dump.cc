@@ -152,190 +152,231 @@ std::string in_field_order(const DecodedInstruction& i) {
   return text;
 }
 
-struct Line {
-  uint16_t address;
-  uint16_t end;
-  std::string text;
-  bool comment = false;
-};
-
-}  // namespace
-
-std::string dump_image(const image::Bytes& bytes, const DebugTable* debug) {
-  const Eeprom eeprom = eeprom_from_image(bytes);
-  const ImageHeader header = read_header(eeprom);
-  auto d = std::make_unique<DecodedInstruction>();
-
-  // The program: from bit 19 up to the END that reaches the gosub_table.
+// The program as the dump reads it: the instructions from bit 19 up to the
+// END that reaches the gosub_table, or up to one that cannot be decoded.
+struct Listing {
   std::vector<DecodedInstruction> program;
-  std::string fault;
-  uint16_t at = image::kProgramStartBit;
+  std::string fault;  // why the decoding stopped early
   int gosubs = 0;
-  while (true) {
-    const DecodeFault f = decode_instruction(eeprom, at, *d);
-    if (f != DecodeFault::None) {
-      fault = std::string(decode_fault_text(f)) + " at bit " + number(at);
-      break;
-    }
-    if (d->op == Instruction::Gosub) ++gosubs;
-    program.push_back(*d);
-    at = d->end;
-    if (d->op == Instruction::End && d->end >= header.table_bit()) break;
-  }
+  std::vector<bool> target;  // the bit addresses something jumps to
+  const DebugTable* debug = nullptr;
 
-  std::vector<bool> target(image::kImageBits + 1, false);
-  for (const DecodedInstruction& i : program) {
-    const image::InstructionFormat& format = image::instruction_format(i.op);
-    if (format.has(Field::Label)) target[i.label] = true;
-    if (format.has(Field::LabelList))
-      for (uint16_t k = 0; k < i.count; ++k) target[i.items[k].label] = true;
-  }
   // A FOR and its NEXT meet at the loop address: the bit after the FOR.
-  auto next_of = [&](const DecodedInstruction& f) -> const DecodedInstruction* {
+  const DecodedInstruction* next_of(const DecodedInstruction& f) const {
     for (const DecodedInstruction& n : program)
       if (n.op == Instruction::Next && n.label == f.end && n.variable == f.variable &&
           n.address > f.address)
         return &n;
     return nullptr;
-  };
-  auto for_of = [&](const DecodedInstruction& n) -> const DecodedInstruction* {
+  }
+  const DecodedInstruction* for_of(const DecodedInstruction& n) const {
     for (const DecodedInstruction& f : program)
       if (f.op == Instruction::For && f.end == n.label && f.variable == n.variable &&
           n.address > f.address)
         return &f;
     return nullptr;
-  };
+  }
+  bool last(const DecodedInstruction& i) const { return &i == &program.back(); }
+};
 
-  std::string out;
+Listing read_program(const Eeprom& eeprom, const ImageHeader& header, const DebugTable* debug) {
+  Listing listing;
+  listing.debug = debug;
+  auto d = std::make_unique<DecodedInstruction>();
+  uint16_t at = image::kProgramStartBit;
+  while (true) {
+    const DecodeFault f = decode_instruction(eeprom, at, *d);
+    if (f != DecodeFault::None) {
+      listing.fault = std::string(decode_fault_text(f)) + " at bit " + number(at);
+      break;
+    }
+    if (d->op == Instruction::Gosub) ++listing.gosubs;
+    listing.program.push_back(*d);
+    at = d->end;
+    if (d->op == Instruction::End && d->end >= header.table_bit()) break;
+  }
+  listing.target.assign(image::kImageBits + 1, false);
+  for (const DecodedInstruction& i : listing.program) {
+    const image::InstructionFormat& format = image::instruction_format(i.op);
+    if (format.has(Field::Label)) listing.target[i.label] = true;
+    if (format.has(Field::LabelList))
+      for (uint16_t k = 0; k < i.count; ++k) listing.target[i.items[k].label] = true;
+  }
+  return listing;
+}
+
+// One instruction as source: the text, a note for the line's comment, and
+// whether the text itself is comment (what is no statement of the source).
+struct Source {
+  std::string text;
+  std::string note;
+  bool comment = false;
+};
+
+// The source of each instruction, named by it where it has a syntax of its
+// own; the others are their word and fields in order.
+struct InstructionSources {
+  using Writer = Source (*)(const Listing& listing, const DecodedInstruction& i);
+
+  static Source fields(const Listing&, const DecodedInstruction& i) { return {in_field_order(i)}; }
+  static Source end(const Listing& listing, const DecodedInstruction& i) {
+    Source s{in_field_order(i)};
+    // The compiler adds the last END itself.
+    if (listing.last(i) && listing.fault.empty()) {
+      s.text += "  (added by the compiler)";
+      s.comment = true;
+    }
+    return s;
+  }
+  static std::string word(const DecodedInstruction& i) {
+    return image::instruction_format(i.op).word;
+  }
+  // LOOKDOWN and LOOKUP: the variable follows the list in the source.
+  static Source listed(const DecodedInstruction& i) {
+    return {word(i) + " " + operand(i.operands[0]) + ", " + list_of_operands(i) + ", " +
+            variable_name(i.variable)};
+  }
+  static Source lookdown(const Listing&, const DecodedInstruction& i) { return listed(i); }
+  static Source lookup(const Listing&, const DecodedInstruction& i) { return listed(i); }
+  static Source serin(const Listing&, const DecodedInstruction& i) {
+    std::string text = word(i) + " " + operand(i.operands[0]) + ", " + operand(i.operands[1]);
+    if (i.qualifier_count > 0) {
+      text += ", (";
+      for (uint16_t k = 0; k < i.qualifier_count; ++k)
+        text += (k ? ", " : "") + operand(i.items[k].operand);
+      text += ")";
+    }
+    for (uint16_t k = i.qualifier_count; k < i.count; ++k)
+      text += ", " + std::string(i.items[k].flag ? "#" : "") + variable_name(i.items[k].code);
+    return {text};
+  }
+  static Source let(const Listing&, const DecodedInstruction& i) {
+    const std::string dest = variable_name(i.variable);
+    std::string text = dest + " = ";
+    if (i.number == uint8_t(image::AssignOperator::EqualMinus))
+      text += "-" + operand(i.operands[0]);
+    else if (i.number == uint8_t(image::AssignOperator::Equal))
+      text += operand(i.operands[0]);
+    else
+      text += dest + " " + kAssignSpellings[i.number] + " " + operand(i.operands[0]);
+    for (uint16_t k = 0; k < i.count; ++k)
+      text +=
+          std::string(" ") + kAssignSpellings[i.items[k].code] + " " + operand(i.items[k].operand);
+    return {text};
+  }
+  static Source for_(const Listing& listing, const DecodedInstruction& i) {
+    const DecodedInstruction* next = listing.next_of(i);
+    Source s{word(i) + " " + variable_name(i.variable) + " = " + operand(i.operands[0])};
+    if (!next) {
+      // A loop left open: its bound is never read, any will do.
+      s.text += " TO 0";
+      s.note = "no NEXT";
+      return s;
+    }
+    const bool up = next->number != 0;
+    s.text += " TO " + operand(next->operands[up ? 1 : 2]);
+    const Operand& step = next->operands[0];
+    if (!up)
+      s.text += " STEP - " + operand(step);
+    else if (step.is_variable() || step.value != 1)
+      s.text += " STEP " + operand(step);
+    return s;
+  }
+  static Source next(const Listing& listing, const DecodedInstruction& i) {
+    Source s{word(i) + " " + variable_name(i.variable)};
+    if (!listing.for_of(i)) {
+      s.text += "  (loop at " + label(i.label) + ", no FOR)";
+      s.comment = true;
+    }
+    return s;
+  }
+  static Source if_(const Listing&, const DecodedInstruction& i) {
+    std::string text = word(i);
+    for (uint16_t k = 0; k < i.count; ++k) {
+      const ListItem& c = i.items[k];
+      if (k > 0) text += (i.items[k - 1].field & image::kConditionOr) ? " OR" : " AND";
+      text += ' ';
+      text += variable_name(c.code);
+      text += ' ';
+      text += kComparisonSpellings[c.field & 7];
+      text += ' ';
+      text += operand(c.operand);
+    }
+    text += " THEN ";
+    text += label(i.label);
+    return {text};
+  }
+  static Source debug(const Listing& listing, const DecodedInstruction& i) {
+    return {debug_source(listing.debug, i.field_end)};
+  }
+
+  static constexpr image::InstructionTable<Writer> kTable = {{
+      {Instruction::High, fields},    {Instruction::Low, fields},
+      {Instruction::Input, fields},   {Instruction::Output, fields},
+      {Instruction::Toggle, fields},  {Instruction::Reverse, fields},
+      {Instruction::Pwm, fields},     {Instruction::Pot, fields},
+      {Instruction::Pulsout, fields}, {Instruction::Pulsin, fields},
+      {Instruction::For, for_},       {Instruction::Read, fields},
+      {Instruction::Write, fields},   {Instruction::Lookdown, lookdown},
+      {Instruction::Gosub, fields},   {Instruction::Pause, fields},
+      {Instruction::Random, fields},  {Instruction::Button, fields},
+      {Instruction::Sound, fields},   {Instruction::Serout, fields},
+      {Instruction::Serin, serin},    {Instruction::Let, let},
+      {Instruction::Lookup, lookup},  {Instruction::Next, next},
+      {Instruction::If, if_},         {Instruction::Goto, fields},
+      {Instruction::Branch, fields},  {Instruction::Return, fields},
+      {Instruction::Nap, fields},     {Instruction::Sleep, fields},
+      {Instruction::Debug, debug},    {Instruction::End, end},
+  }};
+};
+
+// Each instruction of its own syntax has a writer of its own, and only those.
+constexpr bool own_syntax_has_own_writer() {
+  for (const auto& e : InstructionSources::kTable) {
+    const bool own = image::instruction_format(e.op).syntax == image::Syntax::Own;
+    if (own == (e.handler == InstructionSources::fields || e.handler == InstructionSources::end))
+      return false;
+  }
+  return true;
+}
+static_assert(image::in_instruction_order(InstructionSources::kTable),
+              "the writer table is indexed by instruction number");
+static_assert(own_syntax_has_own_writer(), "a syntax of its own needs a writer of its own");
+
+std::string header_line(const ImageHeader& header, int gosubs) {
   char buf[160];
   std::snprintf(buf, sizeof buf, "' data limit %u, gosub_table at bit %u, %d GOSUB%s\n",
                 header.data_limit, header.table_bit(), gosubs, gosubs == 1 ? "" : "s");
-  out += buf;
+  return buf;
+}
 
-  auto emit = [&](uint16_t address, const std::string& text, bool comment,
-                  const std::string& note) {
-    std::string lead = target[address] ? label(address) + ":" : "";
-    // Long lists make long lines; nothing is cut.
-    std::string line = lead;
-    line.resize(8, ' ');
-    if (comment) line += "' ";
-    line += text;
-    if (line.size() < 48) line.resize(48, ' ');
-    out += line + " ' " + number(address) + (note.empty() ? "" : " " + note) + "\n";
-  };
+// An instruction's line: its label where something jumps to it, the source
+// (as comment where it is none), and its bit address.
+std::string instruction_line(const Listing& listing, const DecodedInstruction& i) {
+  const Source s = InstructionSources::kTable[size_t(i.op)].handler(listing, i);
+  std::string line = listing.target[i.address] ? label(i.address) + ":" : "";
+  // Long lists make long lines; nothing is cut.
+  line.resize(8, ' ');
+  if (s.comment) line += "' ";
+  line += s.text;
+  if (line.size() < 48) line.resize(48, ' ');
+  return line + " ' " + number(i.address) + (s.note.empty() ? "" : " " + s.note) + "\n";
+}
 
-  for (size_t n = 0; n < program.size(); ++n) {
-    const DecodedInstruction& i = program[n];
-    const image::InstructionFormat& format = image::instruction_format(i.op);
-    const std::string word = format.word;
-    std::string text;
-    std::string note;
-    bool comment = false;
-    if (format.syntax == image::Syntax::Fields) {
-      text = in_field_order(i);
-      // The compiler adds the last END itself.
-      if (i.op == Instruction::End && n + 1 == program.size() && fault.empty()) {
-        text += "  (added by the compiler)";
-        comment = true;
-      }
-    } else {
-      switch (i.op) {
-        case Instruction::Lookdown:
-        case Instruction::Lookup:
-          // The variable follows the list in the source.
-          text = word + " " + operand(i.operands[0]) + ", " + list_of_operands(i) + ", " +
-                 variable_name(i.variable);
-          break;
-        case Instruction::Serin: {
-          text = word + " " + operand(i.operands[0]) + ", " + operand(i.operands[1]);
-          if (i.qualifier_count > 0) {
-            text += ", (";
-            for (uint16_t k = 0; k < i.qualifier_count; ++k)
-              text += (k ? ", " : "") + operand(i.items[k].operand);
-            text += ")";
-          }
-          for (uint16_t k = i.qualifier_count; k < i.count; ++k)
-            text += ", " + std::string(i.items[k].flag ? "#" : "") + variable_name(i.items[k].code);
-          break;
-        }
-        case Instruction::Let: {
-          const std::string dest = variable_name(i.variable);
-          text = dest + " = ";
-          if (i.number == uint8_t(image::AssignOperator::EqualMinus))
-            text += "-" + operand(i.operands[0]);
-          else if (i.number == uint8_t(image::AssignOperator::Equal))
-            text += operand(i.operands[0]);
-          else
-            text += dest + " " + kAssignSpellings[i.number] + " " + operand(i.operands[0]);
-          for (uint16_t k = 0; k < i.count; ++k)
-            text += std::string(" ") + kAssignSpellings[i.items[k].code] + " " +
-                    operand(i.items[k].operand);
-          break;
-        }
-        case Instruction::For: {
-          const DecodedInstruction* next = next_of(i);
-          text = word + " " + variable_name(i.variable) + " = " + operand(i.operands[0]);
-          if (!next) {
-            // A loop left open: its bound is never read, any will do.
-            text += " TO 0";
-            note = "no NEXT";
-            break;
-          }
-          const bool up = next->number != 0;
-          text += " TO " + operand(next->operands[up ? 1 : 2]);
-          const Operand& step = next->operands[0];
-          if (!up)
-            text += " STEP - " + operand(step);
-          else if (step.is_variable() || step.value != 1)
-            text += " STEP " + operand(step);
-          break;
-        }
-        case Instruction::Next:
-          text = word + " " + variable_name(i.variable);
-          if (!for_of(i)) {
-            text += "  (loop at " + label(i.label) + ", no FOR)";
-            comment = true;
-          }
-          break;
-        case Instruction::If: {
-          text = word;
-          for (uint16_t k = 0; k < i.count; ++k) {
-            const ListItem& c = i.items[k];
-            if (k > 0) text += (i.items[k - 1].field & image::kConditionOr) ? " OR" : " AND";
-            text += ' ';
-            text += variable_name(c.code);
-            text += ' ';
-            text += kComparisonSpellings[c.field & 7];
-            text += ' ';
-            text += operand(c.operand);
-          }
-          text += " THEN ";
-          text += label(i.label);
-          break;
-        }
-        case Instruction::Debug:
-          text = debug_source(debug, i.field_end);
-          break;
-        default:
-          break;
-      }
-    }
-    emit(i.address, text, comment, note);
-  }
-  if (!fault.empty()) out += "' " + fault + "\n";
-
-  // gosub_table
+std::string gosub_table_line(const Eeprom& eeprom, int gosubs) {
   std::string table;
   for (int n = 0; n < gosubs; ++n) {
     uint16_t r = 0;
     if (!gosub_entry(eeprom, n, r)) break;
     table += (n ? ", " : "") + number(unsigned(n)) + " " + label(r);
   }
-  out += "' gosub_table: " + (table.empty() ? std::string("empty") : table) + "\n";
+  return "' gosub_table: " + (table.empty() ? std::string("empty") : table) + "\n";
+}
 
-  // EEPROM data: locations below the data limit, in runs of nonzero bytes.
+// The EEPROM data: locations below the data limit, in runs of nonzero bytes.
+std::string data_lines(const Eeprom& eeprom, const ImageHeader& header) {
   const int data_limit = header.data_locations();
-  out += "' EEPROM data below location " + number(unsigned(data_limit)) + ":\n";
+  std::string out = "' EEPROM data below location " + number(unsigned(data_limit)) + ":\n";
   int location = 0;
   bool any = false;
   while (location < data_limit) {
@@ -351,6 +392,20 @@ std::string dump_image(const image::Bytes& bytes, const DebugTable* debug) {
     any = true;
   }
   if (!any) out += "' none\n";
+  return out;
+}
+
+}  // namespace
+
+std::string dump_image(const image::Bytes& bytes, const DebugTable* debug) {
+  const Eeprom eeprom = eeprom_from_image(bytes);
+  const ImageHeader header = read_header(eeprom);
+  const Listing listing = read_program(eeprom, header, debug);
+  std::string out = header_line(header, listing.gosubs);
+  for (const DecodedInstruction& i : listing.program) out += instruction_line(listing, i);
+  if (!listing.fault.empty()) out += "' " + listing.fault + "\n";
+  out += gosub_table_line(eeprom, listing.gosubs);
+  out += data_lines(eeprom, header);
   return out;
 }
 

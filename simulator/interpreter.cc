@@ -177,12 +177,12 @@ void Interpreter::set_fault(uint16_t address, const char* reason) {
 RecordBytes Interpreter::make_record(uint16_t key) const {
   RecordBytes r{};
   const std::array<uint8_t, 16> mem = ram();
-  r[6] = mem[0];
-  r[8] = uint8_t(key);
-  r[9] = uint8_t(key >> 8);
-  r[10] = uint8_t(measurement_);
-  r[11] = uint8_t(measurement_ >> 8);
-  std::copy(mem.begin(), mem.end(), r.begin() + 16);
+  r[wire::kRecordPins] = mem[0];
+  r[wire::kRecordKey] = uint8_t(key);
+  r[wire::kRecordKey + 1] = uint8_t(key >> 8);
+  r[wire::kRecordMeasurement] = uint8_t(measurement_);
+  r[wire::kRecordMeasurement + 1] = uint8_t(measurement_ >> 8);
+  std::copy(mem.begin(), mem.end(), r.begin() + wire::kRecordRam);
   return r;
 }
 
@@ -218,6 +218,340 @@ std::optional<RecordBytes> Interpreter::step(uint64_t count) {
   return std::nullopt;
 }
 
+// One handler per instruction, named by it. Each executes the instruction
+// of the step: the time it takes beyond the base (added to ready_at_), what
+// it does to the pins, the RAM and the EEPROM, and where the program goes on.
+struct InstructionHandlers {
+  using Step = Interpreter::Step;
+  using End = Interpreter::StepEnd;
+  using Handler = End (*)(Interpreter& m, Step& s);
+
+  static int pin_of(const Interpreter& m, const Step& s, int i) {
+    return int(m.value_of(s.d.operands[size_t(i)]) & 7);
+  }
+  static void drive(Interpreter& m, const Step& s, bool level) {
+    const int p = pin_of(m, s, 0);
+    m.set_latch(p, level);
+    m.set_direction(p, true);
+  }
+
+  static End high(Interpreter& m, Step& s) {
+    drive(m, s, true);
+    return End::Done;
+  }
+  static End low(Interpreter& m, Step& s) {
+    drive(m, s, false);
+    return End::Done;
+  }
+  static End input(Interpreter& m, Step& s) {
+    m.set_direction(pin_of(m, s, 0), false);
+    return End::Done;
+  }
+  static End output(Interpreter& m, Step& s) {
+    m.set_direction(pin_of(m, s, 0), true);
+    return End::Done;
+  }
+  static End toggle(Interpreter& m, Step& s) {
+    const int p = pin_of(m, s, 0);
+    m.set_latch(p, !((m.pins() >> p) & 1));
+    m.set_direction(p, true);
+    return End::Done;
+  }
+  static End reverse(Interpreter& m, Step& s) {
+    const int p = pin_of(m, s, 0);
+    m.set_direction(p, !((m.ram_[1] >> p) & 1));
+    return End::Done;
+  }
+  static End pwm(Interpreter& m, Step& s) {
+    const int p = pin_of(m, s, 0);
+    m.ready_at_ += m.value_of(s.d.operands[2]) * kPwmCycleNs;
+    m.set_direction(p, false);
+    return End::Done;
+  }
+  static End pot(Interpreter& m, Step& s) {
+    const uint16_t raw = m.surroundings_.pot_reading(pin_of(m, s, 0), s.start);
+    const uint32_t scaled = uint32_t(raw) * m.value_of(s.d.operands[1]) / 256;
+    m.measurement_ = raw;
+    if (m.watcher_) m.watcher_->pot_measured(s.start, pin_of(m, s, 0), raw);
+    m.write_variable(s.d.variable, uint16_t(std::min<uint32_t>(255, scaled)));
+    return End::Done;
+  }
+  static End pulsout(Interpreter& m, Step& s) {
+    const uint64_t width = m.value_of(s.d.operands[1]) * kPulseUnitNs;
+    if (m.watcher_) {
+      const uint8_t mask = uint8_t(1 << pin_of(m, s, 0));
+      m.watcher_->pins_driven(s.start, uint8_t(m.latch_ ^ mask), m.ram_[1]);
+    }
+    m.ready_at_ += width;
+    if (m.watcher_) m.watcher_->pins_driven(s.start + width, m.latch_, m.ram_[1]);
+    return End::Done;
+  }
+  static End pulsin(Interpreter& m, Step& s) {
+    const int p = pin_of(m, s, 0);
+    const bool level = m.value_of(s.d.operands[1]) & 1;
+    const uint64_t from = m.ready_at_;
+    std::optional<Pulse> pulse = m.surroundings_.next_pulse(p, level, from, from + kPulsinLimitNs);
+    uint16_t width = 0;
+    if (pulse) {
+      // The width is known only when the pulse ends; the count stops at
+      // 65535 units for one that lasts longer.
+      const uint64_t units = std::min<uint64_t>(65535, pulse->width_ns / kPulseUnitNs);
+      width = uint16_t(units);
+      m.ready_at_ = pulse->start_ns + std::min(pulse->width_ns, kPulsinLimitNs);
+    } else {
+      m.ready_at_ = from + kPulsinLimitNs;
+    }
+    m.write_variable(s.d.variable, width);
+    return End::Done;
+  }
+  static End for_(Interpreter& m, Step& s) {
+    m.write_variable(s.d.variable, m.value_of(s.d.operands[0]));
+    return End::Done;
+  }
+  static End read(Interpreter& m, Step& s) {
+    m.write_variable(s.d.variable, (*m.eeprom_)[m.value_of(s.d.operands[0]) & 0xFF]);
+    s.next = s.d.label;
+    return End::Done;
+  }
+  static End write(Interpreter& m, Step& s) {
+    (*m.eeprom_)[m.value_of(s.d.operands[0]) & 0xFF] = uint8_t(m.value_of(s.d.operands[1]));
+    s.next = s.d.label;
+    return End::Done;
+  }
+  static End lookdown(Interpreter& m, Step& s) {
+    const uint16_t v = m.value_of(s.d.operands[0]);
+    for (uint16_t i = 0; i < s.d.count; ++i) {
+      if (m.value_of(s.d.items[i].operand) == v) {
+        m.write_variable(s.d.variable, i);
+        break;
+      }
+    }
+    return End::Done;
+  }
+  static End gosub(Interpreter& m, Step& s) {
+    // A fifth nested GOSUB drops the oldest return.
+    if (m.gosub_depth_ == kGosubStackDepth) {
+      std::copy(m.gosub_stack_.begin() + 1, m.gosub_stack_.end(), m.gosub_stack_.begin());
+      --m.gosub_depth_;
+    }
+    m.gosub_stack_[size_t(m.gosub_depth_++)] = s.d.number;
+    s.next = s.d.label;
+    return End::Done;
+  }
+  static End pause(Interpreter& m, Step& s) {
+    m.ready_at_ += m.value_of(s.d.operands[0]) * kNsPerMs;
+    return End::Done;
+  }
+  static End random(Interpreter& m, Step& s) {
+    m.write_variable(s.d.variable, random_step(m.read_variable(s.d.variable)));
+    return End::Done;
+  }
+  static End button(Interpreter& m, Step& s) {
+    const DecodedInstruction& d = s.d;
+    const int p = pin_of(m, s, 0);
+    const bool down = m.value_of(d.operands[1]) & 1;
+    const uint16_t delay = m.value_of(d.operands[2]) & 0xFF;
+    const uint16_t rate = m.value_of(d.operands[3]) & 0xFF;
+    const bool target = m.value_of(d.operands[4]) & 1;
+    uint16_t w = m.read_variable(d.variable);
+    bool pressed = false;
+    if (((m.pins() >> p) & 1) != down) {
+      w = 0;
+    } else if (w == 0) {
+      pressed = true;
+      // With no auto-repeat the workspace only marks the held button.
+      w = delay == 0 ? 255 : delay;
+    } else if (delay != 0) {
+      if (--w == 0) {
+        pressed = true;
+        w = rate;
+      }
+    }
+    m.write_variable(d.variable, w);
+    if (pressed == target) s.next = d.label;
+    return End::Done;
+  }
+  static End sound(Interpreter& m, Step& s) {
+    for (uint16_t i = 0; i < s.d.count; ++i)
+      m.ready_at_ += m.value_of(s.d.items[i].operand) * kSoundUnitNs;
+    return End::Done;
+  }
+  static End serout(Interpreter& m, Step& s) {
+    const DecodedInstruction& d = s.d;
+    const uint64_t byte_ns = serial_byte_ns(m.value_of(d.operands[1]));
+    auto send = [&](uint8_t b) {
+      m.surroundings_.send_serial_byte(b);
+      m.ready_at_ += byte_ns;
+    };
+    for (uint16_t i = 0; i < d.count; ++i) {
+      const uint16_t v = m.value_of(d.items[i].operand);
+      if (!d.items[i].flag) {
+        send(uint8_t(v));
+        continue;
+      }
+      char digits[5];
+      int n = 0;
+      uint16_t rest = v;
+      do {
+        digits[n++] = char('0' + rest % 10);
+        rest = uint16_t(rest / 10);
+      } while (rest != 0);
+      while (n > 0) send(uint8_t(digits[--n]));
+    }
+    return End::Done;
+  }
+  static End serin(Interpreter& m, Step& s) {
+    const DecodedInstruction& d = s.d;
+    const uint64_t byte_ns = serial_byte_ns(m.value_of(d.operands[1]));
+    uint8_t b = 0;
+    // Qualifiers first: all of them in a row, starting over on a mismatch.
+    uint16_t matched = 0;
+    while (matched < d.qualifier_count) {
+      if (!m.serial_in(b, byte_ns)) {
+        m.state_ = ProcessorState::WaitingSerial;
+        break;
+      }
+      if (b == uint8_t(m.value_of(d.items[matched].operand)))
+        ++matched;
+      else
+        matched = b == uint8_t(m.value_of(d.items[0].operand)) ? 1 : 0;
+    }
+    for (uint16_t i = d.qualifier_count; i < d.count && m.state_ == ProcessorState::Running; ++i) {
+      const ListItem& it = d.items[i];
+      if (!it.flag) {
+        if (!m.serial_in(b, byte_ns)) {
+          m.state_ = ProcessorState::WaitingSerial;
+          break;
+        }
+        m.write_variable(it.code, b);
+        continue;
+      }
+      // `#`: decimal digits, leading non-digits skipped, ended by a non-digit.
+      uint16_t value = 0;
+      bool digits = false;
+      while (true) {
+        if (!m.serial_in(b, byte_ns)) {
+          if (!digits) m.state_ = ProcessorState::WaitingSerial;
+          break;
+        }
+        if (b >= '0' && b <= '9') {
+          value = uint16_t(value * 10 + (b - '0'));
+          digits = true;
+        } else if (digits) {
+          break;
+        }
+      }
+      if (m.state_ == ProcessorState::Running) m.write_variable(it.code, value);
+    }
+    return End::Done;
+  }
+  static End let(Interpreter& m, Step& s) {
+    const DecodedInstruction& d = s.d;
+    const uint16_t first = m.value_of(d.operands[0]);
+    uint16_t acc = d.number <= uint8_t(image::AssignOperator::Equal)
+                       ? apply(d.number, 0, first)
+                       : apply(d.number, m.read_variable(d.variable), first);
+    for (uint16_t i = 0; i < d.count; ++i)
+      acc = apply(d.items[i].code, acc, m.value_of(d.items[i].operand));
+    m.write_variable(d.variable, acc);
+    return End::Done;
+  }
+  static End lookup(Interpreter& m, Step& s) {
+    const uint16_t i = m.value_of(s.d.operands[0]);
+    if (i < s.d.count) m.write_variable(s.d.variable, m.value_of(s.d.items[i].operand));
+    return End::Done;
+  }
+  static End next(Interpreter& m, Step& s) {
+    const DecodedInstruction& d = s.d;
+    const uint16_t step = m.value_of(d.operands[0]);
+    const uint16_t v = m.read_variable(d.variable);
+    const uint16_t updated = d.number ? uint16_t(v + step) : uint16_t(v - step);
+    const uint16_t bound_a = m.value_of(d.operands[1]);
+    const uint16_t bound_b = m.value_of(d.operands[2]);
+    m.write_variable(d.variable, updated);
+    if (bound_b <= updated && updated <= bound_a) s.next = d.label;
+    return End::Done;
+  }
+  static End if_(Interpreter& m, Step& s) {
+    const DecodedInstruction& d = s.d;
+    bool result = false;
+    for (uint16_t i = 0; i < d.count; ++i) {
+      const ListItem& it = d.items[i];
+      const bool c = compare(it.field & 7, m.read_variable(it.code), m.value_of(it.operand));
+      if (i == 0)
+        result = c;
+      else if (d.items[i - 1].field & image::kConditionOr)
+        result = result || c;
+      else
+        result = result && c;
+    }
+    if (result) s.next = d.label;
+    return End::Done;
+  }
+  static End goto_(Interpreter&, Step& s) {
+    s.next = s.d.label;
+    return End::Done;
+  }
+  static End branch(Interpreter& m, Step& s) {
+    const uint16_t i = m.value_of(s.d.operands[0]);
+    if (i < s.d.count) s.next = s.d.items[i].label;
+    return End::Done;
+  }
+  static End return_(Interpreter& m, Step& s) {
+    if (m.gosub_depth_ == 0) {
+      m.set_fault(s.at, "RETURN without GOSUB");
+      return End::Faulted;
+    }
+    const uint8_t n = m.gosub_stack_[size_t(--m.gosub_depth_)];
+    if (!gosub_entry(*m.eeprom_, n, s.next)) {
+      m.set_fault(s.at, "gosub_table entry past the end of the EEPROM");
+      return End::Faulted;
+    }
+    return End::Done;
+  }
+  static End nap(Interpreter& m, Step& s) {
+    m.ready_at_ += kNapUnitNs << (m.value_of(s.d.operands[0]) & 7);
+    s.next = s.d.label;
+    return End::Done;
+  }
+  static End sleep(Interpreter& m, Step& s) {
+    m.ready_at_ += m.value_of(s.d.operands[0]) * kSecondNs;
+    s.next = s.d.label;
+    return End::Done;
+  }
+  static End debug(Interpreter& m, Step& s) {
+    s.record = m.make_record(s.d.field_end);
+    s.next = s.d.label;
+    return End::Sent;
+  }
+  static End end(Interpreter& m, Step&) {
+    m.state_ = ProcessorState::Ended;
+    return End::Done;
+  }
+
+  static constexpr image::InstructionTable<Handler> kTable = {{
+      {Instruction::High, high},       {Instruction::Low, low},
+      {Instruction::Input, input},     {Instruction::Output, output},
+      {Instruction::Toggle, toggle},   {Instruction::Reverse, reverse},
+      {Instruction::Pwm, pwm},         {Instruction::Pot, pot},
+      {Instruction::Pulsout, pulsout}, {Instruction::Pulsin, pulsin},
+      {Instruction::For, for_},        {Instruction::Read, read},
+      {Instruction::Write, write},     {Instruction::Lookdown, lookdown},
+      {Instruction::Gosub, gosub},     {Instruction::Pause, pause},
+      {Instruction::Random, random},   {Instruction::Button, button},
+      {Instruction::Sound, sound},     {Instruction::Serout, serout},
+      {Instruction::Serin, serin},     {Instruction::Let, let},
+      {Instruction::Lookup, lookup},   {Instruction::Next, next},
+      {Instruction::If, if_},          {Instruction::Goto, goto_},
+      {Instruction::Branch, branch},   {Instruction::Return, return_},
+      {Instruction::Nap, nap},         {Instruction::Sleep, sleep},
+      {Instruction::Debug, debug},     {Instruction::End, end},
+  }};
+};
+
+static_assert(image::in_instruction_order(InstructionHandlers::kTable),
+              "the handler table is indexed by instruction number");
+
 bool Interpreter::execute(RecordBytes& record) {
   DecodedInstruction& d = current_;
   const uint16_t at = pc_;
@@ -228,294 +562,28 @@ bool Interpreter::execute(RecordBytes& record) {
   }
   ++instructions_;
   last_op_ = d.op;
-  const uint64_t start = ready_at_;
+  Step step{d, at, ready_at_, d.end, record};
   const uint8_t latch_before = latch_;
   const uint8_t dirs_before = ram_[1];
   ready_at_ += kBaseInstructionNs;
-  uint16_t next = d.end;
-  auto pin_of = [&](int i) { return int(value_of(d.operands[size_t(i)]) & 7); };
-
-  switch (d.op) {
-    case Instruction::High:
-    case Instruction::Low: {
-      const int p = pin_of(0);
-      set_latch(p, d.op == Instruction::High);
-      set_direction(p, true);
-      break;
-    }
-    case Instruction::Toggle: {
-      const int p = pin_of(0);
-      set_latch(p, !((pins() >> p) & 1));
-      set_direction(p, true);
-      break;
-    }
-    case Instruction::Input:
-      set_direction(pin_of(0), false);
-      break;
-    case Instruction::Output:
-      set_direction(pin_of(0), true);
-      break;
-    case Instruction::Reverse: {
-      const int p = pin_of(0);
-      set_direction(p, !((ram_[1] >> p) & 1));
-      break;
-    }
-    case Instruction::Pwm: {
-      const int p = pin_of(0);
-      ready_at_ += value_of(d.operands[2]) * kPwmCycleNs;
-      set_direction(p, false);
-      break;
-    }
-    case Instruction::Pot: {
-      const uint16_t raw = surroundings_.pot_reading(pin_of(0), start);
-      const uint32_t scaled = uint32_t(raw) * value_of(d.operands[1]) / 256;
-      measurement_ = raw;
-      if (watcher_) watcher_->pot_measured(start, pin_of(0), raw);
-      write_variable(d.variable, uint16_t(std::min<uint32_t>(255, scaled)));
-      break;
-    }
-    case Instruction::Pulsout:
-      if (watcher_) {
-        const uint8_t mask = uint8_t(1 << pin_of(0));
-        watcher_->pins_driven(start, uint8_t(latch_ ^ mask), ram_[1]);
-      }
-      ready_at_ += value_of(d.operands[1]) * kPulseUnitNs;
-      if (watcher_)
-        watcher_->pins_driven(start + value_of(d.operands[1]) * kPulseUnitNs, latch_, ram_[1]);
-      break;
-    case Instruction::Pulsin: {
-      const int p = pin_of(0);
-      const bool level = value_of(d.operands[1]) & 1;
-      const uint64_t from = ready_at_;
-      std::optional<Pulse> pulse = surroundings_.next_pulse(p, level, from, from + kPulsinLimitNs);
-      uint16_t width = 0;
-      if (pulse) {
-        // The width is known only when the pulse ends; the count stops at
-        // 65535 units for one that lasts longer.
-        const uint64_t units = std::min<uint64_t>(65535, pulse->width_ns / kPulseUnitNs);
-        width = uint16_t(units);
-        ready_at_ = pulse->start_ns + std::min(pulse->width_ns, kPulsinLimitNs);
-      } else {
-        ready_at_ = from + kPulsinLimitNs;
-      }
-      write_variable(d.variable, width);
-      break;
-    }
-    case Instruction::For:
-      write_variable(d.variable, value_of(d.operands[0]));
-      break;
-    case Instruction::Read:
-      write_variable(d.variable, (*eeprom_)[value_of(d.operands[0]) & 0xFF]);
-      next = d.label;
-      break;
-    case Instruction::Write:
-      (*eeprom_)[value_of(d.operands[0]) & 0xFF] = uint8_t(value_of(d.operands[1]));
-      next = d.label;
-      break;
-    case Instruction::Lookdown: {
-      const uint16_t v = value_of(d.operands[0]);
-      for (uint16_t i = 0; i < d.count; ++i)
-        if (value_of(d.items[i].operand) == v) {
-          write_variable(d.variable, i);
-          break;
-        }
-      break;
-    }
-    case Instruction::Lookup: {
-      const uint16_t i = value_of(d.operands[0]);
-      if (i < d.count) write_variable(d.variable, value_of(d.items[i].operand));
-      break;
-    }
-    case Instruction::Gosub:
-      // A fifth nested GOSUB drops the oldest return.
-      if (gosub_depth_ == kGosubStackDepth) {
-        std::copy(gosub_stack_.begin() + 1, gosub_stack_.end(), gosub_stack_.begin());
-        --gosub_depth_;
-      }
-      gosub_stack_[size_t(gosub_depth_++)] = d.number;
-      next = d.label;
-      break;
-    case Instruction::Return: {
-      if (gosub_depth_ == 0) {
-        set_fault(at, "RETURN without GOSUB");
-        return false;
-      }
-      const uint8_t n = gosub_stack_[size_t(--gosub_depth_)];
-      if (!gosub_entry(*eeprom_, n, next)) {
-        set_fault(at, "gosub_table entry past the end of the EEPROM");
-        return false;
-      }
-      break;
-    }
-    case Instruction::Pause:
-      ready_at_ += value_of(d.operands[0]) * kNsPerMs;
-      break;
-    case Instruction::Random:
-      write_variable(d.variable, random_step(read_variable(d.variable)));
-      break;
-    case Instruction::Button: {
-      const int p = pin_of(0);
-      const bool down = value_of(d.operands[1]) & 1;
-      const uint16_t delay = value_of(d.operands[2]) & 0xFF;
-      const uint16_t rate = value_of(d.operands[3]) & 0xFF;
-      const bool target = value_of(d.operands[4]) & 1;
-      uint16_t w = read_variable(d.variable);
-      bool pressed = false;
-      if (((pins() >> p) & 1) != down) {
-        w = 0;
-      } else if (w == 0) {
-        pressed = true;
-        // With no auto-repeat the workspace only marks the held button.
-        w = delay == 0 ? 255 : delay;
-      } else if (delay != 0) {
-        if (--w == 0) {
-          pressed = true;
-          w = rate;
-        }
-      }
-      write_variable(d.variable, w);
-      if (pressed == target) next = d.label;
-      break;
-    }
-    case Instruction::Sound:
-      for (uint16_t i = 0; i < d.count; ++i)
-        ready_at_ += value_of(d.items[i].operand) * kSoundUnitNs;
-      break;
-    case Instruction::Serout: {
-      const uint64_t byte_ns = serial_byte_ns(value_of(d.operands[1]));
-      auto send = [&](uint8_t b) {
-        surroundings_.send_serial_byte(b);
-        ready_at_ += byte_ns;
-      };
-      for (uint16_t i = 0; i < d.count; ++i) {
-        const uint16_t v = value_of(d.items[i].operand);
-        if (!d.items[i].flag) {
-          send(uint8_t(v));
-          continue;
-        }
-        char digits[5];
-        int n = 0;
-        uint16_t rest = v;
-        do {
-          digits[n++] = char('0' + rest % 10);
-          rest = uint16_t(rest / 10);
-        } while (rest != 0);
-        while (n > 0) send(uint8_t(digits[--n]));
-      }
-      break;
-    }
-    case Instruction::Serin: {
-      const uint64_t byte_ns = serial_byte_ns(value_of(d.operands[1]));
-      uint8_t b = 0;
-      // Qualifiers first: all of them in a row, starting over on a mismatch.
-      uint16_t matched = 0;
-      while (matched < d.qualifier_count) {
-        if (!serial_in(b, byte_ns)) {
-          state_ = ProcessorState::WaitingSerial;
-          break;
-        }
-        if (b == uint8_t(value_of(d.items[matched].operand)))
-          ++matched;
-        else
-          matched = b == uint8_t(value_of(d.items[0].operand)) ? 1 : 0;
-      }
-      for (uint16_t i = d.qualifier_count; i < d.count && state_ == ProcessorState::Running; ++i) {
-        const ListItem& it = d.items[i];
-        if (!it.flag) {
-          if (!serial_in(b, byte_ns)) {
-            state_ = ProcessorState::WaitingSerial;
-            break;
-          }
-          write_variable(it.code, b);
-          continue;
-        }
-        // `#`: decimal digits, leading non-digits skipped, ended by a non-digit.
-        uint16_t value = 0;
-        bool digits = false;
-        while (true) {
-          if (!serial_in(b, byte_ns)) {
-            if (!digits) state_ = ProcessorState::WaitingSerial;
-            break;
-          }
-          if (b >= '0' && b <= '9') {
-            value = uint16_t(value * 10 + (b - '0'));
-            digits = true;
-          } else if (digits) {
-            break;
-          }
-        }
-        if (state_ == ProcessorState::Running) write_variable(it.code, value);
-      }
-      break;
-    }
-    case Instruction::Let: {
-      const uint16_t first = value_of(d.operands[0]);
-      uint16_t acc = d.number <= uint8_t(image::AssignOperator::Equal)
-                         ? apply(d.number, 0, first)
-                         : apply(d.number, read_variable(d.variable), first);
-      for (uint16_t i = 0; i < d.count; ++i)
-        acc = apply(d.items[i].code, acc, value_of(d.items[i].operand));
-      write_variable(d.variable, acc);
-      break;
-    }
-    case Instruction::Next: {
-      const uint16_t step = value_of(d.operands[0]);
-      const uint16_t v = read_variable(d.variable);
-      const uint16_t updated = d.number ? uint16_t(v + step) : uint16_t(v - step);
-      const uint16_t bound_a = value_of(d.operands[1]);
-      const uint16_t bound_b = value_of(d.operands[2]);
-      write_variable(d.variable, updated);
-      if (bound_b <= updated && updated <= bound_a) next = d.label;
-      break;
-    }
-    case Instruction::If: {
-      bool result = false;
-      for (uint16_t i = 0; i < d.count; ++i) {
-        const ListItem& it = d.items[i];
-        const bool c = compare(it.field & 7, read_variable(it.code), value_of(it.operand));
-        if (i == 0)
-          result = c;
-        else if (d.items[i - 1].field & image::kConditionOr)
-          result = result || c;
-        else
-          result = result && c;
-      }
-      if (result) next = d.label;
-      break;
-    }
-    case Instruction::Goto:
-      next = d.label;
-      break;
-    case Instruction::Branch: {
-      const uint16_t i = value_of(d.operands[0]);
-      if (i < d.count) next = d.items[i].label;
-      break;
-    }
-    case Instruction::Nap:
-      ready_at_ += kNapUnitNs << (value_of(d.operands[0]) & 7);
-      next = d.label;
-      break;
-    case Instruction::Sleep:
-      ready_at_ += value_of(d.operands[0]) * kSecondNs;
-      next = d.label;
-      break;
-    case Instruction::Debug:
-      record = make_record(d.field_end);
-      pc_ = d.label;
+  switch (InstructionHandlers::kTable[size_t(d.op)].handler(*this, step)) {
+    case StepEnd::Faulted:
+      return false;
+    case StepEnd::Sent:
+      pc_ = step.next;
       return true;
-    case Instruction::End:
-      state_ = ProcessorState::Ended;
+    case StepEnd::Done:
       break;
   }
   // PWM leaves its pin an input once its cycles are done.
   if (watcher_ && (latch_ != latch_before || ram_[1] != dirs_before))
-    watcher_->pins_driven(d.op == Instruction::Pwm ? ready_at_ : start, latch_, ram_[1]);
+    watcher_->pins_driven(d.op == Instruction::Pwm ? ready_at_ : step.start, latch_, ram_[1]);
   if (state_ == ProcessorState::WaitingSerial) {
     // Try the whole SERIN again once more input may have come.
-    ready_at_ = start;
+    ready_at_ = step.start;
     return false;
   }
-  pc_ = next;
+  pc_ = step.next;
   return false;
 }
 

@@ -90,8 +90,23 @@ class Interpreter final : public Processor {
   uint16_t read_variable(uint8_t code) const;
 
  private:
-  // Executes the instruction at pc_ at time ready_at_; returns true when it
-  // sent a record into `record`.
+  friend struct InstructionHandlers;
+  // One instruction as its handler executes it.
+  struct Step {
+    const DecodedInstruction& d;
+    uint16_t at;     // its bit address
+    uint64_t start;  // when it began
+    uint16_t next;   // where the program goes on: the next instruction, or a jump's label
+    RecordBytes& record;
+  };
+  enum class StepEnd : uint8_t {
+    Done,     // the program goes on at `next`
+    Faulted,  // the program has stopped where it was
+    Sent,     // a DEBUG: the record is in `record`, the program goes on at `next`
+  };
+
+  // Executes the instruction at pc_ at time ready_at_ through its handler;
+  // returns true when it sent a record into `record`.
   bool execute(RecordBytes& record);
   void write_variable(uint8_t code, uint16_t value);
   uint16_t value_of(const Operand& o) const {

@@ -6,9 +6,11 @@
 #include <cstdint>
 #include <optional>
 
+#include "platform/wire_protocol.hh"
+
 namespace brimo::sim {
 
-using RecordBytes = std::array<uint8_t, 32>;
+using RecordBytes = std::array<uint8_t, wire::kRecordBytes>;
 
 // A moment that never comes.
 inline constexpr uint64_t kNeverNs = ~uint64_t{0};

@@ -2,17 +2,20 @@
 
 #include <algorithm>
 
+#include "platform/wire_protocol.hh"
+
 namespace brimo::sim {
 
 namespace {
 
-constexpr uint8_t kSync = 0xF0;
-constexpr uint8_t kRecordMarker = 0x5A;
-constexpr uint8_t kHandshakeMarker = 0xA5;
-constexpr uint8_t kDownloadStart = 0xAA;
-constexpr uint8_t kDownloadEnd = 0xFF;
-// Sync bytes enough for 16 level changes: the PC's proof that a module is there.
-constexpr int kPresenceOnly = 9;
+using wire::kDownloadEnd;
+using wire::kDownloadStart;
+using wire::kHandshakeMarker;
+using wire::kRecordMarker;
+constexpr uint8_t kSync = wire::kSyncByte;
+// Sync bytes enough for the level changes that are the PC's proof that a
+// module is there: a sync byte makes two, and the first of the run may be lost.
+constexpr int kPresenceOnly = wire::kChangesToFind / 2 + 1;
 // How long, in bit periods, the module waits after a handshake marker for
 // the PC to raise its line before it sends the next burst.
 constexpr uint64_t kReplyWindowBits = 2;
@@ -198,8 +201,9 @@ void WireModule::queue_sync_run(int count, uint64_t at_ns) {
 }
 
 void WireModule::queue_record(const RecordBytes& bytes, uint64_t at_ns) {
-  int length = 32;
-  if (config_.faults.cut_record_after) length = std::clamp(*config_.faults.cut_record_after, 0, 32);
+  int length = wire::kRecordBytes;
+  if (config_.faults.cut_record_after)
+    length = std::clamp(*config_.faults.cut_record_after, 0, wire::kRecordBytes);
   for (int i = 0; i < length; ++i) queue(bytes[i], at_ns);
 }
 

@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 
+#include "platform/wire_protocol.hh"
 #include "ports/port_device.hh"
 #include "simulator/processor.hh"
 
@@ -33,7 +34,7 @@ struct WireModuleFaults {
 };
 
 struct WireModuleConfig {
-  uint64_t bit_ns = 208'333;  // 4800 bit/s
+  uint64_t bit_ns = 1'000'000'000 / wire::kBitsPerSecond;
   // From the moment the PC sets the stop bit of a download byte to the start
   // bit of the answer: the EEPROM write and read-back.
   uint64_t answer_delay_ns = 300'000;

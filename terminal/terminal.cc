@@ -11,11 +11,11 @@
 #include <cstdlib>
 #include <string>
 
+#include "posix/write_all.hh"
 #include "terminal/cp437.hh"
 #include "terminal/process_limits.hh"
 #include "terminal/signals.hh"
 #include "terminal/terminal_signals.hh"
-#include "terminal/write_all.hh"
 
 namespace brimo::terminal {
 
@@ -74,7 +74,7 @@ std::string Terminal::full_screen_problem() const {
 
 void Terminal::flush_console() {
   if (console_pending_.empty()) return;
-  write_all(config_.out_fd, console_pending_.data(), console_pending_.size());
+  (void)posix::write_all(config_.out_fd, console_pending_.data(), console_pending_.size());
   console_pending_.clear();
 }
 
@@ -143,7 +143,7 @@ void Terminal::leave_full_screen() {
   screen_.stop();
   full_screen_ = false;
   if (!screen_.has_alternate_screen())
-    write_all(config_.out_fd, console_record_.data(), console_record_.size());
+    (void)posix::write_all(config_.out_fd, console_record_.data(), console_record_.size());
 }
 
 bool Terminal::too_small() const {

@@ -29,7 +29,7 @@ struct TerminalConfig {
   int out_fd = 1;
   // The terminal type; null takes $TERM.
   const char* term = nullptr;
-  // The locale's character set name (adopt_locale()).
+  // The locale's character set name (posix::adopt_locale()).
   std::string codeset = "UTF-8";
   // How long work that waits for nothing runs before the screen shows it.
   std::chrono::milliseconds busy_shows{20};

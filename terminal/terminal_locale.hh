@@ -19,10 +19,6 @@ struct TerminalCharset {
 // included, leaves 437.
 TerminalCharset terminal_charset(const std::string& codeset);
 
-// Takes the character set from the environment's locale (LC_CTYPE) and
-// returns its name.
-std::string adopt_locale();
-
 // Why the terminal cannot show the program's screen, or empty: standard input
 // or output not a terminal, no usable description of the terminal type, a
 // size below 64 x 16.

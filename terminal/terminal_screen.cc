@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "posix/write_all.hh"
 #include "terminal/cp437.hh"
-#include "terminal/write_all.hh"
 
 namespace brimo::terminal {
 
@@ -781,7 +781,7 @@ void TerminalScreen::restore_modes() {
 
 void TerminalScreen::flush() {
   if (out_.empty()) return;
-  write_all(out_fd_, out_.data(), out_.size());
+  (void)posix::write_all(out_fd_, out_.data(), out_.size());
   out_.clear();
 }
 

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "codepage/cp437.hh"
 #include "compiler/diagnostics.hh"
@@ -129,8 +130,9 @@ int build_command(const Args& args) {
 
   auto text = std::make_unique<TextBuffer>();
   auto compiler = std::make_unique<Compiler>();
+  std::vector<uint8_t> file_bytes;
   std::string problem;
-  if (!load_source(source, *text, problem)) {
+  if (!read_file(source, file_bytes, problem) || !load_source(source, file_bytes, *text, problem)) {
     std::fprintf(stderr, "brimoc: %s\n", shown(problem).c_str());
     return 2;
   }

@@ -1,8 +1,7 @@
 #include "tools/brimoc_image_file.hh"
 
-#include <cerrno>
+#include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -33,19 +32,13 @@ bool looks_binary(const std::vector<uint8_t>& bytes) {
 }  // namespace
 
 int load_program(const std::string& path, CompileResult& result, bool& debug_table) {
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) {
-    std::fprintf(stderr, "brimoc: %s: %s\n", shown(path).c_str(), std::strerror(errno));
+  // The file is read once, whatever it turns out to be.
+  std::vector<uint8_t> bytes;
+  std::string problem;
+  if (!read_file(path, bytes, problem)) {
+    std::fprintf(stderr, "brimoc: %s\n", shown(problem).c_str());
     return 2;
   }
-  std::vector<uint8_t> bytes;
-  uint8_t buf[4096];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) {
-    bytes.insert(bytes.end(), buf, buf + n);
-    if (bytes.size() > 65535) break;
-  }
-  std::fclose(f);
   const bool binary = looks_binary(bytes);
   if (bytes.size() == size_t(image::kImageBytes) && (binary || !ends_with_bas(path))) {
     std::copy(bytes.begin(), bytes.end(), result.image.begin());
@@ -63,7 +56,7 @@ int load_program(const std::string& path, CompileResult& result, bool& debug_tab
   }
   auto text = std::make_unique<TextBuffer>();
   auto compiler = std::make_unique<Compiler>();
-  if (int status = compile_file(path, *text, *compiler); status != 0) return status;
+  if (int status = compile_source(path, bytes, *text, *compiler); status != 0) return status;
   result = compiler->result;
   debug_table = true;
   return 0;

@@ -1,12 +1,12 @@
 #include "tools/brimoc_output.hh"
 
 #include "codepage/cp437.hh"
-#include "terminal/terminal_locale.hh"
+#include "posix/locale.hh"
 
 namespace brimo::brimoc {
 
 bool utf8_locale() {
-  static const bool utf8 = terminal::terminal_charset(terminal::adopt_locale()).utf8;
+  static const bool utf8 = posix::is_utf8(posix::adopt_locale());
   return utf8;
 }
 

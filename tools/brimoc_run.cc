@@ -21,6 +21,7 @@
 #include "ports/simulated_port.hh"
 #include "simulator/interpreter.hh"
 #include "simulator/simulated_module_ports.hh"
+#include "simulator/wire_module.hh"
 #include "tools/brimoc.hh"
 #include "tools/brimoc_image_file.hh"
 #include "tools/brimoc_output.hh"
@@ -112,14 +113,11 @@ std::string download_error(const DownloadResult& result) {
   return {};
 }
 
-}  // namespace
-
-int run_command(const Args& args) {
+// What the command line asks of a run.
+struct RunOptions {
   std::string source;
   double seconds = 10;
   RowForm form = RowForm::Glyphs;
-  auto processor = std::make_unique<sim::Interpreter>();
-  sim::Surroundings& around = processor->surroundings();
   std::string serial;
   std::string vcd_path;
   struct TimedChange {
@@ -128,6 +126,11 @@ int run_command(const Args& args) {
     bool level;
   };
   std::vector<TimedChange> changes;
+};
+
+// Reads the arguments into the options and the module's surroundings.
+// Returns the exit status when the command ends here (help, a usage error).
+std::optional<int> read_options(const Args& args, RunOptions& options, sim::Surroundings& around) {
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     if (a == "--help" || a == "-h") {
@@ -135,7 +138,7 @@ int run_command(const Args& args) {
       return 0;
     }
     if (a == "--raw") {
-      form = RowForm::Raw;
+      options.form = RowForm::Raw;
       continue;
     }
     if (a == "--seconds" || a == "--pot" || a == "--pin" || a == "--serin" || a == "--vcd") {
@@ -144,7 +147,7 @@ int run_command(const Args& args) {
       int pin = 0;
       unsigned value = 0;
       if (a == "--seconds") {
-        if (!seconds_setting(v.c_str(), seconds))
+        if (!seconds_setting(v.c_str(), options.seconds))
           return usage_error("--seconds takes 0 to " + std::to_string(int(kMaxSeconds)) +
                              ", not '" + v + "'");
       } else if (a == "--pot") {
@@ -156,31 +159,130 @@ int run_command(const Args& args) {
         if (!pin_setting(v, 1, pin, value, &at))
           return usage_error("expected --pin PIN=0 or PIN=1, optionally @SECONDS, not '" + v + "'");
         if (at) {
-          if (int(changes.size()) == sim::Surroundings::kScheduleCapacity)
+          if (int(options.changes.size()) == sim::Surroundings::kScheduleCapacity)
             return usage_error("more than " + std::to_string(sim::Surroundings::kScheduleCapacity) +
                                " timed --pin changes");
-          changes.push_back({*at, pin, value != 0});
+          options.changes.push_back({*at, pin, value != 0});
         } else {
           around.levels = uint8_t(value ? around.levels | 1 << pin : around.levels & ~(1 << pin));
         }
       } else if (a == "--vcd") {
         if (v.empty()) return usage_error("--vcd needs a file name");
-        vcd_path = v;
+        options.vcd_path = v;
       } else {
-        serial = v;
+        options.serial = v;
       }
     } else if (a.size() > 1 && a[0] == '-') {
       return usage_error("unknown option '" + a + "'");
-    } else if (source.empty()) {
-      source = a;
+    } else if (options.source.empty()) {
+      options.source = a;
     } else {
       return usage_error("more than one file");
     }
   }
-  if (source.empty()) return usage_error("no file");
+  if (options.source.empty()) return usage_error("no file");
+  const std::string& serial = options.serial;
   if (!around.set_serial_input(reinterpret_cast<const uint8_t*>(serial.data()), int(serial.size())))
     return usage_error("--serin text longer than " +
                        std::to_string(sim::Surroundings::kSerialCapacity) + " bytes");
+  return std::nullopt;
+}
+
+// The module on printer port 1 of a simulated PC, reached through the same
+// link and download conversation as Alt-R. Between the link's transfers
+// brimoc moves module time itself: each look at the module costs the PC one
+// port access, as a look by the link does.
+class SimulatedRun {
+ public:
+  explicit SimulatedRun(std::unique_ptr<sim::Interpreter> processor)
+      : module_(*processor),
+        ports_(sim::make_simulated_module_ports(ports::Pacing::Unpaced, std::move(processor))),
+        wire_module_(sim::simulated_module(*ports_)),
+        link_(*ports_) {}
+
+  sim::Interpreter& module() { return module_; }
+  Link& link() { return link_; }
+  uint64_t now_ns() const { return ports_->time().now_ns(); }
+  // Lets `ns` pass and looks at the module: it has done all that is due.
+  void pass(uint64_t ns) {
+    ports::VirtualTime& time = ports_->time();
+    time.advance(ns);
+    time.step();
+    wire_module_.advance(time.now_ns());
+  }
+  bool stopped() const {
+    return module_.state() == sim::ProcessorState::Ended ||
+           module_.state() == sim::ProcessorState::Faulted;
+  }
+
+ private:
+  sim::Interpreter& module_;
+  std::unique_ptr<ports::SimulatedPorts> ports_;
+  sim::WireModule& wire_module_;
+  Link link_;
+};
+
+// Downloads the image and waits for the module to start it: module time
+// counts from there. Nothing when the download failed (and was reported).
+std::optional<uint64_t> download_and_start(SimulatedRun& run, const image::Bytes& image,
+                                           LinkPort& port) {
+  const DownloadResult download = download_image(run.link(), image);
+  if (!download.started()) {
+    std::fprintf(stderr, "brimoc: download failed: %s\n", download_error(download).c_str());
+    return std::nullopt;
+  }
+  port = download.port;
+  // The module starts the program once it has taken the 0xFF's stop bit,
+  // half a bit after the PC has set it: well before the program can send
+  // anything.
+  const uint64_t settle_limit = run.now_ns() + kSettleLimitNs;
+  while (run.module().starts() == 0 && run.now_ns() < settle_limit) run.pass(kSettleStepNs);
+  return run.module().starts() ? run.module().started_ns() : run.now_ns();
+}
+
+// Runs the program up to the deadline or until it stops, printing its DEBUG
+// output as the DEBUG window renders it.
+void run_until(SimulatedRun& run, LinkPort port, const CompileResult& program, uint64_t deadline,
+               RowForm form) {
+  DebugText text(15);
+  text.row_left = [form](std::span<const uint8_t, DebugText::kColumns> row) {
+    print_debug_row(stdout, row, form);
+  };
+  while (run.now_ns() < deadline) {
+    const bool stopped = run.stopped();
+    if (!program.has_debug) {
+      if (stopped) break;
+      run.pass(kQuietStepNs);
+      continue;
+    }
+    const RecordResult r = read_record(run.link(), port);
+    if (r.kind == RecordResult::Kind::Record) {
+      render_record(text, program.debug, r.record);
+    } else if (stopped && r.kind == RecordResult::Kind::Failed) {
+      break;  // the last record is in
+    }
+  }
+  if (text.row_started()) print_debug_row(stdout, text.row(text.current_row()), form);
+}
+
+// A program that stopped on a fault, said with its line when the text is known.
+void report_fault(const sim::ProcessorFault& fault, const SourceMap& source) {
+  if (std::optional<StatementPlace> place = source.find(BitAddress(fault.address))) {
+    std::fprintf(stderr, "brimoc: the module stopped at line %u (bit %u): %s\n",
+                 unsigned(place->line), unsigned(fault.address), fault.reason);
+  } else {
+    std::fprintf(stderr, "brimoc: the module stopped at bit %u: %s\n", unsigned(fault.address),
+                 fault.reason);
+  }
+}
+
+}  // namespace
+
+int run_command(const Args& args) {
+  auto processor = std::make_unique<sim::Interpreter>();
+  sim::Surroundings& around = processor->surroundings();
+  RunOptions options;
+  if (std::optional<int> status = read_options(args, options, around)) return *status;
   around.serial_out = [](uint8_t b) {
     std::fputc(b, stderr);
     std::fflush(stderr);
@@ -188,80 +290,36 @@ int run_command(const Args& args) {
 
   auto program = std::make_unique<CompileResult>();
   bool has_table = false;
-  if (int status = load_program(source, *program, has_table); status != 0) return status;
+  if (int status = load_program(options.source, *program, has_table); status != 0) return status;
 
-  // The module on printer port 1 of a simulated PC, reached through the same
-  // link and download conversation as Alt-R.
-  sim::Interpreter& module = *processor;
   VcdTrace trace(around, "brimoc " BRIMO_VERSION);
-  if (!vcd_path.empty()) module.set_watcher(&trace);
-  std::unique_ptr<ports::SimulatedPorts> simulated =
-      sim::make_simulated_module_ports(ports::Pacing::Unpaced, std::move(processor));
-  ports::VirtualTime& time = simulated->time();
-  Link link(*simulated);
-  const DownloadResult download = download_image(link, program->image);
-  if (!download.started()) {
-    std::fprintf(stderr, "brimoc: download failed: %s\n", download_error(download).c_str());
-    return 2;
-  }
-  // The module starts the program once it has taken the 0xFF's stop bit,
-  // half a bit after the PC has set it: well before the program can send
-  // anything. Module time counts from there.
-  const uint64_t settle_limit = time.now_ns() + kSettleLimitNs;
-  while (module.starts() == 0 && time.now_ns() < settle_limit) {
-    time.advance(kSettleStepNs);
-    simulated->port(sim::kSimulatedModuleSlot).line();
-  }
-  const uint64_t start = module.starts() ? module.started_ns() : time.now_ns();
+  if (!options.vcd_path.empty()) processor->set_watcher(&trace);
+  SimulatedRun run(std::move(processor));
+  LinkPort port = 0;
+  const std::optional<uint64_t> start = download_and_start(run, program->image, port);
+  if (!start) return 2;
   // Timed input changes count from the program's start.
-  for (const TimedChange& c : changes)
+  for (const RunOptions::TimedChange& c : options.changes)
     around.schedule_input(
-        {start + uint64_t(c.seconds * double(kSecondNs)), uint8_t(c.pin), c.level});
+        {*start + uint64_t(c.seconds * double(kSecondNs)), uint8_t(c.pin), c.level});
+  const uint64_t deadline = *start + uint64_t(options.seconds * double(kSecondNs));
+  run_until(run, port, *program, deadline, options.form);
 
-  DebugText text(15);
-  text.row_left = [form](std::span<const uint8_t, DebugText::kColumns> row) {
-    print_debug_row(stdout, row, form);
-  };
-  const uint64_t deadline = start + uint64_t(seconds * double(kSecondNs));
-  while (time.now_ns() < deadline) {
-    const bool stopped = module.state() == sim::ProcessorState::Ended ||
-                         module.state() == sim::ProcessorState::Faulted;
-    if (!program->has_debug) {
-      if (stopped) break;
-      time.advance(kQuietStepNs);
-      simulated->port(sim::kSimulatedModuleSlot).line();  // lets the module catch up
-      continue;
-    }
-    const RecordResult r = read_record(link, download.port);
-    if (r.kind == RecordResult::Kind::Record) {
-      render_record(text, program->debug, link.record);
-    } else if (stopped && r.kind == RecordResult::Kind::Failed) {
-      break;  // the last record is in
-    }
-  }
-  if (text.row_started()) print_debug_row(stdout, text.row(text.current_row()), form);
   if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
     std::fprintf(stderr, "brimoc: cannot write the DEBUG output\n");
     return 2;
   }
-  if (!vcd_path.empty()) {
+  if (!options.vcd_path.empty()) {
     std::string problem;
-    if (!write_file_atomically(vcd_path, trace.finish(std::min(time.now_ns(), deadline)),
+    if (!write_file_atomically(options.vcd_path, trace.finish(std::min(run.now_ns(), deadline)),
                                problem)) {
-      std::fprintf(stderr, "brimoc: cannot write %s: %s\n", shown(vcd_path).c_str(),
+      std::fprintf(stderr, "brimoc: cannot write %s: %s\n", shown(options.vcd_path).c_str(),
                    problem.c_str());
       return 2;
     }
   }
-  if (module.state() == sim::ProcessorState::Faulted) {
-    const sim::ProcessorFault& fault = module.fault();
-    if (std::optional<StatementPlace> place = program->source.find(BitAddress(fault.address))) {
-      std::fprintf(stderr, "brimoc: the module stopped at line %u (bit %u): %s\n",
-                   unsigned(place->line), unsigned(fault.address), fault.reason);
-    } else {
-      std::fprintf(stderr, "brimoc: the module stopped at bit %u: %s\n", unsigned(fault.address),
-                   fault.reason);
-    }
+  if (run.module().state() == sim::ProcessorState::Faulted) {
+    report_fault(run.module().fault(), program->source);
     return 3;
   }
   return 0;

@@ -10,27 +10,33 @@
 
 namespace brimo::brimoc {
 
-bool load_source(const std::string& path, TextBuffer& text, std::string& problem) {
+bool read_file(const std::string& path, std::vector<uint8_t>& bytes, std::string& problem) {
   std::FILE* file = std::fopen(path.c_str(), "rb");
   if (!file) {
     problem = path + ": " + std::strerror(errno);
     return false;
   }
   // One byte more than the largest text shows whether the file is too long.
-  std::vector<uint8_t> bytes(size_t(kMaxText) + 1);
-  size_t count = std::fread(bytes.data(), 1, bytes.size(), file);
-  bool failed = std::ferror(file) != 0;
-  int error = errno;
+  bytes.resize(size_t(kMaxText) + 1);
+  const size_t count = std::fread(bytes.data(), 1, bytes.size(), file);
+  const bool failed = std::ferror(file) != 0;
+  const int error = errno;
   std::fclose(file);
   if (failed) {
     problem = path + ": " + std::strerror(error);
     return false;
   }
-  if (count >= kMaxText) {
+  bytes.resize(count);
+  return true;
+}
+
+bool load_source(const std::string& path, std::vector<uint8_t>& bytes, TextBuffer& text,
+                 std::string& problem) {
+  if (bytes.size() >= kMaxText) {
     problem = path + ": file too long (65,535 bytes or more)";
     return false;
   }
-  text.load_disk_form(bytes.data(), uint16_t(count));
+  text.load_disk_form(bytes.data(), uint16_t(bytes.size()));
   return true;
 }
 
@@ -95,8 +101,19 @@ void print_compile_error(std::FILE* out, const std::string& path, const TextBuff
 }
 
 int compile_file(const std::string& path, TextBuffer& text, Compiler& compiler) {
+  std::vector<uint8_t> bytes;
   std::string problem;
-  if (!load_source(path, text, problem)) {
+  if (!read_file(path, bytes, problem)) {
+    std::fprintf(stderr, "brimoc: %s\n", shown(problem).c_str());
+    return 2;
+  }
+  return compile_source(path, bytes, text, compiler);
+}
+
+int compile_source(const std::string& path, std::vector<uint8_t>& bytes, TextBuffer& text,
+                   Compiler& compiler) {
+  std::string problem;
+  if (!load_source(path, bytes, text, problem)) {
     std::fprintf(stderr, "brimoc: %s\n", shown(problem).c_str());
     return 2;
   }

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "compiler/compile_program.hh"
 #include "compiler/compiler.hh"
@@ -12,10 +13,14 @@
 
 namespace brimo::brimoc {
 
-// Reads the file's bytes into the buffer and converts them to the edit form.
-// Fails, with a one-line reason, when the file cannot be read or holds 65,535
-// bytes or more.
-bool load_source(const std::string& path, TextBuffer& text, std::string& problem);
+// Reads the file's bytes, as many as a text can hold and one more. Fails,
+// with a one-line reason, when the file cannot be read.
+bool read_file(const std::string& path, std::vector<uint8_t>& bytes, std::string& problem);
+
+// Converts a file's bytes to the edit form (in place) in the buffer. Fails, with a
+// one-line reason, when they are 65,535 bytes or more.
+bool load_source(const std::string& path, std::vector<uint8_t>& bytes, TextBuffer& text,
+                 std::string& problem);
 
 // Line and column (both from 1) of a text position.
 struct SourcePlace {
@@ -34,9 +39,13 @@ void print_located(std::FILE* out, const std::string& path, const TextBuffer& te
                    uint16_t position, SourcePlace place, unsigned carets, std::string_view kind,
                    std::string_view message, bool source);
 
-// Loads and compiles a file with the case tables of code page 437. Returns 0
-// on success, 1 after a compile error, 2 when the file cannot be read; the
-// errors are printed to standard error.
+// Loads and compiles a file's bytes with the case tables of code page 437.
+// Returns 0 on success, 1 after a compile error, 2 when the bytes are too
+// many for a text; the errors are printed to standard error.
+int compile_source(const std::string& path, std::vector<uint8_t>& bytes, TextBuffer& text,
+                   Compiler& compiler);
+
+// compile_source of the file read; 2 when it cannot be read.
 int compile_file(const std::string& path, TextBuffer& text, Compiler& compiler);
 
 }  // namespace brimo::brimoc

@@ -5,27 +5,15 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <climits>
 #include <csignal>
-#include <cstdlib>
 #include <cstring>
+
+#include "disk/file_replacement.hh"
+#include "posix/write_all.hh"
 
 namespace brimo::brimoc {
 
 namespace {
-
-// 0, or the errno value of the write that failed.
-int write_all(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return errno;
-    }
-    bytes.remove_prefix(size_t(n));
-  }
-  return 0;
-}
 
 // Signals that end the program wait while the new file exists, so that it
 // is never left behind.
@@ -43,30 +31,22 @@ class HeldSignals {
   sigset_t before_;
 };
 
-int replace_file(const std::string& path, std::string_view bytes) {
-  // Through a symbolic link the file it names is replaced, not the link.
-  std::string target = path;
-  char real[PATH_MAX];
-  struct stat old {};
-  const bool exists = ::stat(path.c_str(), &old) == 0;
-  if (exists && ::realpath(path.c_str(), real)) target = real;
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  const mode_t mode = exists ? old.st_mode & 07777 : 0666 & ~mask;
-
-  const size_t slash = target.rfind('/');
-  std::string temp =
-      (slash == std::string::npos ? std::string(".") : target.substr(0, slash)) + "/.brimoc-XXXXXX";
-  HeldSignals held;
-  const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+int write_into(const std::string& path, std::string_view bytes) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return errno;
-  int err = write_all(fd, bytes);
-  if (err == 0 && ::fchmod(fd, mode) != 0) err = errno;
-  if (err == 0 && ::fsync(fd) != 0) err = errno;
+  int err = posix::write_all(fd, bytes.data(), bytes.size());
   if (::close(fd) != 0 && err == 0) err = errno;
-  if (err == 0 && ::rename(temp.c_str(), target.c_str()) != 0) err = errno;
-  if (err != 0) ::unlink(temp.c_str());
   return err;
+}
+
+int replace(const std::string& path, std::string_view bytes) {
+  disk::Path target{};
+  if (int err = disk::followed_path(path.c_str(), target)) return err;
+  disk::ReplaceRules rules;
+  rules.prefix = ".brimoc-";
+  rules.keep_set_id = false;
+  HeldSignals held;
+  return disk::replace_file(target.data(), bytes, rules);
 }
 
 }  // namespace
@@ -74,19 +54,12 @@ int replace_file(const std::string& path, std::string_view bytes) {
 bool write_file_atomically(const std::string& path, std::string_view bytes, std::string& problem) {
   struct stat st {};
   int err = 0;
-  if (::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+  if (::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
     err = EISDIR;
-  } else if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) {
-      err = errno;
-    } else {
-      err = write_all(fd, bytes);
-      if (::close(fd) != 0 && err == 0) err = errno;
-    }
-  } else {
-    err = replace_file(path, bytes);
-  }
+  else if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+    err = write_into(path, bytes);
+  else
+    err = replace(path, bytes);
   if (err != 0) problem = std::strerror(err);
   return err == 0;
 }

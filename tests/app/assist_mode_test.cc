@@ -82,7 +82,7 @@ struct Session {
     std::string s = host.screen.text(1, 21, host.screen.columns() - 35);
     return s.substr(0, s.find_last_not_of(' ') + 1);
   }
-  uint8_t syntax(SyntaxRole role) { return program->console.screen.syntax.attr(role); }
+  uint8_t syntax(SyntaxRole role) { return program->console.screen.syntax().attr(role); }
   uint8_t colour(ColourRole role) { return program->console.screen.colour(role); }
   // The attributes of the cells of a text row from the text's first column.
   std::vector<uint8_t> row_attrs(int text_row, int count) {
@@ -140,7 +140,7 @@ TEST(AssistMode, TheFirstErrorIsOnTheMenuLineAsAltRWouldShowIt) {
     });
     s.at_waits.push_back([&] {
       const DialogBox& box = s.program->console.box;
-      boxed = s.host.screen.text(box.origin_row, box.origin_col, box.width);
+      boxed = s.host.screen.text(box.origin_row, box.origin_col.value(), box.width);
       s.host.keys.key(' ');
     });
     s.run();
@@ -373,7 +373,7 @@ TEST(AssistMode, AltRShowsTheSameBoxInBothModes) {
     s.at_waits.push_back([&] {
       const DialogBox& box = s.program->console.box;
       for (int r = box.origin_row - 1; r <= box.origin_row + box.height; ++r)
-        for (int c = box.origin_col - 2; c < box.origin_col + box.width + 2; ++c)
+        for (int c = box.origin_col.value() - 2; c < box.origin_col.value() + box.width + 2; ++c)
           boxes[on].push_back(s.host.screen.at(r, c));
       s.host.keys.key(' ');
     });

@@ -36,7 +36,7 @@ TEST_P(CommandLine, ParsesAsTheUserTypedIt) {
   if (!ok) return;
   EXPECT_EQ(stored_name(program.files), c.name);
   EXPECT_EQ(program.files.load_at_start, *c.name != 0);
-  EXPECT_EQ(program.console.screen.mono_requested, c.mono);
+  EXPECT_EQ(program.console.screen.mono_requested(), c.mono);
   EXPECT_EQ(program.files.file_name[32], 0);
 }
 
@@ -141,7 +141,7 @@ TEST(CommandLine, ArgumentsToTailDirectoryNameAndMono) {
         << shown;
     if (!c.accepted) continue;
     EXPECT_EQ(stored_name(program.files), c.name) << shown;
-    EXPECT_EQ(program.console.screen.mono_requested, c.mono) << shown;
+    EXPECT_EQ(program.console.screen.mono_requested(), c.mono) << shown;
   }
 }
 

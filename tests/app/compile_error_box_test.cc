@@ -5,7 +5,7 @@
 #include <string>
 
 #include "app/program.hh"
-#include "fixtures/compiler_fixture.hh"
+#include "fixtures/loaded_text.hh"
 #include "testing/scripted.hh"
 
 namespace brimo {
@@ -20,7 +20,7 @@ struct ErrorBoxFixture : ::testing::Test {
     (*command)(program);
   }
   const platform::Cell& at(int row, int col) { return host.screen.at(row, col); }
-  uint8_t role(ColourRole r) { return program.console.screen.colours.attr(r); }
+  uint8_t role(ColourRole r) { return program.console.screen.colours().attr(r); }
 
   testing::ScriptedHost host;
   Program program{host};

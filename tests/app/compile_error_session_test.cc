@@ -14,7 +14,7 @@ TEST(CompileErrorSession, ErrorSelectsTheTokenOnTheRedrawnScreen) {
   testing::ScriptedHost host;
   auto program = std::make_unique<Program>(host);
   auto& screen = host.screen;
-  const uint8_t selection = program->console.screen.colours.attr(ColourRole::EditSelection);
+  const uint8_t selection = program->console.screen.colours().attr(ColourRole::EditSelection);
   int waits = 0;
   int text_row = -1, text_col = -1;
   host.keys.type("HIGH 1 LOW 2").key(key::AltR);

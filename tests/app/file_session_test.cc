@@ -73,7 +73,7 @@ TEST_F(Session, LongPathWorksInTheFilesDirectory) {
   host.keys.type("' ").key(key::AltS).key(key::Enter).key(key::AltQ);
   ASSERT_TRUE(run(line.tail, line.directory));
   EXPECT_EQ(file_name(), "BLINK.BAS");
-  EXPECT_TRUE(console().screen.mono_requested);
+  EXPECT_TRUE(console().screen.mono_requested());
   EXPECT_EQ(dir.read("Projects/robot/blink.bas"), "' HIGH 0\r\n");
   EXPECT_EQ(dir.read("BLINK.BAS"), "not this one");
 }

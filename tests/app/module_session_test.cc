@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "fixtures/board_rig.hh"
-#include "link/module_window.hh"
 #include "simulator/simulated_module_ports.hh"
+#include "windows/module_window.hh"
 
 namespace brimo::test {
 namespace {
@@ -176,11 +176,13 @@ TEST(ModuleSession, ARealModulesWindowSaysWhatBrimoKnows) {
   } catch (const testing::ScriptEnd&) {
   }
   const DialogBox& box = program.console.box;
-  auto row = [&](int r) { return host.screen.text(box.origin_row + r, box.origin_col, 60); };
+  auto row = [&](int r) {
+    return host.screen.text(box.origin_row + r, box.origin_col.value(), 60);
+  };
   EXPECT_EQ(trimmed(row(0)), "Module link: scripted test host");
   EXPECT_EQ(trimmed(row(1)), "The pins are not visible on real hardware.");
   EXPECT_EQ(trimmed(row(2)), "No program downloaded");
-  EXPECT_EQ(trimmed(host.screen.text(box.origin_row + box.height - 1, box.origin_col, 60)),
+  EXPECT_EQ(trimmed(host.screen.text(box.origin_row + box.height - 1, box.origin_col.value(), 60)),
             "ESC Close                                             Module");
 }
 
@@ -196,7 +198,9 @@ TEST(ModuleSession, ARealModulesWindowShowsTheLastDownload) {
   } catch (const testing::ScriptEnd&) {
   }
   const DialogBox& box = program.console.box;
-  auto row = [&](int r) { return host.screen.text(box.origin_row + r, box.origin_col, 60); };
+  auto row = [&](int r) {
+    return host.screen.text(box.origin_row + r, box.origin_col.value(), 60);
+  };
   EXPECT_EQ(trimmed(row(2)), "Last download: the port at 0x378, its EEPROM use:");
   // HIGH 0 and the END after it end at bit 33: five bytes.
   EXPECT_EQ(trimmed(row(3)), "\xDB 5 program  \xB1 0 data  \xFA 251 free");

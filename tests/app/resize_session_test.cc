@@ -24,8 +24,8 @@ class Resize : public ProgramTest {
   }
   // The editor screen's frame and menu line at the screen's size.
   void expect_frame(int columns, int rows) {
-    ASSERT_EQ(console().screen.columns, columns);
-    ASSERT_EQ(console().screen.rows, rows);
+    ASSERT_EQ(console().screen.columns(), columns);
+    ASSERT_EQ(console().screen.rows(), rows);
     EXPECT_EQ(editor().state.window_width, columns - 4);
     EXPECT_EQ(editor().state.window_height, rows - 4);
     for (int c = 1; c < columns - 1; ++c) {

@@ -11,11 +11,11 @@ namespace {
 
 struct DialogFixture : ::testing::Test {
   void start(bool mono = false) {
-    console.screen.mono_requested = mono;
+    if (mono) console.screen.request_mono();
     console.screen.init_video();
   }
   const Cell& at(int row, int col) { return host.screen.at(row, col); }
-  uint8_t role(ColourRole r) { return console.screen.colours.attr(r); }
+  uint8_t role(ColourRole r) { return console.screen.colours().attr(r); }
 
   testing::ScriptedHost host;
   Console console{host.display(), host.keyboard(), host.system()};
@@ -24,7 +24,7 @@ struct DialogFixture : ::testing::Test {
 TEST_F(DialogFixture, BoxOf32By5InColour) {
   start();
   console.open_box(32, 5, {});
-  EXPECT_EQ(console.box.origin_col, 24);
+  EXPECT_EQ(console.box.origin_col.value(), 24);
   EXPECT_EQ(console.box.origin_row, 11);
   // Frame: columns 22 to 57, rows 10 to 16; nothing outside it.
   EXPECT_EQ(at(10, 21).ch, '.');
@@ -46,14 +46,14 @@ TEST_F(DialogFixture, BoxOf32By5InColour) {
 TEST_F(DialogFixture, BoxGeometryFromTheScreenCentre) {
   start();
   console.open_box(20, 3, {});
-  EXPECT_EQ(console.box.origin_col, 30);
+  EXPECT_EQ(console.box.origin_col.value(), 30);
   EXPECT_EQ(console.box.origin_row, 12);
   EXPECT_EQ(at(11, 28).attr, 0x17);
   EXPECT_EQ(at(15, 51).attr, 0x17);
   EXPECT_EQ(at(11, 27).ch, '.');
   EXPECT_EQ(at(15, 52).ch, '.');
   console.open_box(21, 3, {});
-  EXPECT_EQ(console.box.origin_col, 30);
+  EXPECT_EQ(console.box.origin_col.value(), 30);
 }
 
 TEST_F(DialogFixture, MonochromeBoxIsASingleLineFrame) {
@@ -71,9 +71,11 @@ TEST_F(DialogFixture, MonochromeBoxIsASingleLineFrame) {
 TEST_F(DialogFixture, PlacedTextsAndTheirColours) {
   start();
   const PlacedRun texts[] = {
-      {0, 0, ColourRole::DialogText, "Save first?   "}, {14, 0, ColourRole::DialogKey, "Y"},
-      {15, 0, ColourRole::DialogText, "es/"},           {5, 2, ColourRole::DialogKey, ""},
-      {16, 2, ColourRole::TitleText, "Quit"},
+      {Column(0), 0, ColourRole::DialogText, "Save first?   "},
+      {Column(14), 0, ColourRole::DialogKey, "Y"},
+      {Column(15), 0, ColourRole::DialogText, "es/"},
+      {Column(5), 2, ColourRole::DialogKey, ""},
+      {Column(16), 2, ColourRole::TitleText, "Quit"},
   };
   console.open_box(20, 3, texts);
   EXPECT_EQ(host.screen.text(12, 30, 18), "Save first?   Yes/");
@@ -85,12 +87,12 @@ TEST_F(DialogFixture, PlacedTextsAndTheirColours) {
   // The empty entry printed nothing.
   EXPECT_EQ(at(14, 35).ch, ' ');
   // The last colour stays in force: a plain text after it is a title's colour.
-  console.at_box(0, 0);
+  console.at_box(Column(0), 0);
   console.print_text("ab");
   EXPECT_EQ(at(12, 30), (Cell{'a', role(ColourRole::TitleText)}));
-  EXPECT_EQ(console.screen.out_col, 32);
+  EXPECT_EQ(console.screen.out_col().value(), 32);
   // Runs one after the other, each in its own colour.
-  console.at_box(0, 0);
+  console.at_box(Column(0), 0);
   const TextRun runs[] = {{ColourRole::DialogKey, "c"}, {ColourRole::ErrorText, "d"}};
   console.print_inline(runs);
   EXPECT_EQ(at(12, 30), (Cell{'c', role(ColourRole::DialogKey)}));
@@ -100,17 +102,17 @@ TEST_F(DialogFixture, PlacedTextsAndTheirColours) {
 TEST_F(DialogFixture, SpacesRepeatsAndTheErrorLine) {
   start();
   console.open_box(32, 3, {});
-  console.at_box(0, 0);
+  console.at_box(Column(0), 0);
   console.set_colour(ColourRole::TitleText);
   console.print_spaces(0);
-  EXPECT_EQ(console.screen.attr, role(ColourRole::TitleText));
+  EXPECT_EQ(console.screen.attr(), role(ColourRole::TitleText));
   console.print_error("Internal buffer overflow");
   EXPECT_EQ(host.screen.text(12, 24, 32), "ERROR \x04 Internal buffer overflow");
   for (int c = 24; c < 56; ++c) EXPECT_EQ(at(12, c).attr, role(ColourRole::ErrorText)) << c;
   EXPECT_EQ(at(12, 56).attr, role(ColourRole::BoxInterior));
-  console.at_box(0, 2);
+  console.at_box(Column(0), 2);
   console.print_spaces(3);
-  EXPECT_EQ(console.screen.attr, role(ColourRole::DialogText));
+  EXPECT_EQ(console.screen.attr(), role(ColourRole::DialogText));
   console.repeat_char(0xB1, 4);
   EXPECT_EQ(host.screen.text(14, 24, 7), "   \xB1\xB1\xB1\xB1");
 }

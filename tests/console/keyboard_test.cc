@@ -69,7 +69,7 @@ TEST_F(KeyFixture, HitAnyKeyDiscardsTypedAheadKeysAndWaitsForANewOne) {
     waits_at_prompt = host.keys.waits;
     if (host.keys.waits == 1) host.keys.type("z");
   };
-  console.screen.move_to(3, 4);
+  console.screen.move_to(Column(3), 4);
   console.hit_any_key();
   EXPECT_EQ(waits_at_prompt, 1);  // it blocked once, after the three keys were gone
   EXPECT_EQ(host.keys.pending(), 0u);

@@ -77,7 +77,7 @@ TEST_P(FieldKeys, EditsTheBuffer) {
   std::array<uint8_t, 33> buffer{};
   std::copy(c.before.begin(), c.before.end(), buffer.begin());
   for (uint16_t code : c.keys) host.keys.key(code);
-  console().screen.move_to(kCol, kRow);
+  console().screen.move_to(Column(kCol), kRow);
 
   std::optional<FieldResult> result;
   bool out = ran_out([&] { result = edit_field(console(), buffer.data(), 32, c.mode); });
@@ -100,8 +100,8 @@ TEST_P(FieldKeys, EditsTheBuffer) {
           << "cell " << i;
     }
   }
-  EXPECT_EQ(console().screen.out_col, kCol);
-  EXPECT_EQ(console().screen.out_row, kRow);
+  EXPECT_EQ(console().screen.out_col().value(), kCol);
+  EXPECT_EQ(console().screen.out_row(), kRow);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, FieldKeys, ::testing::ValuesIn(kFieldCases),
@@ -111,7 +111,7 @@ TEST_F(ConsoleTest, ShowFieldDrawsGlyphsAndCursor) {
   std::array<uint8_t, 33> buffer{};
   std::string content = "a b\n\t\xE9";
   std::copy(content.begin(), content.end(), buffer.begin());
-  console().screen.move_to(kCol, kRow);
+  console().screen.move_to(Column(kCol), kRow);
   show_field(console(), buffer.data(), 8, 1);
   // clang-format off
   EXPECT_EQ(screen_text(kRow, kCol, 9), std::string("a\x07" "b\x19\t\xE9\0\0.", 9));
@@ -119,7 +119,7 @@ TEST_F(ConsoleTest, ShowFieldDrawsGlyphsAndCursor) {
   EXPECT_EQ(host.screen.at(kRow, kCol).attr, colour(ColourRole::FieldText));
   EXPECT_EQ(host.screen.at(kRow, kCol + 1).attr, colour(ColourRole::FieldCursor));
   EXPECT_TRUE(all_in(kRow, kCol + 2, 6, ColourRole::FieldText));
-  EXPECT_EQ(console().screen.out_col, kCol);
+  EXPECT_EQ(console().screen.out_col().value(), kCol);
 
   show_field(console(), buffer.data(), 8, 8);  // no cursor
   EXPECT_TRUE(all_in(kRow, kCol, 8, ColourRole::FieldText));

@@ -12,19 +12,19 @@ TEST(Screen, TakesTheColourScreenOverAndGivesItBackAsItWas) {
   display.grid[5] = {'B', 0x1E};
   Screen screen(display);
   screen.init_video();
-  EXPECT_EQ(screen.columns, 80);
-  EXPECT_EQ(screen.rows, 25);
-  EXPECT_TRUE(screen.full_screen);
+  EXPECT_EQ(screen.columns(), 80);
+  EXPECT_EQ(screen.rows(), 25);
+  EXPECT_TRUE(screen.full_screen());
   EXPECT_EQ(display.border, 0);
   EXPECT_EQ(display.bright_background, 1);
   EXPECT_EQ(display.cursor_start, 0x20);  // hidden
-  EXPECT_EQ(screen.colours.bytes, kColourSet.bytes);
-  screen.move_to(0, 0);
-  screen.attr = 0x4F;
+  EXPECT_EQ(screen.colours().bytes, kColourSet.bytes);
+  screen.move_to(Column(0), 0);
+  screen.set_attr(0x4F);
   screen.put_char('X');
   EXPECT_EQ(display.at(0, 0), (Cell{'X', 0x4F}));
   screen.restore_video();
-  EXPECT_FALSE(screen.full_screen);
+  EXPECT_FALSE(screen.full_screen());
   EXPECT_EQ(display.cursor_start, 6);
   EXPECT_EQ(display.cursor_end, 7);
   EXPECT_EQ(display.at(0, 0), (Cell{'.', 0x07}));
@@ -36,16 +36,16 @@ TEST(Screen, RowsAre25WhenThePlatformReportsNoLastRow) {
   display.report_no_last_row();
   Screen screen(display);
   screen.init_video();
-  EXPECT_EQ(screen.rows, 25);
+  EXPECT_EQ(screen.rows(), 25);
 }
 
 TEST(Screen, MonochromeOptionOnAColourDisplay) {
   testing::ScriptedDisplay display;
   Screen screen(display);
-  screen.mono_requested = true;
+  screen.request_mono();
   screen.init_video();
-  EXPECT_EQ(screen.colours.bytes, kMonochromeSet.bytes);
-  EXPECT_FALSE(screen.mono_adapter);
+  EXPECT_EQ(screen.colours().bytes, kMonochromeSet.bytes);
+  EXPECT_FALSE(screen.mono_adapter());
   EXPECT_EQ(display.border, 0);
   screen.restore_video();
   EXPECT_EQ(display.cursor_start, 6);  // the colour display's cursor shape
@@ -56,8 +56,8 @@ TEST(Screen, MonochromeAdapter) {
   testing::ScriptedDisplay display(80, 25, 7);
   Screen screen(display);
   screen.init_video();
-  EXPECT_TRUE(screen.mono_adapter);
-  EXPECT_EQ(screen.colours.bytes, kMonochromeSet.bytes);
+  EXPECT_TRUE(screen.mono_adapter());
+  EXPECT_EQ(screen.colours().bytes, kMonochromeSet.bytes);
   EXPECT_EQ(display.border, -1);  // the border is a colour display's
   screen.restore_video();
   EXPECT_EQ(display.cursor_start, 11);
@@ -68,18 +68,18 @@ TEST(Screen, PutCharWrapsFromTheLastCellToTheTopLeft) {
   testing::ScriptedDisplay display;
   Screen screen(display);
   screen.init_video();
-  screen.attr = 0x07;
-  screen.move_to(79, 24);
+  screen.set_attr(0x07);
+  screen.move_to(Column(79), 24);
   screen.put_char('a');
-  EXPECT_EQ(screen.out_col, 0);
-  EXPECT_EQ(screen.out_row, 0);
+  EXPECT_EQ(screen.out_col().value(), 0);
+  EXPECT_EQ(screen.out_row(), 0);
   screen.put_char('b');
   EXPECT_EQ(display.at(24, 79).ch, 'a');
   EXPECT_EQ(display.at(0, 0).ch, 'b');
-  screen.move_to(79, 3);
+  screen.move_to(Column(79), 3);
   screen.put_char('c');
-  EXPECT_EQ(screen.out_col, 0);
-  EXPECT_EQ(screen.out_row, 4);
+  EXPECT_EQ(screen.out_col().value(), 0);
+  EXPECT_EQ(screen.out_row(), 4);
 }
 
 TEST(Screen, EveryByteIsAGlyphInFullScreenAndAConsoleByteBefore) {
@@ -89,7 +89,7 @@ TEST(Screen, EveryByteIsAGlyphInFullScreenAndAConsoleByteBefore) {
   screen.put_char(0x04);
   EXPECT_EQ(display.console_output, "\r\x04");
   screen.init_video();
-  screen.move_to(0, 1);
+  screen.move_to(Column(0), 1);
   for (int b = 0; b < 32; ++b) screen.put_char(uint8_t(b));
   for (int b = 0; b < 32; ++b) EXPECT_EQ(display.at(1, b).ch, b);
   EXPECT_EQ(display.console_output, "\r\x04");
@@ -100,7 +100,7 @@ TEST(Screen, PutCellsWritesARowRun) {
   Screen screen(display);
   screen.init_video();
   Cell run[3] = {{'x', 0x13}, {'y', 0x31}, {'z', 0x13}};
-  screen.put_cells(3, 1, run, 3);
+  screen.put_cells(3, Column(1), run, 3);
   EXPECT_EQ(display.text(3, 0, 5), ".xyz.");
   EXPECT_EQ(display.at(3, 2).attr, 0x31);
 }
@@ -123,15 +123,15 @@ TEST(Screen, FollowsANewDisplaySizeWithItsStartupCopy) {
   for (const Size& size : sizes) {
     display.resize(size.columns, size.rows);
     ASSERT_TRUE(screen.follow_display_size());
-    EXPECT_EQ(screen.columns, size.columns);
-    EXPECT_EQ(screen.rows, size.rows);
+    EXPECT_EQ(screen.columns(), size.columns);
+    EXPECT_EQ(screen.rows(), size.rows);
     // The last cell is written where it stands.
-    screen.move_to(uint8_t(size.columns - 1), uint8_t(size.rows - 1));
-    screen.attr = 0x4F;
+    screen.move_to(Column(uint8_t(size.columns - 1)), uint8_t(size.rows - 1));
+    screen.set_attr(0x4F);
     screen.put_char('Z');
     EXPECT_EQ(display.at(size.rows - 1, size.columns - 1), (Cell{'Z', 0x4F}));
-    EXPECT_EQ(screen.out_col, 0);
-    EXPECT_EQ(screen.out_row, 0);
+    EXPECT_EQ(screen.out_col().value(), 0);
+    EXPECT_EQ(screen.out_row(), 0);
   }
   // Back at the starting size through smaller ones: what the copy kept of
   // the start comes back, the rest blank.

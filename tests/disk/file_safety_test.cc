@@ -20,6 +20,7 @@
 #include <functional>
 
 #include "disk/posix_dos_files.hh"
+#include "fixtures/skip.hh"
 #include "fixtures/temp_dir.hh"
 
 namespace brimo::testing {
@@ -120,7 +121,7 @@ TEST_F(FileSafetyTest, FifosDevicesAndSocketsAreRefusedAtOnce) {
 }
 
 TEST_F(FileSafetyTest, SavingKeepsOwnerGroupAndSpecialModeBits) {
-  if (!root()) GTEST_SKIP() << "needs root to give files away";
+  if (!root()) BRIMO_SKIP("needs root to give files away");
   for (mode_t mode : {06755, 04711, 02750, 01644, 0600}) {
     dir.write("prog.bas", "old");
     ASSERT_EQ(chown(dir.at("prog.bas").c_str(), kNobody, kNobody), 0);
@@ -136,7 +137,7 @@ TEST_F(FileSafetyTest, SavingKeepsOwnerGroupAndSpecialModeBits) {
 }
 
 TEST_F(FileSafetyTest, AnotherUsersFileKeepsItsOwner) {
-  if (!root()) GTEST_SKIP() << "needs root for a second user";
+  if (!root()) BRIMO_SKIP("needs root for a second user");
   dir.write("shared.bas", "old text of root");
   ASSERT_EQ(chmod(dir.at("shared.bas").c_str(), 0666), 0);
   const ino_t inode = stat_of(dir.at("shared.bas")).st_ino;
@@ -183,7 +184,7 @@ TEST_F(FileSafetyTest, ALinkToNothingGetsItsFile) {
 }
 
 TEST_F(FileSafetyTest, AWritableFileInAReadOnlyDirectoryIsWrittenInPlace) {
-  if (!root()) GTEST_SKIP() << "needs root for a second user (root writes any directory)";
+  if (!root()) BRIMO_SKIP("needs root for a second user (root writes any directory)");
   mkdir(dir.at("ro").c_str(), 0755);
   dir.write("ro/prog.bas", "old");
   chmod(dir.at("ro/prog.bas").c_str(), 0666);
@@ -201,11 +202,11 @@ TEST_F(FileSafetyTest, AWritableFileInAReadOnlyDirectoryIsWrittenInPlace) {
 }
 
 TEST_F(FileSafetyTest, AFullDiskUnderAReadOnlyDirectoryLeavesTheFileWhole) {
-  if (!root()) GTEST_SKIP() << "needs root to mount a small file system";
+  if (!root()) BRIMO_SKIP("needs root to mount a small file system");
   const std::string mount_point = dir.at("small");
   mkdir(mount_point.c_str(), 0777);
   if (mount("brimo-test", mount_point.c_str(), "tmpfs", 0, "size=64k,mode=0777") != 0)
-    GTEST_SKIP() << "cannot mount tmpfs: " << std::strerror(errno);
+    BRIMO_SKIP("cannot mount tmpfs: " << std::strerror(errno));
   struct Unmount {
     std::string at;
     ~Unmount() { umount2(at.c_str(), MNT_DETACH); }

@@ -129,5 +129,8 @@ if command -v dpkg-deb >/dev/null && command -v dpkg-shlibdeps >/dev/null && [ -
         fail "$(basename "$program") needs $library from $owner; the package depends on: $depends"
     done
   done
+elif [ "${CI:-}" = true ]; then
+  # A CI run checks the package too: what it needs is installed by scripts/deps.
+  fail "no dpkg-deb, dpkg-shlibdeps or package configuration to check the Debian package"
 fi
 echo "ok"

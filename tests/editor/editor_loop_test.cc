@@ -424,7 +424,7 @@ TEST(EditorLoopRandomKeys, TheCursorCellAlwaysShowsWhereTheCursorIs) {
     int row = 0;
     for (uint16_t p = s.top_line; t.line_end(p) < s.cursor; p = uint16_t(t.line_end(p) + 1)) ++row;
     ASSERT_LT(row, s.window_height);
-    uint16_t column = t.display_column(s.cursor);
+    uint16_t column = t.display_column(s.cursor).value();
     ASSERT_GE(column, s.left_column);
     ASSERT_LT(column - s.left_column, s.window_width);
     int marked = 0;

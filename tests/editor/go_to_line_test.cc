@@ -77,7 +77,8 @@ TEST_F(GoToLine, TheBoxOffersTheCursorsLine) {
   host.keys.on_wait = [&] {
     if (!box.empty()) return;
     const DialogBox& b = rig.console.box;
-    for (int r : {0, 2, 4}) box += host.screen.text(b.origin_row + r, b.origin_col, 27) + "|";
+    for (int r : {0, 2, 4})
+      box += host.screen.text(b.origin_row + r, b.origin_col.value(), 27) + "|";
     keys().type("90").key(key::Enter);
   };
   run();

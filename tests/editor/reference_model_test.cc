@@ -141,7 +141,7 @@ TEST(ReferenceModel, RedrawViewAndLineScansMatchThePlainWalk) {
     for (uint16_t p = 0; p <= t.text_length(); ++p) {
       ASSERT_EQ(t.line_start(p), model_line_start(t, p)) << round << " at " << p;
       ASSERT_EQ(t.line_end(p), model_line_end(t, p)) << round << " at " << p;
-      ASSERT_EQ(t.display_column(p), model_display_column(t, p)) << round << " at " << p;
+      ASSERT_EQ(t.display_column(p).value(), model_display_column(t, p)) << round << " at " << p;
     }
 
     {
@@ -167,7 +167,7 @@ TEST(ReferenceModel, RedrawViewAndLineScansMatchThePlainWalk) {
         col = TextBuffer::advance_column(col, t.char_at(q));
         ++q;
       }
-      ASSERT_EQ(t.seek_goal_column(p, goal), q) << round << " goal " << goal;
+      ASSERT_EQ(t.seek_goal_column(p, Column(goal)), q) << round << " goal " << goal;
     }
 
     redraw_editor(rig.console, editor);

@@ -63,7 +63,7 @@ TEST(TextBuffer, EditsMatchAPlainStringWhereverTheGapLies) {
         uint16_t column = 0;
         for (size_t q = start; q < p; ++q)
           column = TextBuffer::advance_column(column, uint8_t(model[q]));
-        ASSERT_EQ(text.display_column(p), column) << p;
+        ASSERT_EQ(text.display_column(p).value(), column) << p;
       }
     }
   }
@@ -106,11 +106,11 @@ TEST(TextBuffer, LineNavigation) {
 TEST(TextBuffer, DisplayColumnAndGoalColumnAroundTabs) {
   TextBuffer text;
   fill_text(text, "abc\tx\nabcdefgh\ty\n\tz\nqr");
-  EXPECT_EQ(text.display_column(4), 8);         // after a TAB at column 3
-  EXPECT_EQ(text.display_column(15), 16);       // after a TAB at column 8
-  EXPECT_EQ(text.seek_goal_column(18, 5), 17);  // goal inside a leading TAB: on the TAB
-  EXPECT_EQ(text.seek_goal_column(21, 5), 22);  // "qr" is shorter: its end
-  EXPECT_EQ(text.seek_goal_column(0, 8), 4);    // just after the TAB
+  EXPECT_EQ(text.display_column(4).value(), 8);         // after a TAB at column 3
+  EXPECT_EQ(text.display_column(15).value(), 16);       // after a TAB at column 8
+  EXPECT_EQ(text.seek_goal_column(18, Column(5)), 17);  // goal inside a leading TAB: on the TAB
+  EXPECT_EQ(text.seek_goal_column(21, Column(5)), 22);  // "qr" is shorter: its end
+  EXPECT_EQ(text.seek_goal_column(0, Column(8)), 4);    // just after the TAB
 }
 
 std::string repeated_lines(size_t total, size_t line) {

@@ -513,7 +513,7 @@ TEST_F(FileDialog, ErrorTableMessages) {
       {0x0F, 7, "Disk full"},           {0x1F, 7, "Disk full"},
   };
   for (const auto& c : cases) {
-    const PlacedRun caption[] = {{12, 0, ColourRole::DialogText, "Filename"}};
+    const PlacedRun caption[] = {{Column(12), 0, ColourRole::DialogText, "Filename"}};
     console().open_box(32, 5, caption);
     show_file_error(console(), c.code);
     EXPECT_EQ(screen_text(kCaptionRow, kBoxCol, 32), error_line(c.spaces, c.message)) << c.code;
@@ -521,7 +521,7 @@ TEST_F(FileDialog, ErrorTableMessages) {
     EXPECT_TRUE(
         all_in(kCaptionRow, kBoxCol + c.spaces, 8 + int(c.message.size()), ColourRole::ErrorText));
     // Not a cell past the box's text area.
-    EXPECT_EQ(console().screen.out_col, kBoxCol + 32);
+    EXPECT_EQ(console().screen.out_col().value(), kBoxCol + 32);
   }
 }
 

@@ -131,7 +131,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Download, AcceptedVersionsAreElevenToFourteen) {
   for (int v = 0; v < 256; ++v)
-    EXPECT_EQ(accepted_version(uint8_t(v)), v >= 0x11 && v <= 0x14) << v;
+    EXPECT_EQ(wire::accepted_version(uint8_t(v)), v >= 0x11 && v <= 0x14) << v;
 }
 
 }  // namespace

@@ -6,11 +6,11 @@
 
 #include <vector>
 
-#include "link/link_timing.hh"
+#include "platform/wire_protocol.hh"
 #include "ports/simulated_port.hh"
 #include "simulator/wire_module.hh"
-#include "testing/line_script.hh"
 #include "testing/null_devices.hh"
+#include "testing/ports/line_script.hh"
 
 namespace brimo {
 namespace {
@@ -18,8 +18,8 @@ namespace {
 using ports::SimulatedPorts;
 using testing::LineScript;
 constexpr uint64_t kBitNs = 208'333;
-constexpr uint64_t kPcBitNs = link_timing::ticks_to_ns(link_timing::kBitTicks);        // 208,266
-constexpr uint64_t kTimeoutNs = link_timing::ticks_to_ns(link_timing::kTimeoutTicks);  // 13.731 ms
+constexpr uint64_t kPcBitNs = wire::ticks_to_ns(wire::kBitTicks);        // 208,266
+constexpr uint64_t kTimeoutNs = wire::ticks_to_ns(wire::kTimeoutTicks);  // 13.731 ms
 
 // Every write of the PC's data register, with its time.
 class LineRecorder : public ports::PortDevice {
@@ -61,6 +61,23 @@ std::array<uint8_t, 32> record_bytes(uint8_t seed) {
   std::array<uint8_t, 32> r{};
   for (int i = 0; i < 32; ++i) r[i] = static_cast<uint8_t>(seed + i);
   return r;
+}
+
+TEST(LinkTimer, StartWaitsForOneFullPeriod) {
+  SimulatedPorts ports;
+  ports.set_slot(0, 0x378);
+  Link link(ports);
+  ports.time().advance(5'000'000);
+  const uint64_t start = ports.time().now_ns();
+  link.start_link_timer();
+  const uint64_t took = ports.time().now_ns() - start;
+  // The count restarts at the top, passes below 0x8000 and comes round to
+  // it again one period (27.46 ms) later, as the PC's timer does after it is
+  // programmed.
+  EXPECT_GE(took, 27'400'000u);
+  EXPECT_LE(took, 27'500'000u);
+  const uint16_t just_after = link.read_link_timer();
+  EXPECT_GE(just_after, 0xFFF0);
 }
 
 TEST(SendByte, EveryValueGoesOutAsTenLevelsOneBitPeriodApart) {
@@ -159,11 +176,10 @@ TEST_P(ReceiveRecordCases, SyncRunAndMarkerRules) {
     }
   }
   rig.arm();
-  rig.link.record.bytes.fill(0xEE);
   RecordResult result = rig.link.receive_record(0x378, c.mode);
   EXPECT_EQ(result.kind, c.kind) << c.name;
   if (c.kind == RecordResult::Kind::Record) {
-    EXPECT_EQ(rig.link.record.bytes, record_bytes(0x40));
+    EXPECT_EQ(result.record.bytes, record_bytes(0x40));
   }
 }
 
@@ -224,10 +240,10 @@ TEST(ReceiveRecord, MarkerNotificationComesBetweenMarkerAndFirstRecordByte) {
   std::function<void()> marker = [&] {
     ++calls;
     called_at = rig.ports.time().now_ns() - origin;
-    EXPECT_EQ(rig.link.record.bytes[0], 0);  // nothing of the record stored yet
   };
   RecordResult result = rig.link.receive_record(0x378, RecordMode::Record, &marker);
   ASSERT_EQ(result.kind, RecordResult::Kind::Record);
+  EXPECT_EQ(result.record.bytes, record_bytes(0x40));
   EXPECT_EQ(calls, 1);
   EXPECT_LT(called_at, first_byte_at);
   EXPECT_GT(called_at, first_byte_at - 2 * kBitNs);
@@ -239,15 +255,11 @@ TEST(ReceiveRecord, HandshakeMarkerInRecordModeRaisesTheLineAndReadsOneByte) {
   rig.send({0xA5});
   rig.send({0x13}, 400'000);
   rig.arm();
-  rig.link.record.bytes.fill(0xEE);
   RecordResult result = rig.link.receive_record(0x378, RecordMode::Record);
   EXPECT_EQ(result.kind, RecordResult::Kind::HandshakeReply);
   EXPECT_EQ(result.reply, 0x13);
   EXPECT_TRUE(rig.ports.port(0).pc_level());
   EXPECT_TRUE(rig.script.pc_level());
-  std::array<uint8_t, 32> untouched;
-  untouched.fill(0xEE);
-  EXPECT_EQ(rig.link.record.bytes, untouched);
 }
 
 TEST(ReceiveRecord, HandshakeModeSkipsRecordsBeforeTheMarker) {
@@ -266,8 +278,7 @@ TEST(ReceiveRecord, HandshakeModeSkipsRecordsBeforeTheMarker) {
   RecordResult result = rig.link.receive_record(0x378, RecordMode::Handshake, &marker);
   EXPECT_EQ(result.kind, RecordResult::Kind::HandshakeReply);
   EXPECT_EQ(result.reply, 0x11);
-  EXPECT_EQ(markers, 3);
-  EXPECT_EQ(rig.link.record.bytes, record_bytes(0x90));  // each was read in full
+  EXPECT_EQ(markers, 3);  // each was read in full: the next burst's sync run was met
 }
 
 TEST(ReceiveRecord, ARecordCutShortFailsAfter13_73msOfSilence) {
@@ -277,7 +288,6 @@ TEST(ReceiveRecord, ARecordCutShortFailsAfter13_73msOfSilence) {
   for (int i = 0; i < 10; ++i) rig.script.add_byte(static_cast<uint8_t>(0x40 + i));
   rig.arm();
   uint64_t line_quiet_at = rig.ports.time().now_ns() + rig.script.end_ns();
-  rig.link.record.bytes.fill(0xEE);
   RecordResult result = rig.link.receive_record(0x378, RecordMode::Record);
   EXPECT_FALSE(result.ok());
   // The wait for the eleventh byte began during the tenth byte's last bit.
@@ -285,7 +295,7 @@ TEST(ReceiveRecord, ARecordCutShortFailsAfter13_73msOfSilence) {
   EXPECT_GE(silence, kTimeoutNs - 2 * kBitNs);
   EXPECT_LE(silence, kTimeoutNs);
   for (int i = 0; i < 32; ++i) {
-    EXPECT_EQ(rig.link.record.bytes[i], i < 10 ? 0x40 + i : 0xEE) << i;
+    EXPECT_EQ(result.record.bytes[i], i < 10 ? 0x40 + i : 0) << i;
   }
 }
 

@@ -1,5 +1,4 @@
-// The Pot tool's arithmetic, its pin keys, and what its built-in program does
-// on the module.
+// The Pot tool's arithmetic and what its built-in program does on the module.
 #include <gtest/gtest.h>
 
 #include <iterator>
@@ -7,7 +6,6 @@
 #include <vector>
 
 #include "image/variable_code.hh"
-#include "link/pin_choice.hh"
 #include "link/pot_program.hh"
 #include "link/pot_scale.hh"
 #include "simulator/image_decoder.hh"
@@ -35,34 +33,6 @@ TEST(PotScale, Reading) {
                {255, 1, 0},    {256, 1, 1},    {65535, 255, 255}, {257, 255, 255}};
   for (auto c : cases)
     EXPECT_EQ(pot_reading(c.v, c.scale), c.reading) << c.v << " x " << int(c.scale);
-}
-
-TEST(PinChoice, Keys) {
-  const struct {
-    uint8_t from;
-    KeyCode key;
-    uint8_t to;
-    PinStep step;
-  } cases[] = {
-      {0, key::Left, 7, PinStep::Stay},
-      {7, key::Right, 0, PinStep::Stay},
-      {3, key::Left, 2, PinStep::Stay},
-      {3, key::Right, 4, PinStep::Stay},
-      {3, '0', 0, PinStep::Stay},
-      {0, '7', 7, PinStep::Stay},
-      {5, '8', 5, PinStep::Stay},
-      {5, '9', 5, PinStep::Stay},
-      {5, key::shifted(key::Left), 5, PinStep::Stay},
-      {5, key::shifted(key::Right), 5, PinStep::Stay},
-      {5, 'a', 5, PinStep::Stay},
-      {5, key::Enter, 5, PinStep::Go},
-      {5, key::Esc, 5, PinStep::Cancel},
-  };
-  for (auto c : cases) {
-    uint8_t pin = c.from;
-    EXPECT_EQ(pin_key(pin, c.key), c.step) << std::hex << c.key;
-    EXPECT_EQ(pin, c.to) << std::hex << c.key;
-  }
 }
 
 // What the built-in program does, read back with the module's own decoder

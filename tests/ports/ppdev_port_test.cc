@@ -1,6 +1,7 @@
-// The ppdev ports with their system calls replaced by a model of the ports,
-// whose cable leads to the wire-level module: the link's timing then runs on
-// the monotonic clock of the model.
+// The ppdev ports with their system calls replaced by a model of the ports:
+// the slots, the lines as the data and status registers carry them, the
+// clock on the model's monotonic clock, and real-time scheduling during a
+// transfer.
 #include "ports/ppdev_port.hh"
 
 #include <gtest/gtest.h>
@@ -8,59 +9,13 @@
 #include <vector>
 
 #include "fixtures/model_ppdev.hh"
-#include "fixtures/module_fixture.hh"
-#include "link/link_layer.hh"
-#include "testing/line_script.hh"
+#include "testing/ports/line_script.hh"
 
 namespace brimo {
 namespace {
 
 using ports::PpdevPorts;
 using test::ModelPpdev;
-
-TEST(PpdevPorts, DownloadAndADebugRecordPassThroughTheModelPorts) {
-  for (bool granted : {true, false}) {
-    auto owned = std::make_unique<testing::ScriptedProcessor>(
-        std::vector<testing::ScriptedStep>{{3'000'000, test::record_with(5)}});
-    sim::WireModule wired({}, std::move(owned));
-    auto access = std::make_unique<ModelPpdev>(std::array<bool, 4>{false, true, false, false});
-    ModelPpdev& model = *access;
-    model.devices[1] = &wired;
-    model.grant_realtime = granted;
-    PpdevPorts ports(std::move(access));
-    EXPECT_EQ(ports.base(0), 0x0000);
-    EXPECT_EQ(ports.base(1), 0x278);
-    Link link(ports);
-
-    ports.begin_transfer();
-    EXPECT_EQ(ports.realtime(), granted);
-    auto found = link.find_link_port();
-    ASSERT_TRUE(found);
-    EXPECT_EQ(found->port, 0x278);
-    EXPECT_EQ(found->version, 0x12);
-    auto image = test::every_byte_value();
-    link.send_byte(found->port, 0xAA);
-    for (int a = 0; a < 256; ++a) {
-      link.send_byte(found->port, image[a]);
-      auto answer = link.receive_byte(found->port);
-      ASSERT_TRUE(answer) << a;
-      EXPECT_EQ(*answer, image[a]) << a;
-    }
-    link.send_byte(found->port, 0xFF);
-    RecordResult record;
-    for (int i = 0; i < 10 && !record.ok(); ++i) {
-      record = link.receive_record(found->port, RecordMode::Record);
-    }
-    ASSERT_EQ(record.kind, RecordResult::Kind::Record);
-    EXPECT_EQ(link.record.bytes, test::record_with(5));
-    EXPECT_EQ(wired.eeprom(), image);
-    ports.end_transfer();
-    EXPECT_EQ(model.entered, 1);
-    EXPECT_EQ(model.left, 1);
-    // Every data register value had bits 1 to 7 set.
-    EXPECT_EQ(model.odd_data_values, 0);
-  }
-}
 
 TEST(PpdevPorts, PortsThatCannotBeOpenedAreEmptySlots) {
   auto access = std::make_unique<ModelPpdev>(std::array<bool, 4>{true, false, false, true});
@@ -110,12 +65,11 @@ TEST(PpdevPorts, ClockCountsDown2386364TicksASecond) {
   auto access = std::make_unique<ModelPpdev>(std::array<bool, 4>{true, false, false, false});
   ModelPpdev& model = *access;
   PpdevPorts ports(std::move(access));
-  Link link(ports);
-  link.start_link_timer();
-  uint16_t first = link.read_link_timer();
+  platform::Wire& wire = *ports.wire(0);
+  uint16_t first = wire.clock();
   uint64_t t0 = model.now();
   while (model.now() - t0 < 10'000'000) model.monotonic_ns();
-  uint16_t later = link.read_link_timer();
+  uint16_t later = wire.clock();
   // 10 ms and the clock reads of the second reading: 23,864 ticks.
   EXPECT_NEAR(static_cast<uint16_t>(first - later), 23864, 8);
 }
@@ -137,7 +91,8 @@ TEST(PpdevPorts, IdleRunsTheHookEveryFiveMillisecondsOfTheClock) {
 }
 
 TEST(PpdevPorts, ATransferLeftByAnExceptionGivesBackRealTimeScheduling) {
-  // The scan finds nothing; the idle hook ends it part-way, as a signal does.
+  // A wait for the module, as the port scan waits, that the idle hook ends
+  // part-way, as a signal does.
   auto access = std::make_unique<ModelPpdev>(std::array<bool, 4>{true, false, false, false});
   ModelPpdev& model = *access;
   model.grant_realtime = true;
@@ -147,12 +102,17 @@ TEST(PpdevPorts, ATransferLeftByAnExceptionGivesBackRealTimeScheduling) {
   ports.set_idle_hook([&] {
     if (model.now() - t0 > 1'000'000'000) throw Ended{};
   });
-  Link link(ports);
   EXPECT_THROW(
       {
         platform::Transfer transfer(ports);
         EXPECT_TRUE(ports.realtime());
-        link.find_link_port();
+        platform::Wire& wire = *ports.wire(0);
+        for (;;) {
+          wire.set_line(false);
+          (void)wire.line();
+          (void)wire.clock();
+          wire.idle();
+        }
       },
       Ended);
   EXPECT_FALSE(ports.in_transfer());

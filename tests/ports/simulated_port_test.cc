@@ -1,12 +1,15 @@
 // The simulated printer ports: virtual time that every wire access moves on,
 // the link clock computed from it, the PC's line reaching the device and the
-// device's line read back, and pacing to the wall clock.
+// device's line read back, and pacing to the wall clock, which virtual time
+// catches up with (and no more than ten seconds of it).
 #include "ports/simulated_port.hh"
 
 #include <gtest/gtest.h>
 
-#include "link/link_layer.hh"
-#include "testing/line_script.hh"
+#include <chrono>
+#include <memory>
+
+#include "testing/ports/line_script.hh"
 
 namespace brimo {
 namespace {
@@ -26,23 +29,6 @@ TEST(SimulatedPorts, ClockCounts2386364TicksASecondDownAndWraps) {
   const uint16_t before = wire.clock();
   ports.time().advance(27'462'500 - 1000);
   EXPECT_NEAR(static_cast<uint16_t>(before - wire.clock()), 0, 1);
-}
-
-TEST(SimulatedPorts, StartLinkTimerWaitsForOneFullPeriod) {
-  SimulatedPorts ports;
-  ports.set_slot(0, 0x378);
-  Link link(ports);
-  ports.time().advance(5'000'000);
-  const uint64_t start = ports.time().now_ns();
-  link.start_link_timer();
-  const uint64_t took = ports.time().now_ns() - start;
-  // The count restarts at the top, passes below 0x8000 and comes round to
-  // it again one period (27.46 ms) later, as the PC's timer does after it is
-  // programmed.
-  EXPECT_GE(took, 27'400'000u);
-  EXPECT_LE(took, 27'500'000u);
-  const uint16_t just_after = link.read_link_timer();
-  EXPECT_GE(just_after, 0xFFF0);
 }
 
 TEST(SimulatedPorts, EveryWireAccessLetsAMicrosecondPassAndIdleNone) {
@@ -154,6 +140,28 @@ TEST(SimulatedPorts, PacedTimeSleepsWhileAheadAndIdleCallsTheHook) {
   }
   EXPECT_EQ(unpaced_slept.count(), 0);
   EXPECT_EQ(fast_hooks, 0);
+}
+
+TEST(VirtualTimeCatchUp, FollowsTheWallClockUpToItsLimit) {
+  std::chrono::nanoseconds wall{0}, slept{0};
+  ports::VirtualTime time(ports::Pacing::Paced, 1000, std::make_unique<FakeWall>(&wall, &slept));
+  wall += std::chrono::seconds(1);
+  time.catch_up();
+  EXPECT_EQ(time.now_ns(), 1'000'000'000u);
+  EXPECT_EQ(time.wall_until(1'250'000'000), std::chrono::milliseconds(250));
+  EXPECT_EQ(time.wall_until(500'000'000), std::chrono::nanoseconds(0));
+  // A PC that was away for a minute makes up ten seconds of it, and follows
+  // the wall clock from there.
+  wall += std::chrono::seconds(60);
+  time.catch_up();
+  EXPECT_EQ(time.now_ns(), 11'000'000'000u);
+  wall += std::chrono::milliseconds(5);
+  time.catch_up();
+  EXPECT_EQ(time.now_ns(), 11'005'000'000u);
+  // Unpaced time never moves by itself.
+  ports::VirtualTime unpaced;
+  unpaced.catch_up();
+  EXPECT_EQ(unpaced.now_ns(), 0u);
 }
 
 }  // namespace

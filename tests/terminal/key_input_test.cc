@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "console/key_code.hh"
-#include "testing/timed_key_input.hh"
+#include "testing/terminal/timed_key_input.hh"
 
 namespace brimo::terminal {
 namespace {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "editor_frames.hh"
+#include "fixtures/skip.hh"
 #include "headless_terminal.hh"
 #include "terminal/cp437.hh"
 #include "terminal/terminal_colours.hh"
@@ -85,7 +86,7 @@ TEST(TerminalScreen, VgaPaletteOn256Colours) {
 TEST(TerminalScreen, ExactVgaColoursOnDirectColour) {
   // The form of xterm-direct that libvterm reads (no colour-space field).
   HeadlessTerminal term("xterm-direct2", kCols, kRows);
-  if (!term.started()) GTEST_SKIP() << "no xterm-direct2 description";
+  if (!term.started()) BRIMO_SKIP("no xterm-direct2 description");
   ASSERT_EQ(term.renderer.depth(), ColourDepth::Direct);
   Grid g;
   for (int a = 0; a < 256; ++a) g.at(a / 64, a % 64) = platform::Cell{'X', uint8_t(a)};
@@ -115,7 +116,7 @@ TEST(TerminalScreen, ExactVgaColoursOnDirectColour) {
 
 TEST(TerminalScreen, AnsiNumbersOnSixteenColours) {
   HeadlessTerminal term("xterm-16color", kCols, kRows);
-  if (!term.started()) GTEST_SKIP() << "no xterm-16color description";
+  if (!term.started()) BRIMO_SKIP("no xterm-16color description");
   ASSERT_EQ(term.renderer.depth(), ColourDepth::Sixteen);
   Grid g;
   for (int a = 0; a < 256; ++a) g.at(a / 64, a % 64) = platform::Cell{'X', uint8_t(a)};
@@ -276,7 +277,7 @@ TEST_P(EditingFrames, ShowExactlyTheCells) {
   for (const Size& size : sizes) {
     for (const EditingText& text : kEditingTexts) {
       HeadlessTerminal term(s.term, size.columns, size.rows, s.utf8);
-      if (!term.started()) GTEST_SKIP() << "no " << s.term << " description here";
+      if (!term.started()) BRIMO_SKIP("no " << s.term << " description here");
       ColourDepth depth = term.renderer.depth();
       EditorScreen ed = text.screen(size.columns, size.rows);
       auto shown = edit_randomly(ed, text.seed, 400, size.resizes, [&](const Grid& g) {
@@ -298,7 +299,7 @@ TEST_P(EditingFrames, ChangingFramesShowExactlyTheCells) {
   for (int size : {0, 1}) {
     const int columns = size ? 97 : kCols, rows = size ? 31 : kRows;
     HeadlessTerminal term(s.term, columns, rows, s.utf8);
-    if (!term.started()) GTEST_SKIP() << "no " << s.term << " description here";
+    if (!term.started()) BRIMO_SKIP("no " << s.term << " description here");
     ColourDepth depth = term.renderer.depth();
     Grid g = numbered_rows(columns, rows);
     auto shown = change_randomly(g, 2024, 600, [&](const Grid& next) {

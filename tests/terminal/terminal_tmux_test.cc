@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "editor_frames.hh"
+#include "fixtures/skip.hh"
 #include "headless_terminal.hh"
 #include "terminal/cp437.hh"
 #include "terminal/terminal_colours.hh"
@@ -158,7 +159,7 @@ class RendererInTmux : public ::testing::TestWithParam<TmuxSetup> {};
 TEST_P(RendererInTmux, EditingFramesShowExactlyTheCells) {
   const TmuxSetup& setup = GetParam();
   InTmux check;
-  if (!check.start(setup.term, setup.columns, setup.rows)) GTEST_SKIP() << check.why();
+  if (!check.start(setup.term, setup.columns, setup.rows)) BRIMO_SKIP(check.why());
   ASSERT_EQ(check.term().renderer.depth(), ColourDepth::Palette256) << setup.term;
   for (const EditingText& text : kEditingTexts) {
     EditorScreen ed = text.screen(setup.columns, setup.rows);
@@ -185,7 +186,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_P(RendererInTmux, ChangingFramesShowExactlyTheCells) {
   const TmuxSetup& setup = GetParam();
   InTmux check;
-  if (!check.start(setup.term, setup.columns, setup.rows)) GTEST_SKIP() << check.why();
+  if (!check.start(setup.term, setup.columns, setup.rows)) BRIMO_SKIP(check.why());
   Grid g = numbered_rows(setup.columns, setup.rows);
   ASSERT_TRUE(check.show(g));
   for (uint32_t seed = 1; seed <= 4; ++seed)
@@ -198,7 +199,7 @@ TEST_P(RendererInTmux, ChangingFramesShowExactlyTheCells) {
 // the screen's last column and in its last cell.
 TEST(RendererInTmux, EveryByteInEveryColour) {
   InTmux check;
-  if (!check.start("tmux-256color", 80, 25)) GTEST_SKIP() << check.why();
+  if (!check.start("tmux-256color", 80, 25)) BRIMO_SKIP(check.why());
   Grid g(80, 25);
   for (int b = 0; b < 256; ++b) {
     g.at(b / 64, 8 + b % 64) = platform::Cell{uint8_t(b), uint8_t(b)};
@@ -214,7 +215,7 @@ TEST(RendererInTmux, EveryByteInEveryColour) {
 TEST(RendererInTmux, CursorMovesOverAScrollRegion) {
   for (const char* type : {"tmux-256color", "xterm-256color"}) {
     InTmux check;
-    if (!check.start(type, 80, 25)) GTEST_SKIP() << check.why();
+    if (!check.start(type, 80, 25)) BRIMO_SKIP(check.why());
     Grid g = numbered_rows(80, 25);
     ASSERT_TRUE(check.show(g)) << type;
     // Rows 11 to 13 move down a row, and row 11 is new: a region scrolled.

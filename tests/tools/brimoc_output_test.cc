@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "fixtures/skip.hh"
 #include "tools/brimoc_fixture.hh"
 
 namespace brimo {
@@ -99,12 +100,54 @@ TEST_F(BrimocFixture, AnImageFileIsWrittenWholeOrNotAtAll) {
   EXPECT_EQ(names_in(dir), (std::vector<std::string>{"high.bas", "link.img", "old.img", "sub"}));
 }
 
+// The image replaces what the file held, not the file: its other names
+// and its owner stay, and so does its inode; its set-ID bits go, since an
+// image is no program of the host's.
+TEST_F(BrimocFixture, AReplacedImageKeepsItsLinksAndOwnerButNoSetIdBits) {
+  file("high.bas", "HIGH 1\r\n");
+  ASSERT_EQ(brimoc("build high.bas -o fresh.img").status, 0);
+  const std::string image = read(dir / "fresh.img");
+  struct Case {
+    const char* name;
+    mode_t before, after;
+    bool second_name;
+  };
+  for (const Case& c :
+       {Case{"setid.img", 06755, 0755, false}, Case{"sticky.img", 01640, 01640, false},
+        Case{"linked.img", 04644, 0644, true}}) {
+    SCOPED_TRACE(c.name);
+    file(c.name, "old");
+    if (c.second_name) fs::create_hard_link(dir / c.name, dir / "other.img");
+    const bool root = geteuid() == 0;
+    if (root) ASSERT_EQ(chown((dir / c.name).c_str(), 65534, 65534), 0);
+    ASSERT_EQ(chmod((dir / c.name).c_str(), c.before), 0);
+    struct stat before {};
+    ASSERT_EQ(stat((dir / c.name).c_str(), &before), 0);
+    EXPECT_EQ(brimoc(std::string("build high.bas -o ") + c.name).status, 0);
+    struct stat after {};
+    ASSERT_EQ(stat((dir / c.name).c_str(), &after), 0);
+    EXPECT_EQ(read(dir / c.name), image);
+    EXPECT_EQ(after.st_mode & 07777, c.after) << std::oct << (after.st_mode & 07777);
+    if (root) {
+      EXPECT_EQ(after.st_uid, 65534u);
+      EXPECT_EQ(after.st_gid, 65534u);
+    }
+    if (c.second_name) {
+      EXPECT_EQ(after.st_ino, before.st_ino);
+      EXPECT_EQ(after.st_nlink, 2u);
+      EXPECT_EQ(read(dir / "other.img"), image);
+    }
+  }
+  EXPECT_EQ(names_in(dir), (std::vector<std::string>{"fresh.img", "high.bas", "linked.img",
+                                                     "other.img", "setid.img", "sticky.img"}));
+}
+
 TEST_F(BrimocFixture, AFullDiskLeavesTheOldImage) {
-  if (geteuid() != 0) GTEST_SKIP() << "needs root to mount a small file system";
+  if (geteuid() != 0) BRIMO_SKIP("needs root to mount a small file system");
   const fs::path small = dir / "small";
   fs::create_directory(small);
   if (mount("brimoc-test", small.c_str(), "tmpfs", 0, "size=16k") != 0)
-    GTEST_SKIP() << "cannot mount tmpfs: " << std::strerror(errno);
+    BRIMO_SKIP("cannot mount tmpfs: " << std::strerror(errno));
   file("high.bas", "HIGH 1\r\n");
   file("small/old.img", "old");
   {
