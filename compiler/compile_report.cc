@@ -60,8 +60,18 @@ SourceSpan CompileReport::span(TextPosition start, TextPosition last) const {
                     uint32_t(start - line_starts_[line - 1]) + 1};
 }
 
-bool CompileReport::full() const {
-  return outcome_.diagnostics.size() + warnings_.size() >= options_.max_diagnostics;
+Diagnostic CompileReport::diagnostic(Severity severity, std::string_view code, std::string message,
+                                     TextPosition start, TextPosition last) {
+  if (outcome_.diagnostics.size() + warnings_.size() >= options_.max_diagnostics) {
+    outcome_.capped = true;
+    throw CompileStopped{};
+  }
+  Diagnostic d;
+  d.severity = severity;
+  d.code = code;
+  d.message = std::move(message);
+  d.span = span(start, last);
+  return d;
 }
 
 std::string CompileReport::written(TextPosition start, TextPosition last) const {
@@ -116,16 +126,9 @@ void CompileReport::error(const CompileState& state, CompileMessage asked, Compi
       break;
   }
   if (explained) throw StatementAbandoned{};
-  if (full()) {
-    outcome_.capped = true;
-    throw CompileStopped{};
-  }
-  Diagnostic d;
-  d.severity = Severity::Error;
+  Diagnostic d = diagnostic(Severity::Error, error_code(shown), std::string(message_text(shown)),
+                            state.token_start, state.token_end);
   d.error = shown;
-  d.code = error_code(shown);
-  d.message = std::string(message_text(shown));
-  d.span = span(state.token_start, state.token_end);
   add_hints(state, asked, shown, d);
   if (note) d.notes.push_back(std::move(pending_note_));
   if (shown == CompileMessage::UnknownSymbol && !state.second_pass())
@@ -228,16 +231,9 @@ void CompileReport::warn(Warning warning, TextPosition start, TextPosition last,
   if (!warnings_.empty() && warnings_.back().warning == warning &&
       warnings_.back().span.start == start)
     return;
-  if (full()) {
-    outcome_.capped = true;
-    throw CompileStopped{};
-  }
-  Diagnostic d;
-  d.severity = Severity::Warning;
+  Diagnostic d =
+      diagnostic(Severity::Warning, warning_code(warning), std::move(message), start, last);
   d.warning = warning;
-  d.code = warning_code(warning);
-  d.message = std::move(message);
-  d.span = span(start, last);
   warnings_.push_back(std::move(d));
 }
 

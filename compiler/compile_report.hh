@@ -96,7 +96,10 @@ class CompileReport {
   uint32_t line_of(TextPosition p) const;
 
  private:
-  bool full() const;
+  // A new diagnostic; the compile stops when the outcome holds as many as
+  // it may.
+  Diagnostic diagnostic(Severity severity, std::string_view code, std::string message,
+                        TextPosition start, TextPosition last);
   SourceSpan span(TextPosition start, TextPosition last) const;
   // The text from start to last, as written.
   std::string written(TextPosition start, TextPosition last) const;

@@ -22,23 +22,21 @@ field() {
   pane | sed -n "$((r + 2))p" | cut -c28- | sed 's/ *$//'
 }
 
-keys M-g
-wait_for "the Line box" 'pane | grep -q "Line or LINE:COLUMN" && pane | grep -q "ESC Cancel  Line"'
-[ "$(field)" = "1" ] || fail "the cursor's line is not offered: '$(field)'"
-keys -l "45"; keys Enter
-wait_for "the box gone" '! pane | grep -q "Line or LINE:COLUMN"'
-# Line 45 is in view, with the cursor on its first character.
-row=$(pane | grep -n "line 45$" | cut -d: -f1)
-[ -n "$row" ] || fail "line 45 is not in view"
-[ "$(marked_row $((row - 1)))" = "  [H]IGH 1 ' line 45" ] || fail "the cursor: $(marked_row $((row - 1)))"
-
-keys M-g
-wait_for "the Line box" 'pane | grep -q "Line or LINE:COLUMN"'
-keys -l "3:6"; keys Enter
-wait_for "the box gone" '! pane | grep -q "Line or LINE:COLUMN"'
-row=$(pane | grep -n "line 3$" | cut -d: -f1)
-[ -n "$row" ] || fail "line 3 is not in view"
-[ "$(marked_row $((row - 1)))" = "  HIGH [1] ' line 3" ] || fail "the cursor: $(marked_row $((row - 1)))"
+# go_to PLACE TEXT MARKED: Alt-G, PLACE typed over what the box offers, Enter; the
+# line that ends with TEXT is then in view as MARKED (the cursor in brackets).
+go_to() {
+  keys M-g
+  wait_for "the Line box" 'pane | grep -q "Line or LINE:COLUMN" && pane | grep -q "ESC Cancel  Line"'
+  [ -z "${offered:-}" ] || [ "$(field)" = "$offered" ] || fail "offered: '$(field)', not $offered"
+  keys -l "$1"; keys Enter
+  wait_for "the box gone" '! pane | grep -q "Line or LINE:COLUMN"'
+  local row
+  row=$(pane | grep -n "$2\$" | cut -d: -f1)
+  [ -n "$row" ] || fail "the line of $1 is not in view"
+  [ "$(marked_row $((row - 1)))" = "$3" ] || fail "the cursor after $1: $(marked_row $((row - 1)))"
+}
+offered=1 go_to 45 "line 45" "  [H]IGH 1 ' line 45"
+offered=45 go_to 3:6 "line 3" "  HIGH [1] ' line 3"
 
 # Assist mode: the first error on the menu line, the cursor's place beside it.
 keys M-h
