@@ -41,8 +41,7 @@ inline constexpr int kWarningCount = int(Warning::GosubDepth) + 1;
 
 std::string_view warning_code(Warning warning);
 std::optional<Warning> warning_from_code(std::string_view code);
-// An error's code, from its message: "unknown-symbol", "expected-end", ...
-std::string_view error_code(CompileMessage message);
+// An error's code is error_code (compile_message.hh) of its message.
 
 // Where a diagnostic, a note or a name stands: the characters from `start`
 // up to, not including, `end` (as Alt-R selects them: empty for the comma
