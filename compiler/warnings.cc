@@ -172,11 +172,18 @@ void check_for(Compiler& c, const ForRecord& loop, const Token& start, const Tok
       if (outer.broken || !overlaps(outer.variable, loop.variable)) continue;
       const std::string outer_name = variable_name(outer.variable);
       const std::string line = number(report.line_of(outer.keyword_start));
-      std::string message =
-          outer.variable == loop.variable
-              ? "FOR counts " + name + ", as the FOR around it on line " + line + " does"
-              : "FOR counts " + name + ", which shares its RAM with " + outer_name +
-                    " that the FOR around it on line " + line + " counts";
+      std::string message = "FOR counts " + name;
+      if (outer.variable == loop.variable) {
+        message += ", as the FOR around it on line ";
+        message += line;
+        message += " does";
+      } else {
+        message += ", which shares its RAM with ";
+        message += outer_name;
+        message += " that the FOR around it on line ";
+        message += line;
+        message += " counts";
+      }
       report.warn(Warning::ForVariable, loop.keyword_start, loop.keyword_end, std::move(message),
                   "the loop that " + outer_name + " counts", outer.keyword_start,
                   outer.keyword_end);

@@ -10,7 +10,7 @@ uint32_t count_line_ends(const TextBuffer& text, uint16_t from, uint16_t to) {
   for (uint16_t p = from; p < to;) {
     const std::span<const uint8_t> run = view.run_from(TextPosition(p));
     const size_t length = std::min<size_t>(run.size(), size_t(to - p));
-    n += uint32_t(std::count(run.begin(), run.begin() + length, kSeparator));
+    n += uint32_t(std::count(run.begin(), run.begin() + std::ptrdiff_t(length), kSeparator));
     p = uint16_t(p + length);
   }
   return n;

@@ -62,7 +62,7 @@ struct Session {
   // The menu line's note: the cells after the one space that follows the
   // commands, without the cursor's place and the spaces before the title.
   std::string note() {
-    const std::string s = menu_rest();
+    std::string s = menu_rest();
     const size_t place = s.rfind(' ');
     if (place != std::string::npos && s.find(':', place) != std::string::npos &&
         s.find_first_not_of("0123456789:", place + 1) == std::string::npos) {
