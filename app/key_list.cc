@@ -30,6 +30,7 @@ constexpr KeyListEntry kKeyList[] = {
     {"Alt-V", "paste", {AltV}},
     {"Alt-F", "find and replace", {AltF}},
     {"Alt-N", "find the next match", {AltN}},
+    {"Alt-G", "go to a line", {AltG}},
     {"Alt-Z, Ctrl-Z", "undo", {AltZ, CtrlZ}},
     {"Alt-Y, Ctrl-Y", "redo", {AltY, CtrlY}},
     {"Alt-H", "assist mode on, off", {AltH}},

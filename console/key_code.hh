@@ -40,6 +40,7 @@ inline constexpr KeyCode AltY = 0x0115;
 inline constexpr KeyCode AltP = 0x0119;
 inline constexpr KeyCode AltS = 0x011F;
 inline constexpr KeyCode AltF = 0x0121;
+inline constexpr KeyCode AltG = 0x0122;
 inline constexpr KeyCode AltH = 0x0123;
 inline constexpr KeyCode AltL = 0x0126;
 inline constexpr KeyCode AltZ = 0x012C;

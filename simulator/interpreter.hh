@@ -16,7 +16,7 @@ namespace brimo::sim {
 inline constexpr uint64_t kNsPerMs = 1'000'000;
 // Every instruction takes this long on top of its own time.
 inline constexpr uint64_t kBaseInstructionNs = 250'000;
-inline constexpr int kGosubStackDepth = 4;
+inline constexpr int kGosubStackDepth = image::kGosubStackDepth;
 // PULSIN gives up after 65535 units of 10 µs.
 inline constexpr uint64_t kPulseUnitNs = 10'000;
 inline constexpr uint64_t kPulsinLimitNs = 65535 * kPulseUnitNs;
