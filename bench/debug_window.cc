@@ -19,6 +19,7 @@
 #include <string>
 #include <thread>
 
+#include "bench_clock.hh"
 #include "compiler/compile_program.hh"
 #include "fixtures/loaded_text.hh"
 #include "link/download.hh"
@@ -33,26 +34,6 @@ namespace brimo::test {
 namespace {
 
 using namespace std::chrono;
-
-// The wall clock, its sleeps counted; while `fast`, a sleep passes at once
-// (the download before a measurement, which is not measured).
-class CountingClock final : public ports::WallClock {
- public:
-  nanoseconds now() override { return steady_clock::now().time_since_epoch() + ahead_; }
-  void sleep_for(nanoseconds time) override {
-    if (fast) {
-      ahead_ += time;
-      return;
-    }
-    ++sleeps;
-    std::this_thread::sleep_for(time);
-  }
-  bool fast = false;
-  int sleeps = 0;
-
- private:
-  nanoseconds ahead_{0};
-};
 
 // A keyboard whose one key, Esc, comes at the deadline or once `done` says
 // so, and then no other; its timed waits sleep as a terminal's poll does. `look` runs at every
@@ -111,11 +92,21 @@ CompileResult compiled(const char* source) {
   return compile_program(*text, cases, *compiler);
 }
 
+// A console on a scripted display, with the keyboard given.
+struct BenchConsole {
+  explicit BenchConsole(DeadlineKeyboard& keys) : console(display, keys, system) {
+    console.screen.init_video();
+  }
+  testing::ScriptedDisplay display;
+  testing::ScriptedSystem system;
+  Console console;
+};
+
 // The simulated module on paced ports with the counting clock, the link
 // waiting between records in the keyboard's timed wait, as brimo's does.
 struct PacedModule {
   explicit PacedModule(DeadlineKeyboard& keys) {
-    auto clock_owned = std::make_unique<CountingClock>();
+    auto clock_owned = std::make_unique<BenchClock>();
     clock = clock_owned.get();
     ports = std::make_unique<ports::SimulatedPorts>(
         ports::Pacing::Paced, ports::VirtualTime::kDefaultAccessNs, std::move(clock_owned));
@@ -126,7 +117,7 @@ struct PacedModule {
     ports->set_wait_hook([&keys](nanoseconds time) { return keys.wait_for_key_for(time); });
     link = std::make_unique<Link>(*ports);
   }
-  CountingClock* clock;
+  BenchClock* clock;
   std::unique_ptr<ports::SimulatedPorts> ports;
   sim::WireModule* module;
   std::unique_ptr<Link> link;
@@ -141,22 +132,18 @@ void BM_DebugWindowOpen(benchmark::State& state) {
   for (auto _ : state) {
     DeadlineKeyboard keys;
     PacedModule paced(keys);
-    paced.clock->fast = true;
     const DownloadResult download = download_image(*paced.link, program.image);
     if (!download.started()) {
       state.SkipWithError("the download failed");
       return;
     }
-    paced.clock->fast = false;
-    testing::ScriptedDisplay display;
-    testing::ScriptedSystem system;
-    Console console(display, keys, system);
-    console.screen.init_video();
+    paced.clock->real = true;
+    BenchConsole shown(keys);
     const auto start = steady_clock::now();
     keys.deadline = start + seconds(5);
     const int records_before = paced.records;
     const double cpu_before = cpu_seconds();
-    debug_display(console, *paced.link, download.port, program.debug);
+    debug_display(shown.console, *paced.link, download.port, program.debug);
     const double cpu = cpu_seconds() - cpu_before;
     const double wall = duration<double>(steady_clock::now() - start).count();
     cpu_percent = 100 * cpu / wall;
@@ -182,31 +169,26 @@ void BM_AltRToFirstRowPaced(benchmark::State& state) {
       auto ports = sim::make_simulated_module_ports(ports::Pacing::Unpaced,
                                                     std::make_unique<sim::Interpreter>());
       Link link(*ports);
-      testing::ScriptedDisplay display;
-      testing::ScriptedSystem system;
-      Console console(display, keys, system);
-      console.screen.init_video();
+      BenchConsole shown(keys);
       keys.done = [&] {
-        if (display.text(5, 24, 6) != "B0 = 1") return false;
+        if (shown.display.text(5, 24, 6) != "B0 = 1") return false;
         floor_ms = double(ports->time().now_ns()) / 1e6;
         return true;
       };
-      download_program(console, link, DownloadMode::Run, program);
+      download_program(shown.console, link, DownloadMode::Run, program);
     }
     DeadlineKeyboard keys;
     PacedModule paced(keys);
-    testing::ScriptedDisplay display;
-    testing::ScriptedSystem system;
-    Console console(display, keys, system);
-    console.screen.init_video();
+    paced.clock->real = true;
+    BenchConsole shown(keys);
     const auto start = steady_clock::now();
     keys.deadline = start + seconds(5);
     keys.done = [&] {
-      if (display.text(5, 24, 6) != "B0 = 1") return false;
+      if (shown.display.text(5, 24, 6) != "B0 = 1") return false;
       first_row_ms = duration<double, std::milli>(steady_clock::now() - start).count();
       return true;
     };
-    download_program(console, *paced.link, DownloadMode::Run, program);
+    download_program(shown.console, *paced.link, DownloadMode::Run, program);
   }
   state.counters["floor_ms"] = floor_ms;
   state.counters["first_row_ms"] = first_row_ms;
