@@ -28,7 +28,8 @@ class SimulatedPort : public platform::Wire {
   // device's line steady) pass at once, as their accesses would have.
   void poll_ahead(const platform::PollTarget& target) override;
   // Paced, with a wait hook: virtual time follows the wall clock through the
-  // hook's waits up to just before the device's line may move.
+  // hook's waits up to just before the device may begin a character, or
+  // until the hook says that something else wants the program.
   void wait_for_activity() override;
 
   // The PC's line as last set (1 until it is first set).
@@ -93,8 +94,9 @@ class SimulatedPorts : public platform::PrinterPorts {
   void set_wait_hook(WaitHook hook) { wait_hook_ = std::move(hook); }
 
   // wait_for_activity leaves virtual time this far before the moment the
-  // device's line may move, so that the next receive sees the line before
-  // it moves; and a wait shorter than kShortestWait passes without one.
+  // device may begin a character, so that the next receive sees the line
+  // idle before its start bit; a wait shorter than kShortestWait passes
+  // without one.
   static constexpr uint64_t kActivityMarginNs = 20'000;
   static constexpr std::chrono::nanoseconds kShortestWait = std::chrono::milliseconds(1);
   // The longest single wait when the device does nothing that time brings.

@@ -198,23 +198,21 @@ ports::PortDevice::LineOutlook WireModule::line_outlook(uint64_t now_ns) {
   // Only the PC's line can take back a character queued: the line is idle
   // until its start bit.
   if (now_ns < head_start_ns_) return {head_start_ns_, head_start_ns_, true};
-  // After this character, the next one's start bit; when the last one has
-  // gone, what the module does next.
+  // After this character, the next one's start bit; when it is the last,
+  // what the module does next.
   const uint64_t end = head_start_ns_ + 10 * config_.bit_ns;
-  const LineOutlook after =
-      count_ == 1
-          ? LineOutlook{end, end, false}
-          : LineOutlook{0, std::max(end, queue_[(head_ + 1) % kQueueSize].not_before_ns), true};
+  const bool last = count_ == 1;
+  const uint64_t next_char =
+      last ? end : std::max(end, queue_[(head_ + 1) % kQueueSize].not_before_ns);
   const uint8_t byte = queue_[head_].byte;
   auto level = [byte](uint64_t bit) {
     return bit == 0 ? false : bit > 8 || ((byte >> (bit - 1)) & 1);
   };
   const uint64_t bit = (now_ns - head_start_ns_) / config_.bit_ns;
   for (uint64_t b = bit + 1; b < 10; ++b)
-    if (level(b) != level(bit))
-      return {head_start_ns_ + b * config_.bit_ns, after.next_char_ns, after.char_sure};
+    if (level(b) != level(bit)) return {head_start_ns_ + b * config_.bit_ns, next_char, !last};
   // The rest of the character is its stop bit.
-  return {count_ == 1 ? end : after.next_char_ns, after.next_char_ns, after.char_sure};
+  return {next_char, next_char, !last};
 }
 
 // ---- Bursts ----
