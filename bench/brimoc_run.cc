@@ -20,6 +20,7 @@ void BM_BrimocRun(benchmark::State& state, const char* example, const char* seco
   const std::string file = std::string(BRIMO_SOURCE_DIR "/examples/") + example;
   std::vector<std::string> args = {brimoc, "run", file, "--seconds", seconds};
   std::vector<char*> argv;
+  argv.reserve(args.size() + 1);
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
   posix_spawn_file_actions_t actions;

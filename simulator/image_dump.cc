@@ -112,10 +112,14 @@ std::pair<std::string, std::string> debug_source(const DebugTable* debug, uint16
                       debug->store.data() + DebugTable::kStoreBytes, replaced);
       if (items.empty()) continue;
       std::string note;
-      for (uint8_t b : replaced) note += (note.empty() ? "" : ", ") + number(b);
-      if (!note.empty())
-        note = std::string(1, kShownForControl) + " for text byte" +
-               (replaced.size() > 1 ? "s " : " ") + note;
+      if (!replaced.empty()) {
+        note += kShownForControl;
+        note += replaced.size() > 1 ? " for text bytes " : " for text byte ";
+        for (size_t k = 0; k < replaced.size(); ++k) {
+          if (k > 0) note += ", ";
+          note += number(replaced[k]);
+        }
+      }
       return {"DEBUG " + items, note};
     }
   }
