@@ -70,6 +70,7 @@ void print_debug_row(std::FILE* out, std::span<const uint8_t, DebugText::kColumn
 void SerialOutput::put(uint8_t byte) {
   if (form_ == RowForm::Raw) {
     std::fputc(byte, out_);
+    open_ = byte != '\n';
   } else if (byte == '\r' || byte == '\n') {
     // The second of a pair ends no line of its own.
     if (unpaired_ != 0 && unpaired_ != byte) {

@@ -39,13 +39,15 @@ class SerialOutput {
  public:
   SerialOutput(std::FILE* out, RowForm form) : out_(out), form_(form) {}
   void put(uint8_t byte);
+  // Whether what was written so far ends with a line end (or is nothing).
+  bool at_line_start() const { return !open_; }
   // As glyphs, ends a line left open, so that what follows starts a line.
   void finish();
 
  private:
   std::FILE* out_;
   RowForm form_;
-  bool open_ = false;     // a line has text and no end yet
+  bool open_ = false;     // written text has no line end after it yet
   uint8_t unpaired_ = 0;  // the line end just written, while its pair may follow
 };
 
