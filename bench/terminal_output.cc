@@ -6,6 +6,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <sys/ioctl.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -243,10 +244,11 @@ void colour_words(EditorGrid& grid, int row) {
 // counted too.
 enum class Move { DownScrolling, PageDown, DownInside };
 void BM_EditorFrame(benchmark::State& state, Move move, bool assist) {
-  CountingPty pty;
+  // The frames go into a file in memory: what is timed is the renderer's
+  // work and its one write.
+  int out = memfd_create("frames", 0);
   TerminalScreen screen;
-  start_renderer(screen, pty.slave());
-  pty.frame_bytes();
+  start_renderer(screen, out);
   auto grid_at = [&](int first, int cursor_row) {
     EditorGrid g(first);
     if (assist)
@@ -255,11 +257,8 @@ void BM_EditorFrame(benchmark::State& state, Move move, bool assist) {
     return g;
   };
   int first = 0, cursor = kRows - 2;
-  EditorGrid grid = grid_at(first, cursor);
-  screen.show(grid.cells.data(), kCols, kRows);
-  pty.frame_bytes();
-  size_t bytes = 0, frames = 0;
-  for (auto _ : state) {
+  std::vector<EditorGrid> grids;
+  for (int i = 0; i < 64; ++i) {
     switch (move) {
       case Move::DownScrolling:
         ++first;
@@ -271,17 +270,20 @@ void BM_EditorFrame(benchmark::State& state, Move move, bool assist) {
         cursor = cursor == kRows - 2 ? 3 : cursor + 1;
         break;
     }
-    state.PauseTiming();
-    grid = grid_at(first % 1000, cursor);
-    state.ResumeTiming();
-    screen.show(grid.cells.data(), kCols, kRows);
-    state.PauseTiming();
-    bytes += pty.frame_bytes();
-    ++frames;
-    state.ResumeTiming();
+    grids.push_back(grid_at(first, cursor));
   }
-  state.counters["bytes_per_frame"] = double(bytes) / double(frames);
+  screen.show(grids.back().cells.data(), kCols, kRows);
+  off_t start = lseek(out, 0, SEEK_CUR);
+  size_t frames = 0;
+  for (auto _ : state) {
+    screen.show(grids[frames % grids.size()].cells.data(), kCols, kRows);
+    ++frames;
+  }
+  // Each pass over the grids begins with a jump back: the frames after the
+  // first pass are what is counted.
+  state.counters["bytes_per_frame"] = double(lseek(out, 0, SEEK_CUR) - start) / double(frames);
   screen.stop();
+  close(out);
 }
 BENCHMARK_CAPTURE(BM_EditorFrame, down_scrolling, Move::DownScrolling, false)
     ->Unit(benchmark::kMicrosecond);

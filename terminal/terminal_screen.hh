@@ -16,6 +16,7 @@
 // never touched.
 #include <termios.h>
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -134,6 +135,17 @@ class TerminalScreen {
   bool repaint_all_ = true;
 
  public:
+  struct SgrCost {
+    Look from, to;
+    uint32_t size = UINT32_MAX;
+    char text[36];
+  };
+  struct Scratch {
+    std::vector<Shown> cost_row = std::vector<Shown>(256);
+    std::vector<Shown> trial_row = std::vector<Shown>(256);
+    std::vector<Shown> best_row = std::vector<Shown>(256);
+    std::vector<Shown> fill_row = std::vector<Shown>(256);
+  };
   struct PaintState {
     Look pen;
     bool line_drawing = false;
@@ -144,11 +156,23 @@ class TerminalScreen {
  private:
   PaintState state_;
 
+  // The hash of each row the terminal shows, where known (the painter looks
+  // for rows that moved by them).
+  std::array<uint64_t, 256> row_hashes_{};
+  std::array<bool, 256> hash_known_{};
+
+  // What the last frame asked for: its cells and how they show.
   std::vector<Shown> want_;
+  std::vector<platform::Cell> last_grid_;
+  int grid_columns_ = 0;
+  bool want_known_ = false;
   std::string out_;
   std::string restore_bytes_;
   std::string colour_codes_[2][256];
   std::vector<std::pair<int32_t, std::string>> direct_codes_[2];
+  static constexpr size_t kSgrCosts = 512;
+  std::vector<SgrCost> sgr_costs_;
+  Scratch scratch_;
 };
 
 }  // namespace brimo::terminal
