@@ -28,6 +28,8 @@ constexpr std::string_view kAltSendsEscOff = "\x1b[?1036r";
 // The widest shift of a row's text that insert or delete character is
 // tried for.
 constexpr int kMaxShift = 8;
+// A glyph that no cell shows.
+constexpr uint32_t kNoGlyph = 0xFFFFFFFFu;
 
 void append_utf8(std::string& out, uint32_t cp) {
   char bytes[3];
@@ -463,12 +465,24 @@ void Painter::paint_row_best(int row, Shown* shown, const Shown* want) {
   // ones): the terminal moves it, with the cells at the row's end, and what
   // is left differs less.
   if (b - a >= 2 && !caps.ich(1).empty() && !caps.dch(1).empty()) {
+    // The glyphs alone first: a shift that brings too few of them where they
+    // belong brings too few cells. Blank cells count for nothing.
+    uint32_t* wg = f_->scratch.want_glyphs.data();
+    uint32_t* sg = f_->scratch.shown_glyphs.data();
+    for (int i = 0; i < width; ++i) {
+      wg[i] = is_blank(want[i]) ? kNoGlyph : want[i].glyph;
+      sg[i] = shown[i].glyph;
+    }
     for (int k = 1; k <= std::min(kMaxShift, b - a); ++k) {
       for (bool insert : {true, false}) {
         // tmux clears only as many of the inserted cells as there are cells
         // it moves right, so more inserted than moved would leave old ones.
         if (insert && a + 2 * k > width) continue;
         // Worth trying where the shift brings written cells where they belong.
+        int lo = insert ? a + k : a, hi = insert ? b : std::min(b, width - 1 - k);
+        int glyphs = 0;
+        for (int i = lo; i <= hi; ++i) glyphs += wg[i] == sg[insert ? i - k : i + k];
+        if (glyphs < 2 || glyphs * 3 < (b - a + 1)) continue;
         int matches = 0;
         for (int i = a; i <= b; ++i) {
           int from = insert ? i - k : i + k;

@@ -145,6 +145,8 @@ class TerminalScreen {
     std::vector<Shown> trial_row = std::vector<Shown>(256);
     std::vector<Shown> best_row = std::vector<Shown>(256);
     std::vector<Shown> fill_row = std::vector<Shown>(256);
+    std::vector<uint32_t> want_glyphs = std::vector<uint32_t>(256);
+    std::vector<uint32_t> shown_glyphs = std::vector<uint32_t>(256);
   };
   struct PaintState {
     Look pen;
