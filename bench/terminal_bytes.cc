@@ -139,6 +139,9 @@ class Session {
   virtual size_t bytes() = 0;
   // When the last byte arrived, where that is known.
   virtual Clock::time_point last_byte() { return {}; }
+  // The processor time the editor has used so far, in microseconds, where
+  // that is known.
+  virtual double cpu_us() { return -1; }
   // Waits until the output has been quiet for a while.
   void settle() {
     size_t last = bytes();
@@ -159,14 +162,17 @@ class Session {
   size_t key(const std::string& keys) {
     settle();
     size_t before = bytes();
+    double cpu_before = cpu_us();
     auto sent = Clock::now();
     send(keys);
     settle();
     size_t n = bytes() - before;
     latency_ms = (n > 0 && last_byte() > sent) ? ms(sent, last_byte()) : -1;
+    key_cpu_us = cpu_before >= 0 ? cpu_us() - cpu_before : -1;
     return n;
   }
   double latency_ms = -1;
+  double key_cpu_us = -1;
 };
 
 // A pseudo-terminal whose far side reads everything and answers nothing.
@@ -228,6 +234,13 @@ class PtySession : public Session {
   void send(const std::string& keys) override { (void)!::write(master_, keys.data(), keys.size()); }
   size_t bytes() override { return count_; }
   Clock::time_point last_byte() override { return last_byte_; }
+  double cpu_us() override {
+    // The scheduler's count of the time the editor ran, in user and kernel
+    // mode alike, in nanoseconds.
+    std::ifstream stat("/proc/" + std::to_string(pid_) + "/schedstat");
+    double ns = -1;
+    return stat >> ns ? ns / 1e3 : -1;
+  }
   long peak_kb = 0;
 
  private:
@@ -346,6 +359,8 @@ const char* const kLatencyRows[] = {"character typed",
                                     "PgDn",
                                     "PgUp"};
 std::map<std::string, std::map<std::string, std::vector<double>>> latencies;
+// editor -> processor time per key in microseconds
+std::map<std::string, std::vector<double>> key_cpu;
 std::vector<std::string> latency_columns;
 
 // Types every key class into a started session.
@@ -461,9 +476,16 @@ void latency(benchmark::State& state, const std::vector<Editor>& editors) {
       s->key(times(kDown, int(mid)));
       s->key(kHome + times(kRight, int(lines[mid].size() / 2)));
     }
+    // The editor that gets a key first after the quiet wait also wakes the
+    // machine from idle: which one that is goes round.
+    size_t first = 0;
     auto each = [&](const char* row, const std::string& key) {
-      for (size_t i = 0; i < sessions.size(); ++i) {
+      first = (first + 1) % sessions.size();
+      for (size_t j = 0; j < sessions.size(); ++j) {
+        size_t i = (first + j) % sessions.size();
         sessions[i]->key(key);
+        if (sessions[i]->key_cpu_us >= 0)
+          key_cpu[editors[i].name].push_back(sessions[i]->key_cpu_us);
         if (sessions[i]->latency_ms >= 0) {
           latencies[editors[i].name][row].push_back(sessions[i]->latency_ms);
           latencies[editors[i].name]["all keys"].push_back(sessions[i]->latency_ms);
@@ -472,7 +494,7 @@ void latency(benchmark::State& state, const std::vector<Editor>& editors) {
     };
     // The cursor's row is the view's bottom row: Down scrolls, and Up
     // from the top row.
-    for (int round = 0; round < 30; ++round) {
+    for (int round = 0; round < 40; ++round) {
       each("character typed", "x");
       each("Backspace", kBackspace);
       for (auto& s : sessions) s->key(times(kUp, 3));
@@ -539,6 +561,9 @@ void print_table() {
     for (const std::string& c : latency_columns) std::printf(" %12.3f", median(latencies[c][r]));
     std::printf("\n");
   }
+  std::printf("%-52s", "processor time per key, median, us");
+  for (const std::string& c : latency_columns) std::printf(" %12.1f", median(key_cpu[c]));
+  std::printf("\n");
   std::printf("\nPeak memory (VmHWM), kB\n\n%-52s", "");
   for (const std::string& c : columns)
     if (c.find(" pty") != std::string::npos) std::printf(" %12s", c.c_str());
@@ -551,6 +576,9 @@ void print_table() {
   if (latencies.count("brimo") && latencies.count("nano"))
     print_ratio("keystroke latency, median of all keys, brimo / nano (target <= 1.0)",
                 median(latencies["brimo"]["all keys"]), median(latencies["nano"]["all keys"]));
+  if (key_cpu.count("brimo") && key_cpu.count("nano"))
+    print_ratio("processor time per key, median, brimo / nano", median(key_cpu["brimo"]),
+                median(key_cpu["nano"]));
   if (latencies.count("assist") && latencies.count("nano C"))
     print_ratio("keystroke latency, median of all keys, assist / nano highlighting C",
                 median(latencies["assist"]["all keys"]), median(latencies["nano C"]["all keys"]));
