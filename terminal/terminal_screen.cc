@@ -974,12 +974,16 @@ void TerminalScreen::paint(const std::vector<Shown>& want) {
               sgr_costs_,
               scratch_};
   if (!repaint_all_ && shown_.size() == want.size()) {
+    auto row_at = [&](const std::vector<Shown>& cells, int r) {
+      return cells.data() + size_t(r) * size_t(columns_);
+    };
     bool changed[256];
     bool any = false;
     for (int r = 0; r < rows_; ++r) {
-      const Shown* w = want.data() + size_t(r) * size_t(columns_);
-      changed[r] = !std::equal(w, w + columns_, shown_.data() + size_t(r) * size_t(columns_));
+      changed[r] = !settled_[size_t(r)] &&
+                   !std::equal(row_at(want, r), row_at(want, r) + columns_, row_at(shown_, r));
       any = any || changed[r];
+      settled_[size_t(r)] = !changed[r];
     }
     if (!any) return;
     Painter painter(frame, state_, out_);
@@ -990,6 +994,8 @@ void TerminalScreen::paint(const std::vector<Shown>& want) {
       size_t at = size_t(r) * size_t(columns_);
       painter.paint_row_best(r, shown_.data() + at, want.data() + at);
       hash_known_[size_t(r)] = false;
+      settled_[size_t(r)] =
+          std::equal(row_at(want, r), row_at(want, r) + columns_, row_at(shown_, r));
     }
     state_ = painter.state();
     return;
@@ -1048,6 +1054,10 @@ void TerminalScreen::paint(const std::vector<Shown>& want) {
   paint_all(best_fill, state_, out_, shown_);
   repaint_all_ = false;
   std::fill(hash_known_.begin(), hash_known_.end(), false);
+  for (int r = 0; r < rows_; ++r) {
+    const Shown* w = want.data() + size_t(r) * size_t(columns_);
+    settled_[size_t(r)] = std::equal(w, w + columns_, shown_.data() + size_t(r) * size_t(columns_));
+  }
 }
 
 bool TerminalScreen::show(const platform::Cell* grid, int columns, int rows) {
@@ -1058,6 +1068,7 @@ bool TerminalScreen::show(const platform::Cell* grid, int columns, int rows) {
   const bool same_layout = want_known_ && want_.size() == size_t(columns_) * size_t(rows_) &&
                            grid_columns_ == columns && last_grid_.size() == cells;
   if (!same_layout) {
+    settled_.fill(false);
     want_.assign(size_t(columns_) * size_t(rows_), canonical(Shown{}));
     last_grid_.assign(grid, grid + cells);
     grid_columns_ = columns;
@@ -1069,6 +1080,7 @@ bool TerminalScreen::show(const platform::Cell* grid, int columns, int rows) {
     Shown* w = want_.data() + size_t(r) * size_t(columns_);
     for (int c = 0; c < std::min(columns, columns_); ++c) w[c] = target(in[c]);
     std::copy(in, in + columns, last);
+    settled_[size_t(r)] = false;
   }
   want_known_ = true;
   size_t pending = out_.size();
@@ -1081,6 +1093,7 @@ bool TerminalScreen::show(const platform::Cell* grid, int columns, int rows) {
 void TerminalScreen::show_notice(std::string_view text) {
   if (!active_ || suspended_) return;
   want_known_ = false;
+  settled_.fill(false);
   want_.assign(size_t(columns_) * size_t(rows_), canonical(Shown{}));
   for (size_t i = 0; i < text.size() && i < size_t(columns_); ++i)
     want_[i] = canonical(Shown{uint8_t(text[i]), Look{}});

@@ -162,6 +162,9 @@ class TerminalScreen {
   // for rows that moved by them).
   std::array<uint64_t, 256> row_hashes_{};
   std::array<bool, 256> hash_known_{};
+  // Rows that show what was asked for and have not been asked to change
+  // since.
+  std::array<bool, 256> settled_{};
 
   // What the last frame asked for: its cells and how they show.
   std::vector<Shown> want_;
