@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstdlib>
 
+#include "console/colour_table.hh"
 #include "disk/posix_dos_files.hh"
 #include "simulator/interpreter.hh"
 #include "simulator/simulated_module_ports.hh"
@@ -18,6 +19,7 @@ namespace {
 terminal::TerminalConfig real_terminal() {
   terminal::TerminalConfig config;
   config.codeset = terminal::adopt_locale();
+  config.pairs = {attributes_seen_together(kColourSet), syntax_attributes(kSyntaxColourSet)};
   terminal::install_signal_handlers();
   return config;
 }

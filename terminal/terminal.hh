@@ -33,6 +33,8 @@ struct TerminalConfig {
   std::string codeset = "UTF-8";
   // How long work that waits for nothing runs before the screen shows it.
   std::chrono::milliseconds busy_shows{20};
+  // The attribute pairs the program draws with (TerminalScreen::set_pairs).
+  ColourPairs pairs;
 };
 
 class Terminal : public platform::Display, public platform::Keyboard, public platform::System {

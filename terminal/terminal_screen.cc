@@ -131,6 +131,14 @@ class Painter {
   size_t sgr_size(const Look& from, const Look& to) const { return known_sgr(from, to).size; }
   // The change, as weighed before where it was.
   const TerminalScreen::SgrCost& known_sgr(const Look& from, const Look& to) const;
+  // Whether the change goes by a reset (which may also end line drawing).
+  bool resets(const Look& from, const Look& to) const {
+    if (from == to) return false;
+    return !f_->caps.ecma_sgr || ((from.attrs & ~to.attrs) != 0 && !f_->off_codes);
+  }
+  void pen_changed(const Look& from, const Look& to) {
+    if (f_->caps.reset_ends_line_drawing && resets(from, to)) s_.line_drawing = false;
+  }
   // The cheapest pen that shows a cell of this look.
   Look choose(const Look& target, bool blank) const;
   void set_pen(const Look& look) {
@@ -139,6 +147,7 @@ class Painter {
       out_->append(c.text, c.size);
     else
       *out_ += sgr_parts(s_.pen, look).text();
+    pen_changed(s_.pen, look);
     s_.pen = look;
   }
 
@@ -157,6 +166,7 @@ class Painter {
   size_t cell_cost(const Shown& cell) {
     Look pen = choose(cell.look, is_blank(cell));
     size_t n = sgr_size(s_.pen, pen);
+    pen_changed(s_.pen, pen);
     s_.pen = pen;
     bool line_drawing = (cell.glyph & Shown::kLineDrawing) != 0;
     if (line_drawing != s_.line_drawing) {
@@ -227,8 +237,8 @@ Sgr Painter::sgr_parts(const Look& from, const Look& to) const {
     return out;
   }
   Look cur = from;
-  if ((cur.attrs & ~to.attrs) != 0 && !f_->off_codes) {
-    out.add("0");
+  if (resets(from, to)) {
+    out.add(caps.sgr_reset);
     cur = Look{};
   }
   struct Attr {
@@ -326,7 +336,7 @@ void Painter::append_glyph(uint32_t glyph) {
     s_.line_drawing = line_drawing;
   }
   if (line_drawing)
-    out_->push_back(char(glyph & 0x7F));
+    out_->push_back(char(glyph & 0xFF));
   else
     append_utf8(*out_, glyph);
 }
@@ -796,7 +806,7 @@ bool TerminalScreen::start(int in_fd, int out_fd, const char* term, bool utf8) {
       glyphs_[b] = uint8_t(cp437_ascii(byte));
     }
   }
-  for (bool& known : look_known_) known = false;
+  take_pairs();
   want_known_ = false;
   for (auto& codes : colour_codes_)
     for (std::string& c : codes) c.clear();
@@ -899,6 +909,22 @@ void TerminalScreen::resume() {
   state_ = PaintState{};
 }
 
+void TerminalScreen::set_pairs(ColourPairs pairs) {
+  pairs_ = std::move(pairs);
+  take_pairs();
+}
+
+void TerminalScreen::take_pairs() {
+  if (depth_ == ColourDepth::Eight || depth_ == ColourDepth::Sixteen)
+    pair_looks_ = pair_looks(depth_, pairs_, caps_.bold_with_colours);
+  own_.fill(false);
+  for (uint8_t a : pairs_.own) own_[a] = true;
+  for (const auto& group : pairs_.specified)
+    for (uint8_t a : group) own_[a] = false;
+  for (bool& known : look_known_) known = false;
+  want_known_ = false;
+}
+
 void TerminalScreen::set_bright_background(bool bright) {
   if (bright == bright_background_) return;
   bright_background_ = bright;
@@ -924,22 +950,23 @@ const Look& TerminalScreen::look(uint8_t attr) {
                       (m.underline ? Look::kUnderline : 0));
     return l;
   }
-  uint8_t fg = attr & 15;
   // Bit 7 is a bright background, never blinking; with bright backgrounds
   // off it is simply dropped.
-  uint8_t bg = bright_background_ ? uint8_t(attr >> 4) : uint8_t((attr >> 4) & 7);
+  const uint8_t pair = bright_background_ ? attr : uint8_t(attr & 0x7F);
+  uint8_t fg = pair & 15, bg = pair >> 4;
   int32_t tfg = int32_t(terminal_colour(fg, depth_));
   int32_t tbg = int32_t(terminal_colour(bg, depth_));
-  if (depth_ == ColourDepth::Eight) {
-    if (fg & 8) l.attrs |= Look::kBold;
-    // A bright colour on the dark form of itself would vanish: give it the
-    // contrasting colour of the eight, not bold, so that it still stands
-    // apart from the bold dark grey beside it (white key names in grey text).
-    if (tfg == tbg && fg != bg) {
-      constexpr int32_t kBlack = 0, kRed = 1, kBlue = 4, kWhite = 7;
-      tfg = (tbg == kBlack || tbg == kBlue || tbg == kRed) ? kWhite : kBlack;
-      l.attrs &= uint8_t(~Look::kBold);
-    }
+  if (depth_ == ColourDepth::Eight || depth_ == ColourDepth::Sixteen) {
+    const PairLook& p = pair_looks_[pair];
+    tfg = p.fg;
+    tbg = p.bg;
+    if (p.bold) l.attrs |= Look::kBold;
+  } else if (own_[pair]) {
+    // The program's own colours: the sixteen of the terminal, which cost
+    // fewer bytes, where they read as well as legible text must.
+    constexpr double kReadable = 3.0;
+    uint8_t ansi = pc_to_ansi(fg);
+    if (contrast_ratio(xterm256_rgb(ansi), shown_rgb(bg, depth_)) >= kReadable) tfg = ansi;
   }
   l.fg = tfg;
   l.bg = tbg;
@@ -967,8 +994,8 @@ void TerminalScreen::paint(const std::vector<Shown>& want) {
               columns_,
               rows_,
               depth_,
-              caps_.ecma_sgr && caps_.colours > 0,
-              caps_.ecma_sgr && caps_.colours > 0,
+              caps_.ecma_sgr && caps_.sgr_off_codes && caps_.colours > 0,
+              caps_.ecma_sgr && caps_.reverse_with_colours && caps_.colours > 0,
               colour_codes_,
               direct_codes_,
               sgr_costs_,

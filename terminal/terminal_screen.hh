@@ -82,6 +82,10 @@ class TerminalScreen {
   bool suspended() const { return suspended_; }
 
   ColourDepth depth() const { return depth_; }
+  // The pairs the program draws with: how they are to be kept (see
+  // pair_looks; the program's own pairs take the terminal's sixteen colours
+  // at more than sixteen).
+  void set_pairs(ColourPairs pairs);
   void set_bright_background(bool bright);
   void set_cursor_visible(bool visible);
 
@@ -124,6 +128,10 @@ class TerminalScreen {
   termios saved_modes_{};
   bool have_modes_ = false;
 
+  void take_pairs();
+  ColourPairs pairs_;
+  std::array<PairLook, 256> pair_looks_{};
+  std::array<bool, 256> own_{};
   Look looks_[256];
   bool hidden_[256] = {};
   bool look_known_[256] = {};
