@@ -118,6 +118,7 @@ bool TerminalCaps::load(const char* term) {
   lf_down_ = string_cap("cud1") == "\n";
   standard_cup_ = cup_ == "\x1b[%i%p1%d;%p2%dH";
   for (auto& m : memo_) m.clear();
+  for (auto& k : known_) k.clear();
   clear = string_cap("clear");
   home = string_cap("home");
   cr = string_cap("cr");
@@ -218,14 +219,17 @@ const std::string& TerminalCaps::memo(Memo which, int n,
     scratch_ = make(*this, n);
     return scratch_;
   }
-  std::vector<std::string>& m = memo_[int(which)];
-  if (m.empty()) {
-    m.resize(kMemoRoom);
-    known_[int(which)].assign(kMemoRoom, false);
+  // Grown to the largest count asked for: the counts a screen needs are few
+  // and small.
+  std::deque<std::string>& m = memo_[int(which)];
+  std::vector<bool>& known = known_[int(which)];
+  if (size_t(n) >= m.size()) {
+    m.resize(size_t(n) + 1);
+    known.resize(size_t(n) + 1, false);
   }
-  if (!known_[int(which)][size_t(n)]) {
+  if (!known[size_t(n)]) {
     m[size_t(n)] = make(*this, n);
-    known_[int(which)][size_t(n)] = true;
+    known[size_t(n)] = true;
   }
   return m[size_t(n)];
 }

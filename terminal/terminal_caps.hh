@@ -5,6 +5,7 @@
 // modes. They are read once at the start, without padding (no terminal that
 // shows this program needs delays), and formatted here when used.
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -96,7 +97,8 @@ class TerminalCaps {
   std::string csr_, rep_, setaf_, setab_;
   bool lf_down_ = false;
   bool standard_cup_ = false;
-  mutable std::vector<std::string> memo_[int(Memo::Count)];
+  // A deque, so that what a look-up returned stays where it is as the memo grows.
+  mutable std::deque<std::string> memo_[int(Memo::Count)];
   mutable std::vector<bool> known_[int(Memo::Count)];
   mutable std::string scratch_;
 };

@@ -1,7 +1,6 @@
 #include "terminal/terminal_colours.hh"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdlib>
 
 namespace brimo::terminal {
@@ -29,29 +28,46 @@ uint8_t nearest_of_eight(uint8_t pc_colour) {
   return pc_to_ansi(pc_colour & 7);
 }
 
+// The n-th root of x (0 <= x <= 1), by Newton's method: the few colours
+// weighed here do not call for the maths library, whose pages would stay
+// resident.
+double root(double x, int n) {
+  if (x <= 0) return 0;
+  double y = 1;
+  for (int i = 0; i < 200; ++i) {
+    double p = 1;
+    for (int k = 1; k < n; ++k) p *= y;
+    double next = y - (p * y - x) / (n * p);
+    if (next == y) break;
+    y = next;
+  }
+  return y;
+}
+
 // sRGB to linear light, a channel of 0 to 255.
 double linear(uint32_t channel) {
   double c = double(channel & 0xFF) / 255.0;
-  return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+  if (c <= 0.04045) return c / 12.92;
+  double x = (c + 0.055) / 1.055;
+  return x * x * root(x * x, 5);  // x to the power 2.4
 }
 
 double luminance(uint32_t rgb) {
   return 0.2126 * linear(rgb >> 16) + 0.7152 * linear(rgb >> 8) + 0.0722 * linear(rgb);
 }
 
-// CIE lightness, chroma and hue (degrees) of a colour, D65.
-struct Lch {
-  double lightness, chroma, hue;
+// CIE L*a*b* of a colour, D65.
+struct Lab {
+  double l, a, b;
+  double chroma2() const { return a * a + b * b; }
 };
-Lch lch(uint32_t rgb) {
+Lab lab(uint32_t rgb) {
   double r = linear(rgb >> 16), g = linear(rgb >> 8), b = linear(rgb);
   double x = (0.4124 * r + 0.3576 * g + 0.1805 * b) / 0.95047;
   double y = 0.2126 * r + 0.7152 * g + 0.0722 * b;
   double z = (0.0193 * r + 0.1192 * g + 0.9505 * b) / 1.08883;
-  auto f = [](double t) { return t > 0.008856 ? std::cbrt(t) : 7.787 * t + 16.0 / 116.0; };
-  double l = 116 * f(y) - 16, a = 500 * (f(x) - f(y)), bb = 200 * (f(y) - f(z));
-  double hue = std::atan2(bb, a) * 180.0 / 3.14159265358979323846;
-  return {l, std::hypot(a, bb), hue < 0 ? hue + 360 : hue};
+  auto f = [](double t) { return t > 0.008856 ? root(t, 3) : 7.787 * t + 16.0 / 116.0; };
+  return {116 * f(y) - 16, 500 * (f(x) - f(y)), 200 * (f(y) - f(z))};
 }
 
 // Below this chroma a colour counts as black, grey or white.
@@ -61,17 +77,34 @@ constexpr double kGrey = 15;
 constexpr double kLegible = 4.5;
 constexpr double kSlack = 0.05;
 
-// How far a candidate lies from the colour it stands for: hue first (in
-// steps of 30 degrees, greys farthest from a colour), then lightness; for a
-// grey source greys first.
+// How far apart two hues lie, in steps of 30 degrees (0 to 6): the angle
+// between the colours' (a, b) directions, read from its cosine.
+int hue_steps(const Lab& s, const Lab& c) {
+  // The cosines of 15, 45, ... 165 degrees, where one step gives way to
+  // the next.
+  static constexpr double kBounds[] = {0.96592583,  0.70710678,  0.25881905,
+                                       -0.25881905, -0.70710678, -0.96592583};
+  const double dot = s.a * c.a + s.b * c.b, norms = s.chroma2() * c.chroma2();
+  int steps = 0;
+  for (double bound : kBounds) {
+    // dot / |s| |c| below the bound, without the square root.
+    const bool below = bound >= 0 ? (dot < 0 || dot * dot < bound * bound * norms)
+                                  : (dot < 0 && dot * dot > bound * bound * norms);
+    if (below) ++steps;
+  }
+  return steps;
+}
+
+// How far a candidate lies from the colour it stands for: hue first (greys
+// farthest from a colour), then lightness; for a grey source greys first.
 std::pair<int, double> distance_from(uint32_t source, uint32_t candidate) {
-  Lch s = lch(source), c = lch(candidate);
-  double dl = std::abs(s.lightness - c.lightness);
-  if (s.chroma < kGrey) return {c.chroma < kGrey ? 0 : 1, dl};
-  if (c.chroma < kGrey) return {6, dl};
-  double dh = std::abs(s.hue - c.hue);
-  if (dh > 180) dh = 360 - dh;
-  return {int(dh / 30 + 0.5), dl};
+  Lab s = lab(source), c = lab(candidate);
+  double dl = s.l > c.l ? s.l - c.l : c.l - s.l;
+  const bool grey_source = s.chroma2() < kGrey * kGrey;
+  const bool grey_candidate = c.chroma2() < kGrey * kGrey;
+  if (grey_source) return {grey_candidate ? 0 : 1, dl};
+  if (grey_candidate) return {6, dl};
+  return {hue_steps(s, c), dl};
 }
 
 }  // namespace
