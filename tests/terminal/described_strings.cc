@@ -41,7 +41,9 @@ DescribedStrings::DescribedStrings(const std::string& name, int width, int heigh
   }
   auto cap = [](const char* n) -> std::string {
     char* s = tigetstr(n);
-    return (s == nullptr || s == reinterpret_cast<char*>(-1)) ? std::string() : without_padding(s);
+    // tigetstr gives -1 for a name that is no string capability.
+    return (s == nullptr || reinterpret_cast<intptr_t>(s) == -1) ? std::string()
+                                                                 : without_padding(s);
   };
   for (const char* n :
        {"clear", "home",  "cr",    "el",    "ed",   "smcup", "rmcup", "smkx", "rmkx", "civis",
