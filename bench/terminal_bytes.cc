@@ -359,8 +359,8 @@ const char* const kLatencyRows[] = {"character typed",
                                     "PgDn",
                                     "PgUp"};
 std::map<std::string, std::map<std::string, std::vector<double>>> latencies;
-// editor -> processor time per key in microseconds
-std::map<std::string, std::vector<double>> key_cpu;
+// editor -> key -> processor time per key in microseconds
+std::map<std::string, std::map<std::string, std::vector<double>>> key_cpu;
 std::vector<std::string> latency_columns;
 
 // Types every key class into a started session.
@@ -484,8 +484,10 @@ void latency(benchmark::State& state, const std::vector<Editor>& editors) {
       for (size_t j = 0; j < sessions.size(); ++j) {
         size_t i = (first + j) % sessions.size();
         sessions[i]->key(key);
-        if (sessions[i]->key_cpu_us >= 0)
-          key_cpu[editors[i].name].push_back(sessions[i]->key_cpu_us);
+        if (sessions[i]->key_cpu_us >= 0) {
+          key_cpu[editors[i].name][row].push_back(sessions[i]->key_cpu_us);
+          key_cpu[editors[i].name]["all keys"].push_back(sessions[i]->key_cpu_us);
+        }
         if (sessions[i]->latency_ms >= 0) {
           latencies[editors[i].name][row].push_back(sessions[i]->latency_ms);
           latencies[editors[i].name]["all keys"].push_back(sessions[i]->latency_ms);
@@ -561,9 +563,12 @@ void print_table() {
     for (const std::string& c : latency_columns) std::printf(" %12.3f", median(latencies[c][r]));
     std::printf("\n");
   }
-  std::printf("%-52s", "processor time per key, median, us");
-  for (const std::string& c : latency_columns) std::printf(" %12.1f", median(key_cpu[c]));
-  std::printf("\n");
+  std::printf("\nProcessor time per key, median in us (the editor's, user and system)\n\n");
+  for (const std::string& r : latency_rows) {
+    std::printf("%-52s", r.c_str());
+    for (const std::string& c : latency_columns) std::printf(" %12.1f", median(key_cpu[c][r]));
+    std::printf("\n");
+  }
   std::printf("\nPeak memory (VmHWM), kB\n\n%-52s", "");
   for (const std::string& c : columns)
     if (c.find(" pty") != std::string::npos) std::printf(" %12s", c.c_str());
@@ -577,8 +582,8 @@ void print_table() {
     print_ratio("keystroke latency, median of all keys, brimo / nano (target <= 1.0)",
                 median(latencies["brimo"]["all keys"]), median(latencies["nano"]["all keys"]));
   if (key_cpu.count("brimo") && key_cpu.count("nano"))
-    print_ratio("processor time per key, median, brimo / nano", median(key_cpu["brimo"]),
-                median(key_cpu["nano"]));
+    print_ratio("processor time per key, median, brimo / nano",
+                median(key_cpu["brimo"]["all keys"]), median(key_cpu["nano"]["all keys"]));
   if (latencies.count("assist") && latencies.count("nano C"))
     print_ratio("keystroke latency, median of all keys, assist / nano highlighting C",
                 median(latencies["assist"]["all keys"]), median(latencies["nano C"]["all keys"]));

@@ -238,11 +238,11 @@ void colour_words(EditorGrid& grid, int row) {
 }
 
 // The processor time the renderer spends on a frame of the editor's most
-// common changes: the view scrolled by a line (Down at the bottom), by a
-// page (PgDn), and the cursor moved down a line inside the view; with the
-// text in one colour and in assist mode's colours. The bytes per frame are
-// counted too.
-enum class Move { DownScrolling, PageDown, DownInside };
+// common changes: the view scrolled by a line (Down at the bottom, Up at the
+// top), by a page (PgDn), and the cursor moved down a line inside the view;
+// with the text in one colour and in assist mode's colours. The bytes per
+// frame are counted too.
+enum class Move { DownScrolling, UpScrolling, PageDown, DownInside };
 void BM_EditorFrame(benchmark::State& state, Move move, bool assist) {
   // The frames go into a file in memory: what is timed is the renderer's
   // work and its one write.
@@ -262,6 +262,9 @@ void BM_EditorFrame(benchmark::State& state, Move move, bool assist) {
     switch (move) {
       case Move::DownScrolling:
         ++first;
+        break;
+      case Move::UpScrolling:
+        first = first == 0 ? 999 : first - 1;
         break;
       case Move::PageDown:
         first += kRows - 5;
@@ -286,6 +289,8 @@ void BM_EditorFrame(benchmark::State& state, Move move, bool assist) {
   close(out);
 }
 BENCHMARK_CAPTURE(BM_EditorFrame, down_scrolling, Move::DownScrolling, false)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_EditorFrame, up_scrolling, Move::UpScrolling, false)
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_EditorFrame, page_down, Move::PageDown, false)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_EditorFrame, down_inside, Move::DownInside, false)

@@ -75,6 +75,7 @@ class TerminalCaps {
   const std::string& index() const { return ind_; }
   const std::string& reverse_index() const { return ri_; }
   std::string csr(int top, int bottom) const;
+  bool has_scroll_region() const { return !csr_.empty(); }
   // What puts the scroll region back to the whole screen.
   std::string csr_reset(int rows) const;
   // Repeats the character just written n more times (rep); empty when the

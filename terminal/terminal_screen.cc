@@ -720,7 +720,7 @@ std::pair<int, int> Painter::try_scroll(Shown* shown, const Shown* want, int k) 
 std::pair<int, int> Painter::scroll_rows(Shown* shown, const Shown* want, const bool* changed,
                                          uint64_t* hashes, bool* known) {
   const int width = f_->columns, height = f_->rows;
-  if (f_->caps.csr(0, 1).empty() || height < 3) return {0, -1};
+  if (!f_->caps.has_scroll_region() || height < 3) return {0, -1};
   // Rows that stay need no hash of what they will show: it is what they show.
   uint64_t hw[256];
   for (int r = 0; r < height; ++r) {
