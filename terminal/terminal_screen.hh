@@ -183,7 +183,7 @@ class TerminalScreen {
   std::string restore_bytes_;
   std::string colour_codes_[2][256];
   std::vector<std::pair<int32_t, std::string>> direct_codes_[2];
-  static constexpr size_t kSgrCosts = 512;
+  static constexpr size_t kSgrCosts = 256;
   std::vector<SgrCost> sgr_costs_;
   Scratch scratch_;
 };
