@@ -85,6 +85,9 @@ bool TerminalCaps::load(const char* term) {
   int error = 0;
   // Only the description is read: nothing goes to the terminal.
   if (setupterm(const_cast<char*>(term), -1, &error) != OK) {
+    // A description that is found but cannot serve (a hardcopy terminal)
+    // is left in place all the same.
+    if (cur_term && cur_term != previous) del_curterm(cur_term);
     set_curterm(previous);
     return false;
   }

@@ -36,6 +36,7 @@ DescribedStrings::DescribedStrings(const std::string& name, int width, int heigh
   TERMINAL* previous = cur_term;
   int error = 0;
   if (setupterm(const_cast<char*>(name.c_str()), -1, &error) != OK) {
+    if (cur_term && cur_term != previous) del_curterm(cur_term);
     set_curterm(previous);
     return;
   }
@@ -125,13 +126,16 @@ size_t DescribedStrings::malformed_at(const std::string& bytes, bool utf8) const
 void DescribedStrings::add(const std::string& s) {
   if (s.empty()) return;
   strings_.insert(s);
-  longest_ = std::max(longest_, s.size());
+  starts_[uint8_t(s[0])] = true;
+  lengths_.insert(s.size());
 }
 
 std::vector<size_t> DescribedStrings::matches(const std::string& bytes, size_t at) const {
   std::vector<size_t> out;
-  for (size_t len = 1; len <= longest_ && at + len <= bytes.size(); ++len)
-    if (strings_.count(bytes.substr(at, len))) out.push_back(len);
+  if (!starts_[uint8_t(bytes[at])]) return out;
+  for (size_t len : lengths_)
+    if (at + len <= bytes.size() && strings_.count(std::string_view(bytes).substr(at, len)))
+      out.push_back(len);
   return out;
 }
 

@@ -5,8 +5,10 @@
 // ECMA-48 control sequences (ESC [, parameters, intermediates, a final byte)
 // and of glyphs.
 #include <cstddef>
+#include <functional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace brimo::terminal {
@@ -27,8 +29,10 @@ class DescribedStrings {
   void add(const std::string& s);
   std::vector<size_t> matches(const std::string& bytes, size_t at) const;
 
-  std::set<std::string> strings_;
-  size_t longest_ = 0;
+  std::set<std::string, std::less<>> strings_;
+  // The bytes the strings begin with, and the lengths they have.
+  bool starts_[256] = {};
+  std::set<size_t> lengths_;
   bool ecma48_ = false;
 };
 
