@@ -157,5 +157,34 @@ TEST(ColourPairs, TheErrorBoxInAnEightColourXterm) {
   }
 }
 
+// At 256 colours the specified pairs keep the VGA palette's colours, while
+// assist mode's own take the terminal's sixteen, whose sequences are shorter:
+// a keyword's white is "\x1b[97m", not a 256-colour index.
+TEST(ColourPairs, TheProgramsOwnPairsTakeTheSixteenColoursAt256) {
+  HeadlessTerminal term("xterm-256color", 80, 25);
+  term.renderer.set_pairs(program_pairs());
+  const uint8_t keyword = kSyntaxColourSet.attr(SyntaxRole::Keyword);
+  const uint8_t frame = kColourSet.attr(ColourRole::BoxFrame);
+  const uint8_t text = kColourSet.attr(ColourRole::EditText);
+  Grid g;
+  const std::string line = "HIGH led";
+  for (size_t i = 0; i < line.size(); ++i)
+    g.at(5, 2 + int(i)) = platform::Cell{uint8_t(line[i]), i < 4 ? keyword : text};
+  g.at(6, 2) = platform::Cell{0xDC, frame};
+  term.show(g.data(), 80, 25);
+  const std::string out = term.output();
+  const size_t word = out.find("mHIGH");
+  ASSERT_NE(word, std::string::npos) << ::testing::PrintToString(out);
+  const std::string sgr = out.substr(out.rfind("\x1b[", word), word - out.rfind("\x1b[", word));
+  EXPECT_TRUE(sgr.find("[97") != std::string::npos || sgr.find(";97") != std::string::npos)
+      << ::testing::PrintToString(sgr);
+  EXPECT_EQ(sgr.find("38;5"), std::string::npos) << ::testing::PrintToString(sgr);
+  EXPECT_EQ(term.shown_fg(5, 2), xterm256_rgb(15));
+  // The same background as the edit text's, exactly.
+  EXPECT_EQ(term.shown_bg(5, 2), shown_rgb(1, ColourDepth::Palette256));
+  EXPECT_EQ(term.shown_fg(5, 7), shown_rgb(3, ColourDepth::Palette256));
+  EXPECT_EQ(term.shown_fg(6, 2), shown_rgb(7, ColourDepth::Palette256));
+}
+
 }  // namespace
 }  // namespace brimo::terminal
