@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstdlib>
 
+#include "console/colour_table.hh"
 #include "disk/posix_dos_files.hh"
 #include "posix/locale.hh"
 #include "simulator/interpreter.hh"
@@ -20,6 +21,7 @@ terminal::TerminalConfig real_terminal() {
   terminal::TerminalConfig config;
   config.codeset = posix::adopt_locale();
   config.multiplexed = terminal::under_multiplexer(std::getenv("TERM"));
+  config.pairs = {attributes_seen_together(kColourSet), syntax_attributes(kSyntaxColourSet)};
   terminal::install_signal_handlers();
   return config;
 }

@@ -6,9 +6,11 @@
 #include <poll.h>
 #include <pty.h>
 #include <sys/ioctl.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cctype>
 #include <chrono>
 #include <clocale>
 #include <condition_variable>
@@ -205,6 +207,100 @@ BENCHMARK_CAPTURE(BM_TypedCharacterMidLine, xterm_16color, "xterm-16color")
 BENCHMARK_CAPTURE(BM_TypedCharacterMidLine, xterm_8color, "xterm")
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
+
+// The text rows of a program in assist mode's colours, roughly: keywords
+// white, names light green, numbers light magenta, comments cyan, the rest
+// light grey.
+void colour_words(EditorGrid& grid, int row) {
+  auto at = [&](int c) -> platform::Cell& { return grid.at(row, c); };
+  for (int c = 2; c < kCols - 2;) {
+    uint8_t ch = at(c).ch;
+    int end = c + 1;
+    uint8_t attr = 0x17;
+    if (ch == '\'') {
+      end = kCols - 2;
+      attr = 0x13;
+    } else if (std::isdigit(ch)) {
+      while (end < kCols - 2 && std::isdigit(at(end).ch)) ++end;
+      attr = 0x1D;
+    } else if (std::isupper(ch)) {
+      while (end < kCols - 2 && std::isalnum(at(end).ch)) ++end;
+      attr = end - c > 2 ? 0x1F : 0x1B;
+    } else if (std::isalpha(ch)) {
+      while (end < kCols - 2 && std::isalnum(at(end).ch)) ++end;
+      attr = 0x1A;
+    } else if (ch == ' ') {
+      attr = 0x13;
+    }
+    for (int i = c; i < end; ++i) at(i).attr = attr;
+    c = end;
+  }
+}
+
+// The processor time the renderer spends on a frame of the editor's most
+// common changes: the view scrolled by a line (Down at the bottom, Up at the
+// top), by a page (PgDn), and the cursor moved down a line inside the view;
+// with the text in one colour and in assist mode's colours. The bytes per
+// frame are counted too.
+enum class Move { DownScrolling, UpScrolling, PageDown, DownInside };
+void BM_EditorFrame(benchmark::State& state, Move move, bool assist) {
+  // The frames go into a file in memory: what is timed is the renderer's
+  // work and its one write.
+  int out = memfd_create("frames", 0);
+  TerminalScreen screen;
+  start_renderer(screen, out);
+  auto grid_at = [&](int first, int cursor_row) {
+    EditorGrid g(first);
+    if (assist)
+      for (int r = 3; r < kRows - 1; ++r) colour_words(g, r);
+    g.at(cursor_row, 2).attr = 0x31;
+    return g;
+  };
+  int first = 0, cursor = kRows - 2;
+  std::vector<EditorGrid> grids;
+  for (int i = 0; i < 64; ++i) {
+    switch (move) {
+      case Move::DownScrolling:
+        ++first;
+        break;
+      case Move::UpScrolling:
+        first = first == 0 ? 999 : first - 1;
+        break;
+      case Move::PageDown:
+        first += kRows - 5;
+        break;
+      case Move::DownInside:
+        cursor = cursor == kRows - 2 ? 3 : cursor + 1;
+        break;
+    }
+    grids.push_back(grid_at(first, cursor));
+  }
+  screen.show(grids.back().cells.data(), kCols, kRows);
+  off_t start = lseek(out, 0, SEEK_CUR);
+  size_t frames = 0;
+  for (auto _ : state) {
+    screen.show(grids[frames % grids.size()].cells.data(), kCols, kRows);
+    ++frames;
+  }
+  // Each pass over the grids begins with a jump back: the frames after the
+  // first pass are what is counted.
+  state.counters["bytes_per_frame"] = double(lseek(out, 0, SEEK_CUR) - start) / double(frames);
+  screen.stop();
+  close(out);
+}
+BENCHMARK_CAPTURE(BM_EditorFrame, down_scrolling, Move::DownScrolling, false)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_EditorFrame, up_scrolling, Move::UpScrolling, false)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_EditorFrame, page_down, Move::PageDown, false)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_EditorFrame, down_inside, Move::DownInside, false)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_EditorFrame, assist_down_scrolling, Move::DownScrolling, true)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_EditorFrame, assist_page_down, Move::PageDown, true)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_EditorFrame, assist_down_inside, Move::DownInside, true)
+    ->Unit(benchmark::kMicrosecond);
 
 void BM_IdleKeyWait(benchmark::State& state) {
   int master = -1, slave = -1;

@@ -31,8 +31,13 @@ namespace {
 
 class PtyHost : public platform::Host {
  public:
-  PtyHost(int fd, const std::string& dir)
-      : terminal(TerminalConfig{fd, fd, "xterm-256color", "UTF-8"}), file_services(dir) {}
+  PtyHost(int fd, const std::string& dir) : terminal(config(fd)), file_services(dir) {}
+  static TerminalConfig config(int fd) {
+    TerminalConfig c;
+    c.in_fd = c.out_fd = fd;
+    c.term = "xterm-256color";
+    return c;
+  }
   platform::Display& display() override { return terminal; }
   platform::Keyboard& keyboard() override { return terminal; }
   platform::System& system() override { return terminal; }

@@ -21,8 +21,9 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION electronics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-# The library dependencies (ncursesw, the C++ runtime) come from
-# dpkg-shlibdeps, so they match the system the package was built on.
+# The library dependencies (ncursesw, and the C++ runtime where a program
+# does not carry it) come from dpkg-shlibdeps, so they match the system the
+# package was built on.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS man-db)
 include(CPack)

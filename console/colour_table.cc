@@ -54,4 +54,35 @@ const SyntaxColours kSyntaxMonochromeSet = {{
     0x71,  // Warning: underlined (blue on light grey on a colour display)
 }};
 
+std::vector<std::vector<uint8_t>> attributes_seen_together(const ColourTable& table) {
+  using R = ColourRole;
+  // The text of boxes: what every window shows.
+  const std::vector<R> box{R::BoxInterior, R::DialogText, R::DialogKey, R::TitleText};
+  auto with = [&](std::vector<R> roles) {
+    roles.insert(roles.begin(), box.begin(), box.end());
+    return roles;
+  };
+  const std::vector<std::vector<R>> groups{
+      // The editor screen and its menu line.
+      {R::EditText, R::EditCursor, R::EditSelection, R::EditArrow, R::DialogText, R::DialogKey,
+       R::TitleText},
+      with({R::ErrorText}),
+      with({R::FieldText, R::FieldCursor}),
+      with({R::DebugIdle, R::DebugReceive}),
+      with({R::DialogChoice}),
+      with({R::ProgressOther, R::ProgressProgram}),
+      {R::ScreenFrame, R::ScreenTop, R::MenuRule, R::ScreenBottom, R::BoxFrame, R::BoxBottom},
+  };
+  std::vector<std::vector<uint8_t>> out;
+  for (const auto& roles : groups) {
+    out.emplace_back();
+    for (R r : roles) out.back().push_back(table.attr(r));
+  }
+  return out;
+}
+
+std::vector<uint8_t> syntax_attributes(const SyntaxColours& colours) {
+  return {colours.bytes.begin(), colours.bytes.end()};
+}
+
 }  // namespace brimo

@@ -3,6 +3,7 @@
 // with, in its colour and its monochrome form.
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "text/syntax_role.hh"
 
@@ -71,5 +72,12 @@ struct SyntaxColours {
 
 extern const SyntaxColours kSyntaxColourSet;
 extern const SyntaxColours kSyntaxMonochromeSet;
+
+// The table's attributes by where they are seen together (the editor
+// screen, each kind of window, the frames), the most seen first: a display
+// with few colours keeps pairs that are seen together apart.
+std::vector<std::vector<uint8_t>> attributes_seen_together(const ColourTable& table);
+// The attributes of the syntax roles.
+std::vector<uint8_t> syntax_attributes(const SyntaxColours& colours);
 
 }  // namespace brimo

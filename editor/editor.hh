@@ -13,7 +13,9 @@
 namespace brimo {
 
 struct ClipBuffer {
-  ClipBuffer() : storage(new uint8_t[65536]()) {}
+  // Not cleared: only the clip_length bytes written are ever read, and
+  // storage nothing writes costs no memory.
+  ClipBuffer() : storage(new uint8_t[65536]) {}
   // The clipboard bytes in the edit form (separators are 0).
   std::unique_ptr<uint8_t[]> storage;
   uint16_t clip_length = 0;

@@ -1,20 +1,27 @@
 #include "editor/history.hh"
 
 #include <algorithm>
+#include <cstdlib>
+#include <new>
 
 namespace brimo {
 
 History::History()
     : bytes_(new uint8_t[kByteLimit]),
       changes_(new Change[kChangeLimit]),
-      steps_(new Step[kStepLimit]) {}
+      // Zeroed by the system as they are first used (a step is all zero
+      // before it is written), so that the storage reserved costs no memory
+      // until the history grows into it.
+      steps_(static_cast<Step*>(std::calloc(kStepLimit, sizeof(Step)))) {
+  if (!steps_) throw std::bad_alloc();
+}
 
 uint64_t History::bytes_begin() const {
-  return oldest_ < newest_ ? steps_[oldest_ % kStepLimit].first_byte : byte_end_;
+  return oldest_ < newest_ ? steps_.get()[oldest_ % kStepLimit].first_byte : byte_end_;
 }
 
 uint64_t History::changes_begin() const {
-  return oldest_ < newest_ ? steps_[oldest_ % kStepLimit].first_change : change_end_;
+  return oldest_ < newest_ ? steps_.get()[oldest_ % kStepLimit].first_change : change_end_;
 }
 
 History::Place History::place_of(const EditorState& state) {

@@ -15,6 +15,7 @@
 // never fails for want of history. All storage is reserved at startup.
 #include <array>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 
 #include "editor/editor_state.hh"
@@ -95,7 +96,7 @@ class History final : public TextObserver {
     uint64_t clean_before, clean_after;
   };
 
-  Step& step(uint64_t i) { return steps_[i % kStepLimit]; }
+  Step& step(uint64_t i) { return steps_.get()[i % kStepLimit]; }
   Change& change(uint64_t i) { return changes_[i % kChangeLimit]; }
   uint64_t bytes_begin() const;
   uint64_t changes_begin() const;
@@ -112,7 +113,10 @@ class History final : public TextObserver {
 
   std::unique_ptr<uint8_t[]> bytes_;
   std::unique_ptr<Change[]> changes_;
-  std::unique_ptr<Step[]> steps_;
+  struct Free {
+    void operator()(void* p) const { std::free(p); }
+  };
+  std::unique_ptr<Step, Free> steps_;
   // Steps kept: [oldest_, newest_); those below current_ are done (undo
   // takes current_ - 1), the rest undone (redo takes current_). Positions
   // count steps since startup, so they survive the oldest going.

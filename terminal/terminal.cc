@@ -56,6 +56,7 @@ Terminal::Terminal(TerminalConfig config)
   // the cells out anew.
   grid_.reserve(platform::kMaxCells);
   grid_.assign(size_t(columns_) * rows_, platform::Cell{});
+  screen_.set_pairs(config_.pairs);
 }
 
 Terminal::~Terminal() {

@@ -37,6 +37,8 @@ struct TerminalConfig {
   // program's requests from the terminal it runs in: Alt may arrive as the
   // character's eighth bit there.
   bool multiplexed = false;
+  // The attribute pairs the program draws with (TerminalScreen::set_pairs).
+  ColourPairs pairs;
 };
 
 // Whether the program runs under a terminal multiplexer: $TMUX or $STY set,

@@ -85,6 +85,9 @@ bool TerminalCaps::load(const char* term) {
   int error = 0;
   // Only the description is read: nothing goes to the terminal.
   if (setupterm(const_cast<char*>(term), -1, &error) != OK) {
+    // A description that is found but cannot serve (a hardcopy terminal)
+    // is left in place all the same.
+    if (cur_term && cur_term != previous) del_curterm(cur_term);
     set_curterm(previous);
     return false;
   }
@@ -118,6 +121,7 @@ bool TerminalCaps::load(const char* term) {
   lf_down_ = string_cap("cud1") == "\n";
   standard_cup_ = cup_ == "\x1b[%i%p1%d;%p2%dH";
   for (auto& m : memo_) m.clear();
+  for (auto& k : known_) k.clear();
   clear = string_cap("clear");
   home = string_cap("home");
   cr = string_cap("cr");
@@ -136,9 +140,26 @@ bool TerminalCaps::load(const char* term) {
   bold = string_cap("bold");
   rev = string_cap("rev");
   smul = string_cap("smul");
+  // A clear that sets colours of its own ("\x1b[0;37;40m\x1b[H\x1b[J")
+  // would not clear in the colour chosen for it: home and erase do.
+  if (clear.find('m') != std::string::npos && !ed.empty()) {
+    for (size_t at = clear.find("\x1b["); at != std::string::npos;
+         at = clear.find("\x1b[", at + 1)) {
+      size_t end = clear.find_first_not_of("0123456789;", at + 2);
+      if (end != std::string::npos && clear[end] == 'm') {
+        clear.clear();
+        break;
+      }
+    }
+  }
   back_colour_erase = flag_cap("bce");
   last_cell_scrolls = flag_cap("am") && !flag_cap("xenl");
   colours = (!setaf_.empty() && !setab_.empty()) ? number_cap("colors") : 0;
+  // ncv: the attributes that cannot be combined with colours.
+  const int ncv = number_cap("ncv");
+  constexpr int kNcvReverse = 4, kNcvBold = 32;
+  reverse_with_colours = (ncv & kNcvReverse) == 0;
+  bold_with_colours = (ncv & kNcvBold) == 0;
   for (char& c : acs) c = 0;
   std::string acsc = string_cap("acsc");
   if (!smacs.empty()) {
@@ -160,13 +181,36 @@ bool TerminalCaps::load(const char* term) {
   set_curterm(previous);
 
   // The ECMA-48 form of SGR: plain sequences for the attributes and colours,
-  // and a reset among them.
+  // and a reset among them: the first plain SGR sequence in sgr0, whose
+  // parameters begin with 0 (or are none).
   auto plain = [](const std::string& s) { return s.empty() || !sgr_parameters(s).empty(); };
-  bool reset =
-      sgr0.find("\x1b[m") != std::string::npos || sgr0.find("\x1b[0m") != std::string::npos;
-  ecma_sgr = reset && plain(bold) && plain(rev) && plain(smul) &&
-             (colours == 0 || (!foreground(1).empty() && !background(1).empty() &&
-                               foreground(1).find('\x1b') == std::string::npos));
+  std::string reset;
+  bool has_reset = false;
+  for (size_t at = sgr0.find("\x1b["); at != std::string::npos && !has_reset;
+       at = sgr0.find("\x1b[", at + 1)) {
+    size_t end = sgr0.find_first_not_of("0123456789;", at + 2);
+    if (end == std::string::npos || sgr0[end] != 'm') continue;
+    reset = sgr0.substr(at + 2, end - at - 2);
+    has_reset = reset.empty() || reset == "0" || reset.rfind("0;", 0) == 0;
+  }
+  sgr_reset = reset.empty() ? "0" : reset;
+  sgr_off_codes = has_reset && sgr_reset == "0";
+  const bool plain_colours = colours == 0 || (!sgr_parameters(format(setaf_, 1)).empty() &&
+                                              !sgr_parameters(format(setab_, 1)).empty());
+  ecma_sgr = has_reset && plain(bold) && plain(rev) && plain(smul) && plain_colours;
+  if (ecma_sgr) {
+    // Line drawing by a font (rmacs "\x1b[10m"): the reset's 10 ends it.
+    const std::string off = sgr_parameters(rmacs);
+    reset_ends_line_drawing = false;
+    for (size_t from = 0; !off.empty() && from <= sgr_reset.size();) {
+      size_t end = sgr_reset.find(';', from);
+      if (end == std::string::npos) end = sgr_reset.size();
+      if (sgr_reset.compare(from, end - from, off) == 0) reset_ends_line_drawing = true;
+      from = end + 1;
+    }
+  } else {
+    reset_ends_line_drawing = !rmacs.empty() && sgr0.find(rmacs) != std::string::npos;
+  }
   return !cup_.empty();
 }
 
@@ -178,14 +222,17 @@ const std::string& TerminalCaps::memo(Memo which, int n,
     scratch_ = make(*this, n);
     return scratch_;
   }
-  std::vector<std::string>& m = memo_[int(which)];
-  if (m.empty()) {
-    m.resize(kMemoRoom);
-    known_[int(which)].assign(kMemoRoom, false);
+  // Grown to the largest count asked for: the counts a screen needs are few
+  // and small.
+  std::deque<std::string>& m = memo_[int(which)];
+  std::vector<bool>& known = known_[int(which)];
+  if (size_t(n) >= m.size()) {
+    m.resize(size_t(n) + 1);
+    known.resize(size_t(n) + 1, false);
   }
-  if (!known_[int(which)][size_t(n)]) {
+  if (!known[size_t(n)]) {
     m[size_t(n)] = make(*this, n);
-    known_[int(which)][size_t(n)] = true;
+    known[size_t(n)] = true;
   }
   return m[size_t(n)];
 }
@@ -265,14 +312,12 @@ const std::string& TerminalCaps::repeat_last(int n) const {
 
 std::string TerminalCaps::foreground(uint32_t colour) const {
   std::string s = format(setaf_, long(colour));
-  std::string p = sgr_parameters(s);
-  return p.empty() ? s : p;
+  return ecma_sgr ? sgr_parameters(s) : s;
 }
 
 std::string TerminalCaps::background(uint32_t colour) const {
   std::string s = format(setab_, long(colour));
-  std::string p = sgr_parameters(s);
-  return p.empty() ? s : p;
+  return ecma_sgr ? sgr_parameters(s) : s;
 }
 
 }  // namespace brimo::terminal

@@ -5,6 +5,7 @@
 // modes. They are read once at the start, without padding (no terminal that
 // shows this program needs delays), and formatted here when used.
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -23,9 +24,22 @@ class TerminalCaps {
   bool back_colour_erase = false;
   // Number of colours, 0 without colours (or without a way to set them).
   int colours = 0;
-  // Parameters of SGR can be combined into one sequence and switched off one
-  // by one (22, 24, 27): the ECMA-48 form that every colour terminal uses.
+  // The parameters of SGR can be combined into one sequence, the reset's
+  // among them: sgr0, bold, reverse, underline and the colours are plain
+  // ECMA-48 sequences. Otherwise each change is sgr0 and the strings that
+  // the description has for what is to be on.
   bool ecma_sgr = false;
+  // The reset's parameters: "0", or the terminal's own where its sgr0 says
+  // more ("0;10" on terminals that also select the primary font).
+  std::string sgr_reset = "0";
+  // Attributes are switched off one by one (22, 24, 27) rather than by a
+  // reset: terminals whose reset is the plain one.
+  bool sgr_off_codes = false;
+  // The reset also leaves the line-drawing set (its sgr0 holds rmacs).
+  bool reset_ends_line_drawing = false;
+  // Reverse video and bold show with colours (ncv says which do not).
+  bool reverse_with_colours = true;
+  bool bold_with_colours = true;
   // rep repeats any character, not only ASCII ones. tmux (3.3 at least)
   // repeats only ASCII characters, whatever TERM says inside it.
   bool repeat_any_glyph = false;
@@ -61,13 +75,14 @@ class TerminalCaps {
   const std::string& index() const { return ind_; }
   const std::string& reverse_index() const { return ri_; }
   std::string csr(int top, int bottom) const;
+  bool has_scroll_region() const { return !csr_.empty(); }
   // What puts the scroll region back to the whole screen.
   std::string csr_reset(int rows) const;
   // Repeats the character just written n more times (rep); empty when the
   // terminal cannot, or when its rep prints the character itself.
   const std::string& repeat_last(int n) const;
-  // The colour's SGR parameters ("38;5;37") or, without the ECMA-48 form,
-  // the whole string.
+  // The colour's SGR parameters ("38;5;37") or, without the ECMA-48 form
+  // (ecma_sgr), the whole string.
   std::string foreground(uint32_t colour) const;
   std::string background(uint32_t colour) const;
   // Whether a line feed moves one row down here (cud1 is a plain LF).
@@ -83,7 +98,8 @@ class TerminalCaps {
   std::string csr_, rep_, setaf_, setab_;
   bool lf_down_ = false;
   bool standard_cup_ = false;
-  mutable std::vector<std::string> memo_[int(Memo::Count)];
+  // A deque, so that what a look-up returned stays where it is as the memo grows.
+  mutable std::deque<std::string> memo_[int(Memo::Count)];
   mutable std::vector<bool> known_[int(Memo::Count)];
   mutable std::string scratch_;
 };

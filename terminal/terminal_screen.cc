@@ -28,6 +28,8 @@ constexpr std::string_view kAltSendsEscOff = "\x1b[?1036r";
 // The widest shift of a row's text that insert or delete character is
 // tried for.
 constexpr int kMaxShift = 8;
+// A glyph that no cell shows.
+constexpr uint32_t kNoGlyph = 0xFFFFFFFFu;
 
 void append_utf8(std::string& out, uint32_t cp) {
   char bytes[3];
@@ -79,6 +81,10 @@ struct Frame {
   std::string (&codes)[2][256];
 
   std::vector<std::pair<int32_t, std::string>> (&direct)[2];
+  // What pen changes cost, as found before.
+  std::vector<TerminalScreen::SgrCost>& sgr_costs;
+  // Rows to try things out on, a row's width each.
+  TerminalScreen::Scratch& scratch;
 
   const std::string& colour(int which, int32_t value) const {
     if (depth != ColourDepth::Direct && value >= 0 && value < 256) {
@@ -122,12 +128,26 @@ class Painter {
 
   // Colours and attributes.
   Sgr sgr_parts(const Look& from, const Look& to) const;
-  size_t sgr_size(const Look& from, const Look& to) const;
-  std::string sgr(const Look& from, const Look& to) const;
+  size_t sgr_size(const Look& from, const Look& to) const { return known_sgr(from, to).size; }
+  // The change, as weighed before where it was.
+  const TerminalScreen::SgrCost& known_sgr(const Look& from, const Look& to) const;
+  // Whether the change goes by a reset (which may also end line drawing).
+  bool resets(const Look& from, const Look& to) const {
+    if (from == to) return false;
+    return !f_->caps.ecma_sgr || ((from.attrs & ~to.attrs) != 0 && !f_->off_codes);
+  }
+  void pen_changed(const Look& from, const Look& to) {
+    if (f_->caps.reset_ends_line_drawing && resets(from, to)) s_.line_drawing = false;
+  }
   // The cheapest pen that shows a cell of this look.
   Look choose(const Look& target, bool blank) const;
   void set_pen(const Look& look) {
-    *out_ += sgr(s_.pen, look);
+    const TerminalScreen::SgrCost& c = known_sgr(s_.pen, look);
+    if (c.size <= sizeof c.text)
+      out_->append(c.text, c.size);
+    else
+      *out_ += sgr_parts(s_.pen, look).text();
+    pen_changed(s_.pen, look);
     s_.pen = look;
   }
 
@@ -146,6 +166,7 @@ class Painter {
   size_t cell_cost(const Shown& cell) {
     Look pen = choose(cell.look, is_blank(cell));
     size_t n = sgr_size(s_.pen, pen);
+    pen_changed(s_.pen, pen);
     s_.pen = pen;
     bool line_drawing = (cell.glyph & Shown::kLineDrawing) != 0;
     if (line_drawing != s_.line_drawing) {
@@ -169,8 +190,12 @@ class Painter {
   // Rows.
   void paint_row(int row, Shown* shown, const Shown* want);
   void paint_row_best(int row, Shown* shown, const Shown* want);
-  // Rows that moved up or down as a whole are scrolled there.
-  void scroll_rows(Shown* shown, const Shown* want);
+  // Rows that moved up or down as a whole are scrolled there. changed says
+  // which rows differ; hashes holds each shown row's hash where known
+  // (known), and loses those of the rows that move. Returns the rows scrolled
+  // (first > last when none).
+  std::pair<int, int> scroll_rows(Shown* shown, const Shown* want, const bool* changed,
+                                  uint64_t* hashes, bool* known);
 
   // The scroll region back to the whole screen (which homes the cursor).
   void reset_region(const std::string& bytes) {
@@ -189,7 +214,7 @@ class Painter {
  private:
   void append_glyph(uint32_t glyph);
   size_t row_cost(int row, const Shown* shown, const Shown* want) const;
-  bool try_scroll(Shown* shown, const Shown* want, int k);
+  std::pair<int, int> try_scroll(Shown* shown, const Shown* want, int k);
 
   const Frame* f_;
   State s_;
@@ -212,8 +237,8 @@ Sgr Painter::sgr_parts(const Look& from, const Look& to) const {
     return out;
   }
   Look cur = from;
-  if ((cur.attrs & ~to.attrs) != 0 && !f_->off_codes) {
-    out.add("0");
+  if (resets(from, to)) {
+    out.add(caps.sgr_reset);
     cur = Look{};
   }
   struct Attr {
@@ -232,12 +257,26 @@ Sgr Painter::sgr_parts(const Look& from, const Look& to) const {
   return out;
 }
 
-size_t Painter::sgr_size(const Look& from, const Look& to) const {
-  return sgr_parts(from, to).size();
-}
-
-std::string Painter::sgr(const Look& from, const Look& to) const {
-  return sgr_parts(from, to).text();
+const TerminalScreen::SgrCost& Painter::known_sgr(const Look& from, const Look& to) const {
+  static const TerminalScreen::SgrCost kNone{{}, {}, 0, {}};
+  if (from == to) return kNone;
+  // The painter weighs and writes the same few changes again and again.
+  uint32_t h = uint32_t(from.fg) * 0x9E3779B1u ^ uint32_t(from.bg) * 0x85EBCA77u ^
+               uint32_t(to.fg) * 0xC2B2AE3Du ^ uint32_t(to.bg) * 0x27D4EB2Fu ^
+               uint32_t(from.attrs << 4 | to.attrs) * 0x165667B1u;
+  auto& costs = f_->sgr_costs;
+  TerminalScreen::SgrCost& c = costs[(h ^ h >> 15) & (costs.size() - 1)];
+  if (c.size == UINT32_MAX || !(c.from == from) || !(c.to == to)) {
+    Sgr parts = sgr_parts(from, to);
+    c.from = from;
+    c.to = to;
+    c.size = uint32_t(parts.size());
+    if (c.size <= sizeof c.text) {
+      std::string text = parts.text();
+      std::copy(text.begin(), text.end(), c.text);
+    }
+  }
+  return c;
 }
 
 Look Painter::choose(const Look& target, bool blank) const {
@@ -253,6 +292,7 @@ Look Painter::choose(const Look& target, bool blank) const {
   } else if (target.fg < 0) {
     return direct;
   }
+  if (pen == direct) return direct;
   return sgr_size(pen, swapped) < sgr_size(pen, direct) ? swapped : direct;
 }
 
@@ -296,7 +336,7 @@ void Painter::append_glyph(uint32_t glyph) {
     s_.line_drawing = line_drawing;
   }
   if (line_drawing)
-    out_->push_back(char(glyph & 0x7F));
+    out_->push_back(char(glyph & 0xFF));
   else
     append_utf8(*out_, glyph);
 }
@@ -412,7 +452,7 @@ size_t Painter::row_cost(int row, const Shown* shown, const Shown* want) const {
   std::string scratch;
   Painter t = trial(scratch);
   t.forget_cursor();
-  Shown copy[256];
+  Shown* copy = f_->scratch.cost_row.data();
   std::copy(shown, shown + f_->columns, copy);
   t.paint_row(row, copy, want);
   return scratch.size();
@@ -425,7 +465,8 @@ void Painter::paint_row_best(int row, Shown* shown, const Shown* want) {
   while (a < width && shown[a] == want[a]) ++a;
   if (a == width) return;
   while (b > a && shown[b] == want[b]) --b;
-  Shown copy[256], best_row[256];
+  Shown* copy = f_->scratch.trial_row.data();
+  Shown* best_row = f_->scratch.best_row.data();
   std::string scratch, best_bytes;
   Painter best = trial(best_bytes);
   std::copy(shown, shown + width, best_row);
@@ -434,12 +475,24 @@ void Painter::paint_row_best(int row, Shown* shown, const Shown* want) {
   // ones): the terminal moves it, with the cells at the row's end, and what
   // is left differs less.
   if (b - a >= 2 && !caps.ich(1).empty() && !caps.dch(1).empty()) {
+    // The glyphs alone first: a shift that brings too few of them where they
+    // belong brings too few cells. Blank cells count for nothing.
+    uint32_t* wg = f_->scratch.want_glyphs.data();
+    uint32_t* sg = f_->scratch.shown_glyphs.data();
+    for (int i = 0; i < width; ++i) {
+      wg[i] = is_blank(want[i]) ? kNoGlyph : want[i].glyph;
+      sg[i] = shown[i].glyph;
+    }
     for (int k = 1; k <= std::min(kMaxShift, b - a); ++k) {
       for (bool insert : {true, false}) {
         // tmux clears only as many of the inserted cells as there are cells
         // it moves right, so more inserted than moved would leave old ones.
         if (insert && a + 2 * k > width) continue;
         // Worth trying where the shift brings written cells where they belong.
+        int lo = insert ? a + k : a, hi = insert ? b : std::min(b, width - 1 - k);
+        int glyphs = 0;
+        for (int i = lo; i <= hi; ++i) glyphs += wg[i] == sg[insert ? i - k : i + k];
+        if (glyphs < 2 || glyphs * 3 < (b - a + 1)) continue;
         int matches = 0;
         for (int i = a; i <= b; ++i) {
           int from = insert ? i - k : i + k;
@@ -479,21 +532,18 @@ void Painter::paint_row_best(int row, Shown* shown, const Shown* want) {
 }
 
 uint64_t row_hash(const Shown* row, int width) {
-  uint64_t h = 1469598103934665603ull;
-  auto mix = [&h](uint64_t v) {
-    h ^= v;
-    h *= 1099511628211ull;
-  };
+  // Two lanes, so that the multiplications need not wait for each other.
+  uint64_t h1 = 0x9E3779B97F4A7C15ull, h2 = 0xC2B2AE3D27D4EB4Full;
+  constexpr uint64_t kOdd1 = 0xFF51AFD7ED558CCDull, kOdd2 = 0xC4CEB9FE1A85EC53ull;
   for (int i = 0; i < width; ++i) {
-    mix(row[i].glyph);
-    mix(uint32_t(row[i].look.fg));
-    mix(uint32_t(row[i].look.bg));
-    mix(row[i].look.attrs);
+    const Shown& c = row[i];
+    h1 = (h1 ^ (uint64_t(c.glyph) | uint64_t(uint32_t(c.look.fg)) << 32)) * kOdd1;
+    h2 = (h2 ^ (uint64_t(uint32_t(c.look.bg)) | uint64_t(c.look.attrs) << 32)) * kOdd2;
   }
-  return h;
+  return h1 ^ (h2 >> 29 | h2 << 35);
 }
 
-bool Painter::try_scroll(Shown* shown, const Shown* want, int k) {
+std::pair<int, int> Painter::try_scroll(Shown* shown, const Shown* want, int k) {
   const TerminalCaps& caps = f_->caps;
   const int width = f_->columns, height = f_->rows;
   const int n = k > 0 ? k : -k;
@@ -509,7 +559,7 @@ bool Painter::try_scroll(Shown* shown, const Shown* want, int k) {
       last = r;
     }
   }
-  if (first < 0) return false;
+  if (first < 0) return {0, -1};
   // The scroll region: the sources and targets of those rows.
   int top = k > 0 ? first : first + k;
   int bottom = k > 0 ? last + k : last;
@@ -521,8 +571,31 @@ bool Painter::try_scroll(Shown* shown, const Shown* want, int k) {
     int top = 0, bottom = 0;
     int32_t fill = 0;
   };
-  Shown fill_row[256];
-  auto scrolled_cost = [&](int t, int b, int32_t fill_bg, std::string* bytes, Painter* done) {
+  Shown* fill_row = f_->scratch.fill_row.data();
+  // What painting a row costs depends on what it holds before (its own
+  // cells, those of the row the scroll brings, or the fill), the pen and the
+  // line-drawing set: the regions tried share most of their rows.
+  enum Base { Own, Shifted, Filled };
+  struct Known {
+    int row;
+    Base base;
+    Look pen;
+    bool line_drawing;
+    size_t cost;
+  };
+  std::vector<Known> known;
+  auto cost_of = [&](const Painter& p, int r, Base base, const Shown* before) {
+    for (const Known& e : known)
+      if (e.row == r && e.base == base && e.pen == p.s_.pen && e.line_drawing == p.s_.line_drawing)
+        return e.cost;
+    size_t c = p.row_cost(r, before, row_of(want, r));
+    known.push_back({r, base, p.s_.pen, p.s_.line_drawing, c});
+    return c;
+  };
+  // What scrolling the region costs, or SIZE_MAX where it cannot, or where
+  // it costs limit or more (the rows past that point are not weighed).
+  auto scrolled_cost = [&](int t, int b, int32_t fill_bg, std::string* bytes, Painter* done,
+                           size_t limit) {
     if (b - t + 1 <= n) return SIZE_MAX;
     std::string scratch;
     Painter p = trial(scratch);
@@ -556,16 +629,21 @@ bool Painter::try_scroll(Shown* shown, const Shown* want, int k) {
     size_t cost = scratch.size();
     for (int r = t; r <= b; ++r) {
       int from = r + k;
-      const Shown* base = (from >= t && from <= b) ? row_of(shown, from) : fill_row;
-      cost += p.row_cost(r, base, row_of(want, r));
+      if (from >= t && from <= b)
+        cost += cost_of(p, r, Shifted, row_of(shown, from));
+      else
+        cost += cost_of(p, r, Filled, fill_row);
+      if (cost >= limit) return SIZE_MAX;
     }
     if (bytes) *bytes = scratch;
     if (done) *done = p;
     return cost;
   };
-  auto plain_cost = [&](int t, int b) {
+  // What painting the region as it is costs, up to the point where it
+  // costs more than limit.
+  auto plain_cost = [&](int t, int b, size_t limit) {
     size_t cost = 0;
-    for (int r = t; r <= b; ++r) cost += row_cost(r, row_of(shown, r), row_of(want, r));
+    for (int r = t; r <= b && cost <= limit; ++r) cost += cost_of(*this, r, Own, row_of(shown, r));
     return cost;
   };
   auto fills = [&](int t, int b) {
@@ -592,24 +670,25 @@ bool Painter::try_scroll(Shown* shown, const Shown* want, int k) {
     if (common != counts.end() && common->first != s_.pen.bg) options.push_back(common->first);
     return options;
   };
-  auto best_for = [&](int t, int b) {
+  // The cheapest fill for the region, where it costs less than limit.
+  auto best_for = [&](int t, int b, size_t limit) {
     Plan plan;
     for (int32_t fill : fills(t, b)) {
-      size_t c = scrolled_cost(t, b, fill, nullptr, nullptr);
+      size_t c = scrolled_cost(t, b, fill, nullptr, nullptr, std::min(limit, plan.cost));
       if (c < plan.cost) plan = Plan{c, t, b, fill};
     }
     return plan;
   };
-  Plan plan = best_for(top, bottom);
+  Plan plan = best_for(top, bottom, SIZE_MAX);
   // A row more at either end of the region, while that pays.
   for (int step = 0; step < 4; ++step) {
     bool grew = false;
     for (int dt : {-1, 0}) {
       int t = plan.top + dt, b = plan.bottom + (dt == 0 ? 1 : 0);
       if (t < 0 || b >= height) continue;
-      Plan wider = best_for(t, b);
-      size_t outside = dt < 0 ? row_cost(t, row_of(shown, t), row_of(want, t))
-                              : row_cost(b, row_of(shown, b), row_of(want, b));
+      size_t outside = dt < 0 ? cost_of(*this, t, Own, row_of(shown, t))
+                              : cost_of(*this, b, Own, row_of(shown, b));
+      Plan wider = best_for(t, b, plan.cost + outside);
       if (wider.cost < plan.cost + outside) {
         plan = wider;
         grew = true;
@@ -617,11 +696,12 @@ bool Painter::try_scroll(Shown* shown, const Shown* want, int k) {
     }
     if (!grew) break;
   }
-  if (plan.cost == SIZE_MAX || plan.cost >= plain_cost(plan.top, plan.bottom)) return false;
+  if (plan.cost == SIZE_MAX || plan.cost >= plain_cost(plan.top, plan.bottom, plan.cost))
+    return {0, -1};
 
   std::string bytes;
   Painter done = *this;
-  scrolled_cost(plan.top, plan.bottom, plan.fill, &bytes, &done);
+  scrolled_cost(plan.top, plan.bottom, plan.fill, &bytes, &done, SIZE_MAX);
   done.out_ = &bytes;
   commit(done);
   // The region moved on the terminal: so it does here.
@@ -634,22 +714,28 @@ bool Painter::try_scroll(Shown* shown, const Shown* want, int k) {
                 moved.begin() + ptrdiff_t(r - plan.top) * width);
   }
   std::copy(moved.begin(), moved.end(), shown + size_t(plan.top) * size_t(width));
-  return true;
+  return {plan.top, plan.bottom};
 }
 
-void Painter::scroll_rows(Shown* shown, const Shown* want) {
+std::pair<int, int> Painter::scroll_rows(Shown* shown, const Shown* want, const bool* changed,
+                                         uint64_t* hashes, bool* known) {
   const int width = f_->columns, height = f_->rows;
-  if (f_->caps.csr(0, 1).empty() || height < 3) return;
-  uint64_t hw[256], hs[256];
+  if (!f_->caps.has_scroll_region() || height < 3) return {0, -1};
+  // Rows that stay need no hash of what they will show: it is what they show.
+  uint64_t hw[256];
   for (int r = 0; r < height; ++r) {
-    hw[r] = row_hash(want + size_t(r) * width, width);
-    hs[r] = row_hash(shown + size_t(r) * width, width);
+    if (!known[r]) {
+      hashes[r] = row_hash(shown + size_t(r) * width, width);
+      known[r] = true;
+    }
+    hw[r] = changed[r] ? row_hash(want + size_t(r) * width, width) : hashes[r];
   }
+  const uint64_t* hs = hashes;
   // Each changed row votes for the shifts that would bring it (rows that
   // stand more than once, such as blank ones, say nothing).
   int votes[512] = {};
   for (int r = 0; r < height; ++r) {
-    if (hw[r] == hs[r]) continue;
+    if (!changed[r] || hw[r] == hs[r]) continue;
     if (std::count(hw, hw + height, hw[r]) > 1) continue;
     for (int from = 0; from < height; ++from)
       if (from != r && hs[from] == hw[r]) ++votes[from - r + 255];
@@ -663,10 +749,15 @@ void Painter::scroll_rows(Shown* shown, const Shown* want) {
         k = shift;
       }
     }
-    if (best == 0) return;
+    if (best == 0) return {0, -1};
     votes[k + 255] = 0;
-    if (try_scroll(shown, want, k)) return;
+    auto region = try_scroll(shown, want, k);
+    if (region.first <= region.second) {
+      for (int r = region.first; r <= region.second; ++r) known[r] = false;
+      return region;
+    }
   }
+  return {0, -1};
 }
 
 }  // namespace
@@ -715,10 +806,12 @@ bool TerminalScreen::start(int in_fd, int out_fd, const char* term, bool utf8) {
       glyphs_[b] = uint8_t(cp437_ascii(byte));
     }
   }
-  for (bool& known : look_known_) known = false;
+  take_pairs();
+  want_known_ = false;
   for (auto& codes : colour_codes_)
     for (std::string& c : codes) c.clear();
   for (auto& codes : direct_codes_) codes.clear();
+  sgr_costs_.assign(kSgrCosts, SgrCost{});
   int tty = isatty(out_fd) ? out_fd : in_fd;
   have_modes_ = tcgetattr(tty, &saved_modes_) == 0;
   raw_modes();
@@ -816,10 +909,27 @@ void TerminalScreen::resume() {
   state_ = PaintState{};
 }
 
+void TerminalScreen::set_pairs(ColourPairs pairs) {
+  pairs_ = std::move(pairs);
+  take_pairs();
+}
+
+void TerminalScreen::take_pairs() {
+  if (depth_ == ColourDepth::Eight || depth_ == ColourDepth::Sixteen)
+    pair_looks_ = pair_looks(depth_, pairs_, caps_.bold_with_colours);
+  own_.fill(false);
+  for (uint8_t a : pairs_.own) own_[a] = true;
+  for (const auto& group : pairs_.specified)
+    for (uint8_t a : group) own_[a] = false;
+  for (bool& known : look_known_) known = false;
+  want_known_ = false;
+}
+
 void TerminalScreen::set_bright_background(bool bright) {
   if (bright == bright_background_) return;
   bright_background_ = bright;
   for (bool& known : look_known_) known = false;
+  want_known_ = false;
 }
 
 void TerminalScreen::set_cursor_visible(bool visible) {
@@ -840,22 +950,23 @@ const Look& TerminalScreen::look(uint8_t attr) {
                       (m.underline ? Look::kUnderline : 0));
     return l;
   }
-  uint8_t fg = attr & 15;
   // Bit 7 is a bright background, never blinking; with bright backgrounds
   // off it is simply dropped.
-  uint8_t bg = bright_background_ ? uint8_t(attr >> 4) : uint8_t((attr >> 4) & 7);
+  const uint8_t pair = bright_background_ ? attr : uint8_t(attr & 0x7F);
+  uint8_t fg = pair & 15, bg = pair >> 4;
   int32_t tfg = int32_t(terminal_colour(fg, depth_));
   int32_t tbg = int32_t(terminal_colour(bg, depth_));
-  if (depth_ == ColourDepth::Eight) {
-    if (fg & 8) l.attrs |= Look::kBold;
-    // A bright colour on the dark form of itself would vanish: give it the
-    // contrasting colour of the eight, not bold, so that it still stands
-    // apart from the bold dark grey beside it (white key names in grey text).
-    if (tfg == tbg && fg != bg) {
-      constexpr int32_t kBlack = 0, kRed = 1, kBlue = 4, kWhite = 7;
-      tfg = (tbg == kBlack || tbg == kBlue || tbg == kRed) ? kWhite : kBlack;
-      l.attrs &= uint8_t(~Look::kBold);
-    }
+  if (depth_ == ColourDepth::Eight || depth_ == ColourDepth::Sixteen) {
+    const PairLook& p = pair_looks_[pair];
+    tfg = p.fg;
+    tbg = p.bg;
+    if (p.bold) l.attrs |= Look::kBold;
+  } else if (own_[pair]) {
+    // The program's own colours: the sixteen of the terminal, which cost
+    // fewer bytes, where they read as well as legible text must.
+    constexpr double kReadable = 3.0;
+    uint8_t ansi = pc_to_ansi(fg);
+    if (contrast_ratio(xterm256_rgb(ansi), shown_rgb(bg, depth_)) >= kReadable) tfg = ansi;
   }
   l.fg = tfg;
   l.bg = tbg;
@@ -883,16 +994,35 @@ void TerminalScreen::paint(const std::vector<Shown>& want) {
               columns_,
               rows_,
               depth_,
-              caps_.ecma_sgr && caps_.colours > 0,
-              caps_.ecma_sgr && caps_.colours > 0,
+              caps_.ecma_sgr && caps_.sgr_off_codes && caps_.colours > 0,
+              caps_.ecma_sgr && caps_.reverse_with_colours && caps_.colours > 0,
               colour_codes_,
-              direct_codes_};
+              direct_codes_,
+              sgr_costs_,
+              scratch_};
   if (!repaint_all_ && shown_.size() == want.size()) {
-    Painter painter(frame, state_, out_);
-    painter.scroll_rows(shown_.data(), want.data());
+    auto row_at = [&](const std::vector<Shown>& cells, int r) {
+      return cells.data() + size_t(r) * size_t(columns_);
+    };
+    bool changed[256];
+    bool any = false;
     for (int r = 0; r < rows_; ++r) {
+      changed[r] = !settled_[size_t(r)] &&
+                   !std::equal(row_at(want, r), row_at(want, r) + columns_, row_at(shown_, r));
+      any = any || changed[r];
+      settled_[size_t(r)] = !changed[r];
+    }
+    if (!any) return;
+    Painter painter(frame, state_, out_);
+    auto [top, bottom] = painter.scroll_rows(shown_.data(), want.data(), changed,
+                                             row_hashes_.data(), hash_known_.data());
+    for (int r = 0; r < rows_; ++r) {
+      if (!changed[r] && (r < top || r > bottom)) continue;
       size_t at = size_t(r) * size_t(columns_);
       painter.paint_row_best(r, shown_.data() + at, want.data() + at);
+      hash_known_[size_t(r)] = false;
+      settled_[size_t(r)] =
+          std::equal(row_at(want, r), row_at(want, r) + columns_, row_at(shown_, r));
     }
     state_ = painter.state();
     return;
@@ -950,20 +1080,36 @@ void TerminalScreen::paint(const std::vector<Shown>& want) {
   }
   paint_all(best_fill, state_, out_, shown_);
   repaint_all_ = false;
+  std::fill(hash_known_.begin(), hash_known_.end(), false);
+  for (int r = 0; r < rows_; ++r) {
+    const Shown* w = want.data() + size_t(r) * size_t(columns_);
+    settled_[size_t(r)] = std::equal(w, w + columns_, shown_.data() + size_t(r) * size_t(columns_));
+  }
 }
 
 bool TerminalScreen::show(const platform::Cell* grid, int columns, int rows) {
   if (!active_ || suspended_) return false;
-  want_.assign(size_t(columns_) * size_t(rows_), Shown{});
-  for (int r = 0; r < rows_; ++r) {
-    for (int c = 0; c < columns_; ++c) {
-      Shown& w = want_[size_t(r) * size_t(columns_) + size_t(c)];
-      if (r < rows && c < columns)
-        w = target(grid[size_t(r) * size_t(columns) + size_t(c)]);
-      else
-        w = canonical(Shown{});
-    }
+  // The cells as the terminal is to show them; only those that changed
+  // since the last frame are worked out again.
+  const size_t cells = size_t(columns) * size_t(rows);
+  const bool same_layout = want_known_ && want_.size() == size_t(columns_) * size_t(rows_) &&
+                           grid_columns_ == columns && last_grid_.size() == cells;
+  if (!same_layout) {
+    settled_.fill(false);
+    want_.assign(size_t(columns_) * size_t(rows_), canonical(Shown{}));
+    last_grid_.assign(grid, grid + cells);
+    grid_columns_ = columns;
   }
+  for (int r = 0; r < std::min(rows, rows_); ++r) {
+    const platform::Cell* in = grid + size_t(r) * size_t(columns);
+    platform::Cell* last = last_grid_.data() + size_t(r) * size_t(columns);
+    if (same_layout && std::equal(in, in + columns, last)) continue;
+    Shown* w = want_.data() + size_t(r) * size_t(columns_);
+    for (int c = 0; c < std::min(columns, columns_); ++c) w[c] = target(in[c]);
+    std::copy(in, in + columns, last);
+    settled_[size_t(r)] = false;
+  }
+  want_known_ = true;
   size_t pending = out_.size();
   paint(want_);
   bool sent = out_.size() > pending;
@@ -973,6 +1119,8 @@ bool TerminalScreen::show(const platform::Cell* grid, int columns, int rows) {
 
 void TerminalScreen::show_notice(std::string_view text) {
   if (!active_ || suspended_) return;
+  want_known_ = false;
+  settled_.fill(false);
   want_.assign(size_t(columns_) * size_t(rows_), canonical(Shown{}));
   for (size_t i = 0; i < text.size() && i < size_t(columns_); ++i)
     want_[i] = canonical(Shown{uint8_t(text[i]), Look{}});
@@ -984,6 +1132,7 @@ void TerminalScreen::resize(int columns, int rows) {
   columns_ = std::clamp(columns, 1, 255);
   rows_ = std::clamp(rows, 1, 255);
   repaint_all_ = true;
+  want_known_ = false;
   // Terminals put the scroll region back to the whole screen on a resize;
   // the next frame makes sure of it.
   state_.top = state_.bottom = -1;

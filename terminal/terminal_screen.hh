@@ -16,6 +16,7 @@
 // never touched.
 #include <termios.h>
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -81,6 +82,10 @@ class TerminalScreen {
   bool suspended() const { return suspended_; }
 
   ColourDepth depth() const { return depth_; }
+  // The pairs the program draws with: how they are to be kept (see
+  // pair_looks; the program's own pairs take the terminal's sixteen colours
+  // at more than sixteen).
+  void set_pairs(ColourPairs pairs);
   void set_bright_background(bool bright);
   void set_cursor_visible(bool visible);
 
@@ -123,6 +128,10 @@ class TerminalScreen {
   termios saved_modes_{};
   bool have_modes_ = false;
 
+  void take_pairs();
+  ColourPairs pairs_;
+  std::array<PairLook, 256> pair_looks_{};
+  std::array<bool, 256> own_{};
   Look looks_[256];
   bool hidden_[256] = {};
   bool look_known_[256] = {};
@@ -134,6 +143,19 @@ class TerminalScreen {
   bool repaint_all_ = true;
 
  public:
+  struct SgrCost {
+    Look from, to;
+    uint32_t size = UINT32_MAX;
+    char text[36];
+  };
+  struct Scratch {
+    std::vector<Shown> cost_row = std::vector<Shown>(256);
+    std::vector<Shown> trial_row = std::vector<Shown>(256);
+    std::vector<Shown> best_row = std::vector<Shown>(256);
+    std::vector<Shown> fill_row = std::vector<Shown>(256);
+    std::vector<uint32_t> want_glyphs = std::vector<uint32_t>(256);
+    std::vector<uint32_t> shown_glyphs = std::vector<uint32_t>(256);
+  };
   struct PaintState {
     Look pen;
     bool line_drawing = false;
@@ -144,11 +166,26 @@ class TerminalScreen {
  private:
   PaintState state_;
 
+  // The hash of each row the terminal shows, where known (the painter looks
+  // for rows that moved by them).
+  std::array<uint64_t, 256> row_hashes_{};
+  std::array<bool, 256> hash_known_{};
+  // Rows that show what was asked for and have not been asked to change
+  // since.
+  std::array<bool, 256> settled_{};
+
+  // What the last frame asked for: its cells and how they show.
   std::vector<Shown> want_;
+  std::vector<platform::Cell> last_grid_;
+  int grid_columns_ = 0;
+  bool want_known_ = false;
   std::string out_;
   std::string restore_bytes_;
   std::string colour_codes_[2][256];
   std::vector<std::pair<int32_t, std::string>> direct_codes_[2];
+  static constexpr size_t kSgrCosts = 256;
+  std::vector<SgrCost> sgr_costs_;
+  Scratch scratch_;
 };
 
 }  // namespace brimo::terminal
