@@ -43,8 +43,8 @@ TEST_F(Features, HoverOnKeywordsNumbersAndVariables) {
       // After a character of two UTF-16 units.
       {2, 33, "```\nB0\n```\nByte variable: the low byte of W0, BIT0 to BIT7.",
        range(2, 33, 2, 35)},
-      {0, 5, nullptr, nullptr},   // a blank
-      {0, 2, nullptr, nullptr},   // a label: its hover comes with the symbols
+      {0, 5, nullptr, nullptr},  // a blank
+      {0, 2, "```\nLOOP: label\n```\nDefined on line 1; not used.", range(0, 0, 0, 4)},
       {1, 22, nullptr, nullptr},  // a comment
       {2, 29, nullptr, nullptr},  // a string
       {1, 40, nullptr, nullptr},  // past the line's end

@@ -25,11 +25,22 @@ TEST_F(LifeCycle, InitializeAnnouncesTheCapabilitiesTheServerHas) {
       "textDocumentSync": {"openClose": true, "change": 2},
       "hoverProvider": true,
       "completionProvider": {"resolveProvider": false},
+      "definitionProvider": true,
+      "referencesProvider": true,
+      "documentSymbolProvider": true,
+      "renameProvider": true,
       "semanticTokensProvider": {
         "legend": {
           "tokenTypes": ["keyword", "variable", "number", "function", "macro", "string", "comment"],
           "tokenModifiers": []},
         "full": true}})"));
+}
+
+// Rename's options, which say that prepareRename is served, only for a
+// client that takes them.
+TEST_F(LifeCycle, RenameAnnouncesPrepareOnlyToAClientThatTakesIt) {
+  const json reply = initialize({{"textDocument", {{"rename", {{"prepareSupport", true}}}}}});
+  EXPECT_EQ(reply["result"]["capabilities"]["renameProvider"], json({{"prepareProvider", true}}));
 }
 
 TEST_F(LifeCycle, PositionsCountUtf8OnlyWhereTheClientOffersIt) {
@@ -94,7 +105,7 @@ TEST_F(LifeCycle, BeforeInitializeRequestsAreRefusedAndNotificationsDropped) {
 
 TEST_F(LifeCycle, UnknownMethodsAreNotFoundAndUnknownNotificationsIgnored) {
   initialize();
-  for (const char* method : {"textDocument/definition", "$/unknownRequest", "workspace/symbol"}) {
+  for (const char* method : {"textDocument/formatting", "$/unknownRequest", "workspace/symbol"}) {
     SCOPED_TRACE(method);
     const json reply = answer(8, method);
     EXPECT_EQ(reply["error"]["code"], -32601);
