@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Neovim's own LSP client on brimoc lsp, headless, from the configuration in
-# nvim/: a source with an error gets its diagnostic (vim.diagnostic.get()),
-# a hover on a keyword its help, a fix clears the diagnostic, and when
-# Neovim quits the server ends with status 0 (shutdown, then exit).
+# nvim/: a source with an error and a warning gets both with their codes
+# (vim.diagnostic.get()), a hover on a keyword its help, a fix clears the
+# error, go to definition on a label moves the cursor to the label, fixing
+# the warning clears the rest, and when Neovim quits the server ends with
+# status 0 (shutdown, then exit).
 set -euo pipefail
 build_dir=$(cd "${1:?usage: $0 BUILD_DIR SOURCE_DIR}" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
@@ -10,7 +12,7 @@ command -v nvim >/dev/null || { echo "FAIL: nvim is not installed (scripts/deps 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-printf "loop: PAUSE 100\r\n  HIGH 0\r\n  GOTO lop\r\n" > "$work/blink.bas"
+printf "loop: PAUSE 100\r\n  HIGH 9\r\n  GOTO lop\r\n" > "$work/blink.bas"
 # The server's status, written when it ends.
 cat > "$work/server" <<SCRIPT
 #!/bin/sh
