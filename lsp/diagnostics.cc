@@ -18,8 +18,15 @@ constexpr int kWarning = 2;
 // And its diagnostic tag for code that is not needed.
 constexpr int kUnnecessary = 1;
 
+// The objects that every diagnostic has several of are built member by
+// member: an initializer list checks its every element first, which a text
+// with hundreds of diagnostics feels.
 json position_json(Position p) {
-  return {{"line", p.line}, {"character", p.character}};
+  json j(json::value_t::object);
+  auto& o = j.get_ref<json::object_t&>();
+  o.emplace("line", p.line);
+  o.emplace("character", p.character);
+  return j;
 }
 
 std::string code_point_name(char32_t c) {
@@ -36,19 +43,24 @@ std::string shown(char32_t c) {
 }
 
 json diagnostic(int severity, std::string_view code, std::string_view message, json range) {
-  json d = {{"range", std::move(range)},
-            {"severity", severity},
-            {"source", "brimo"},
-            {"message", message}};
-  if (!code.empty()) d["code"] = code;
+  json d(json::value_t::object);
+  auto& o = d.get_ref<json::object_t&>();
+  o.emplace("range", std::move(range));
+  o.emplace("severity", severity);
+  o.emplace("source", "brimo");
+  o.emplace("message", message);
+  if (!code.empty()) o.emplace("code", code);
   return d;
 }
 
 }  // namespace
 
 json range_json(size_t from, size_t to, const Document& document, Encoding encoding) {
-  return {{"start", position_json(document.position_of(from, encoding))},
-          {"end", position_json(document.position_of(to, encoding))}};
+  json j(json::value_t::object);
+  auto& o = j.get_ref<json::object_t&>();
+  o.emplace("start", position_json(document.position_of(from, encoding)));
+  o.emplace("end", position_json(document.position_of(to, encoding)));
+  return j;
 }
 
 json span_range(const SourceSpan& span, const Place& place) {
