@@ -22,6 +22,13 @@ inline std::string framed(std::string_view body) {
   return "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + std::string(body);
 }
 
+// Whether a list of completion items holds one of the label.
+inline bool has(const json& items, std::string_view label) {
+  for (const json& i : items)
+    if (i["label"] == label) return true;
+  return false;
+}
+
 // The server on real pipes, the input written to it whole and closed; what
 // it wrote, and its exit status.
 inline std::string serve_over_pipes(const std::string& input, int& status) {

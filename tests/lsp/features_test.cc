@@ -8,6 +8,7 @@ namespace brimo {
 namespace {
 
 using testing::Conversation;
+using testing::has;
 using testing::json;
 
 using Features = Conversation;
@@ -73,12 +74,6 @@ TEST_F(Features, HoverInPlainTextAndUtf8Positions) {
             json({{"kind", "plaintext"},
                   {"value", "DEBUG CLS\n\nIn a DEBUG statement: clears the DEBUG window."}}));
   EXPECT_EQ(r["result"]["range"], range(0, 14, 0, 17));
-}
-
-bool has(const json& items, std::string_view label) {
-  for (const json& i : items)
-    if (i["label"] == label) return true;
-  return false;
 }
 
 json item(const json& items, std::string_view label) {

@@ -11,6 +11,7 @@ namespace brimo {
 namespace {
 
 using testing::Conversation;
+using testing::has;
 using testing::json;
 
 // Line 3 holds, before its names, a character of two UTF-16 units and four
@@ -241,12 +242,6 @@ TEST_F(Names, HoverSaysWhatANameIs) {
     EXPECT_EQ(r["result"]["contents"]["value"], c.value);
     EXPECT_EQ(r["result"]["range"], c.range);
   }
-}
-
-bool has(const json& items, std::string_view label) {
-  for (const json& i : items)
-    if (i["label"] == label) return true;
-  return false;
 }
 
 // Labels where a label is expected, and only there; SYMBOL names where
