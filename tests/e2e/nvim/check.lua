@@ -1,7 +1,8 @@
 -- What the test looks at in Neovim once the source is open: the
 -- diagnostics the server published (an error and a warning, each with its
 -- code), a hover on a keyword, the error gone once the text is fixed, go to
--- definition on a label, and no diagnostics once the warning is fixed too.
+-- definition on a label, a rename of it (and one refused), and no
+-- diagnostics once the warning is fixed too.
 -- Says FAIL and quits with an error status on the first thing that is not as
 -- it should be.
 local function fail(what)
@@ -71,6 +72,21 @@ if not vim.wait(10000, function()
     end, 50) then
   fail('go to definition left the cursor at ' .. vim.inspect(vim.api.nvim_win_get_cursor(0)))
 end
+
+-- Rename the label from its use: the definition and the use change.
+vim.api.nvim_win_set_cursor(0, { 3, 9 })
+vim.lsp.buf.rename('again')
+local renamed = { 'again: PAUSE 100', '  HIGH 9', '  GOTO again' }
+local function lines() return vim.api.nvim_buf_get_lines(0, 0, -1, false) end
+if not vim.wait(10000, function() return vim.deep_equal(lines(), renamed) end, 50) then
+  fail('the rename left ' .. vim.inspect(lines()))
+end
+-- A keyword is refused (Neovim shows the server's reason, which the shell
+-- script looks for) and the text stays as it is.
+vim.api.nvim_win_set_cursor(0, { 2, 3 })
+vim.lsp.buf.rename('lamp')
+vim.wait(500, function() return false end, 50)
+if not vim.deep_equal(lines(), renamed) then fail('a refused rename changed ' .. vim.inspect(lines())) end
 
 -- Pin 9 becomes pin 0: nothing is left to say.
 vim.api.nvim_buf_set_text(0, 1, 7, 1, 8, { '0' })
