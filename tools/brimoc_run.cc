@@ -3,8 +3,8 @@
 // simulated module on a simulated printer port with the download
 // conversation of Alt-R, runs it unpaced for S seconds of module time or
 // until it stops, and prints its DEBUG output as the DEBUG window renders
-// it, one line per 32-column row; the pins over that time go to VCD_FILE as a
-// Value Change Dump.
+// it, one line per 32-column row, and its SEROUT text on standard error; the
+// pins over that time go to VCD_FILE as a Value Change Dump.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -37,18 +37,18 @@ constexpr const char* kRunUsage =
     "                [--serin TEXT] [--vcd VCD_FILE] [--raw]\n"
     "Compiles FILE, downloads it into the simulated module and runs it for S\n"
     "seconds of module time (default 10, at most 3600) or until it ends,\n"
-    "printing its DEBUG output as the DEBUG window shows it; SEROUT bytes go\n"
-    "to standard error.\n"
+    "printing its DEBUG output as the DEBUG window shows it, and its SEROUT\n"
+    "text on standard error as the Module window shows it.\n"
     "  --pot PIN=RAW      the pot on PIN reads RAW (default: a slow sweep 0..1200)\n"
     "  --pin PIN=LEVEL    the input level on PIN, 0 or 1 (default 0)\n"
     "  --pin PIN=LEVEL@T  the input level on PIN from T seconds after the start on\n"
     "  --serin TEXT       bytes waiting on the serial input\n"
     "  --vcd VCD_FILE     the pins over module time, as a Value Change Dump\n"
-    "  --raw              DEBUG rows as their bytes, not as the window's glyphs\n";
+    "  --raw              DEBUG rows and SEROUT as their bytes, not as glyphs\n";
 
 constexpr uint64_t kSecondNs = 1'000'000'000;
 // An hour of module time: a program that sends DEBUG records all the time
-// takes about half a minute to run that long.
+// takes about half a second to run that long.
 constexpr double kMaxSeconds = 3600;
 // How far module time moves between looks when no records are expected.
 constexpr uint64_t kQuietStepNs = 10'000'000;
@@ -283,10 +283,8 @@ int run_command(const Args& args) {
   sim::Surroundings& around = processor->surroundings();
   RunOptions options;
   if (std::optional<int> status = read_options(args, options, around)) return *status;
-  around.serial_out = [](uint8_t b) {
-    std::fputc(b, stderr);
-    std::fflush(stderr);
-  };
+  SerialOutput serial(stderr, options.form);
+  around.serial_out = [&serial](uint8_t b) { serial.put(b); };
 
   auto program = std::make_unique<CompileResult>();
   bool has_table = false;
@@ -304,6 +302,7 @@ int run_command(const Args& args) {
         {*start + uint64_t(c.seconds * double(kSecondNs)), uint8_t(c.pin), c.level});
   const uint64_t deadline = *start + uint64_t(options.seconds * double(kSecondNs));
   run_until(run, port, *program, deadline, options.form);
+  serial.finish();
 
   if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
     std::fprintf(stderr, "brimoc: cannot write the DEBUG output\n");
