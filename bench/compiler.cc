@@ -15,28 +15,9 @@
 namespace {
 
 using brimo::bench::dense_source;
+using brimo::bench::error_source;
 using brimo::bench::maximal_source;
-
-// A warning or two in every statement, as many as a compile counts: pins
-// beyond 7, cut constants, loops that never end, labels nothing uses, and
-// EEPROM bytes too big for a byte to the end of the text.
-std::string warning_source() {
-  std::string s = "SYMBOL led = 9\r";
-  for (int i = 0; i < 12; ++i) {
-    s += 'l';
-    s += std::to_string(i);
-    s += ": HIGH led : PAUSE 70000 : B0 = 300\rFOR B1 = 1 TO 300\rNEXT\r";
-  }
-  while (s.size() < 65535 - 40) s += "EEPROM 0, (300, 301, 302, 303)\r";
-  return s;
-}
-
-// Errors on every line, far more than a compile counts.
-std::string error_source() {
-  std::string s;
-  while (s.size() < 65535 - 40) s += "x = 5\rHIGH 1 LOW 2\rPRINT \"hi\"\r";
-  return s;
-}
+using brimo::bench::warning_source;
 
 void compile_source(benchmark::State& state, const std::string& source) {
   auto text = std::make_unique<brimo::TextBuffer>();

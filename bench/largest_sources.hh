@@ -1,6 +1,7 @@
 #pragma once
 // The largest sources a benchmark compiles: 65,535 characters, the most
-// brimo holds, in the disk form's line ends (CR).
+// brimo holds, in the disk form's line ends (CR); of statements, of
+// directives, and full of warnings and of errors.
 #include <string>
 
 namespace brimo::bench {
@@ -28,6 +29,27 @@ inline std::string dense_source() {
     s += "EEPROM 0, (1, 2, 3, $FF, %101, \"AB\", 250, 7, 8, 9, 10, 11, 12, 13, 14, 15)\r";
   }
   s += "HIGH 1";
+  return s;
+}
+
+// A warning or two in every statement, as many as a compile counts: pins
+// beyond 7, cut constants, loops that never end, labels nothing uses, and
+// EEPROM bytes too big for a byte to the end of the text.
+inline std::string warning_source() {
+  std::string s = "SYMBOL led = 9\r";
+  for (int i = 0; i < 12; ++i) {
+    s += 'l';
+    s += std::to_string(i);
+    s += ": HIGH led : PAUSE 70000 : B0 = 300\rFOR B1 = 1 TO 300\rNEXT\r";
+  }
+  while (s.size() < 65535 - 40) s += "EEPROM 0, (300, 301, 302, 303)\r";
+  return s;
+}
+
+// Errors on every line, far more than a compile counts.
+inline std::string error_source() {
+  std::string s;
+  while (s.size() < 65535 - 40) s += "x = 5\rHIGH 1 LOW 2\rPRINT \"hi\"\r";
   return s;
 }
 

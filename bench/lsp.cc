@@ -1,8 +1,10 @@
 // The language server on the largest sources (65,535 characters): a change
-// typed into the text and the diagnostics that answer it, the semantic
-// tokens and a hover, in the server itself; and the same change through the
-// real brimoc lsp over its pipes, with the resident memory of that process
-// (counters rss_kib and peak_rss_kib).
+// typed into the text and the diagnostics that answer it (every error and
+// warning of the compile, up to the 500 it counts; counter diagnostics),
+// the semantic tokens, a hover, the references of a name and a rename, in
+// the server itself; and the same change through the real brimoc lsp over
+// its pipes, with the resident memory of that process (counters rss_kib and
+// peak_rss_kib). Each stays under 2 ms and the memory under 10 MiB.
 #include <benchmark/benchmark.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -82,6 +84,14 @@ void diagnostics_after_change(benchmark::State& state, const std::string& source
     s.server.receive(change(version++));
     if (s.sent == before) state.SkipWithError("no diagnostics published");
   }
+  // How many the last change published.
+  json last;
+  brimo::lsp::Server counter([&](std::string_view bytes) {
+    last = json::parse(bytes.substr(bytes.find("\r\n\r\n") + 4));
+  });
+  counter.receive(initialize());
+  counter.receive(open(client_text(source)));
+  state.counters["diagnostics"] = double(last["params"]["diagnostics"].size());
 }
 
 void BM_DiagnosticsAfterChange(benchmark::State& state) {
@@ -93,6 +103,16 @@ void BM_DiagnosticsAfterChangeDense(benchmark::State& state) {
   diagnostics_after_change(state, brimo::bench::dense_source());
 }
 BENCHMARK(BM_DiagnosticsAfterChangeDense)->Unit(benchmark::kMicrosecond);
+
+void BM_DiagnosticsAfterChangeWarnings(benchmark::State& state) {
+  diagnostics_after_change(state, brimo::bench::warning_source());
+}
+BENCHMARK(BM_DiagnosticsAfterChangeWarnings)->Unit(benchmark::kMicrosecond);
+
+void BM_DiagnosticsAfterChangeErrors(benchmark::State& state) {
+  diagnostics_after_change(state, brimo::bench::error_source());
+}
+BENCHMARK(BM_DiagnosticsAfterChangeErrors)->Unit(benchmark::kMicrosecond);
 
 void BM_SemanticTokensFull(benchmark::State& state) {
   Session s(brimo::bench::dense_source());
@@ -109,6 +129,26 @@ void BM_HoverOnAKeyword(benchmark::State& state) {
   for (auto _ : state) s.server.receive(ask);
 }
 BENCHMARK(BM_HoverOnAKeyword)->Unit(benchmark::kMicrosecond);
+
+// SYMBOL led = 5 is used in every other line of the statements.
+void BM_ReferencesOfASymbolName(benchmark::State& state) {
+  Session s(brimo::bench::maximal_source());
+  const std::string ask = request(
+      2, "textDocument/references",
+      {{"position", {{"line", 0}, {"character", 8}}}, {"context", {{"includeDeclaration", true}}}});
+  for (auto _ : state) s.server.receive(ask);
+  state.counters["bytes_sent"] = double(s.sent) / double(state.iterations());
+}
+BENCHMARK(BM_ReferencesOfASymbolName)->Unit(benchmark::kMicrosecond);
+
+void BM_RenameASymbolName(benchmark::State& state) {
+  Session s(brimo::bench::maximal_source());
+  const std::string ask =
+      request(2, "textDocument/rename",
+              {{"position", {{"line", 0}, {"character", 8}}}, {"newName", "lamp"}});
+  for (auto _ : state) s.server.receive(ask);
+}
+BENCHMARK(BM_RenameASymbolName)->Unit(benchmark::kMicrosecond);
 
 // The real server process.
 class Brimoc {
@@ -191,6 +231,8 @@ void BM_BrimocLspChangeToDiagnostics(benchmark::State& state) {
   brimoc.send(
       request(3, "textDocument/completion", {{"position", {{"line", 0}, {"character", 0}}}}));
   brimoc.wait_for("\"id\":3");
+  brimoc.send(request(4, "textDocument/documentSymbol", json::object()));
+  brimoc.wait_for("\"id\":4");
   int version = 2;
   for (auto _ : state) {
     if (!brimoc.send(change(version++)) || !brimoc.wait_for("publishDiagnostics")) {

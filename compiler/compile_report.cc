@@ -275,6 +275,11 @@ void CompileReport::used(uint16_t record, TextPosition start, TextPosition last)
   s.uses.push_back(span(start, last));
 }
 
+void CompileReport::eeprom_data(TextPosition start, TextPosition last, uint8_t first,
+                                uint16_t count) {
+  outcome_.data.push_back(EepromData{span(start, last), first, count});
+}
+
 // --- flow
 
 void CompileReport::flow_statement(BitAddress bit, Instruction instruction, TextPosition start,

@@ -79,6 +79,8 @@ class CompileReport {
   void defined(uint16_t record, const uint8_t* name, uint8_t length, SymbolKind kind,
                uint16_t value, TextPosition start, TextPosition last);
   void used(uint16_t record, TextPosition start, TextPosition last);
+  // An EEPROM directive of the second pass, its data written.
+  void eeprom_data(TextPosition start, TextPosition last, uint8_t first, uint16_t count);
 
   // --- flow (the second pass only)
   void flow_statement(BitAddress bit, image::Instruction instruction, TextPosition start,

@@ -33,6 +33,7 @@ std::optional<Warning> warning_from_code(std::string_view code) {
 void CompileOutcome::clear() {
   diagnostics.clear();
   symbols.clear();
+  data.clear();
   errors = warnings = 0;
   capped = false;
   read_through = TextPosition();

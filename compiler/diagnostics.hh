@@ -87,6 +87,13 @@ struct ProgramSymbol {
   std::vector<SourceSpan> uses;  // in text order
 };
 
+// The data of one EEPROM directive: where in the EEPROM its bytes go.
+struct EepromData {
+  SourceSpan span;     // from EEPROM to the list's closing parenthesis
+  uint8_t first = 0;   // the first location written
+  uint16_t count = 0;  // how many bytes, at first, first + 1, ...
+};
+
 struct CompileOptions {
   // Warnings not looked for.
   std::bitset<kWarningCount> disabled;
@@ -100,6 +107,8 @@ struct CompileOutcome {
   std::vector<Diagnostic> diagnostics;
   // Labels and SYMBOL names in the order they were defined.
   std::vector<ProgramSymbol> symbols;
+  // The EEPROM directives that the second pass wrote whole, in text order.
+  std::vector<EepromData> data;
   uint32_t errors = 0;
   uint32_t warnings = 0;
   // The compile stopped at max_diagnostics; more may follow.

@@ -92,6 +92,7 @@ void label_definition(Compiler& c) {
 
 void eeprom_directive(Compiler& c) {
   CompileState& s = c.state;
+  const TextPosition start = s.token_start;  // the word EEPROM
   Token t = next_token(c);
   if (t.is(TokenType::Constant)) {
     if (s.warns()) check_eeprom_location(c, t);
@@ -101,8 +102,11 @@ void eeprom_directive(Compiler& c) {
   } else if (!t.is(TokenType::LeftParen)) {
     compile_error(s, CompileMessage::ExpectedConstant);
   }
+  const uint8_t first = s.data_location;
+  uint16_t count = 0;
   for (;;) {
     Token item = expect(c, TokenType::Constant, CompileMessage::ExpectedConstant);
+    ++count;
     if (s.warns()) check_eeprom_data(c, item);
     if (s.second_pass()) {
       // Signed: when the program fills the whole image no location is free.
@@ -113,7 +117,10 @@ void eeprom_directive(Compiler& c) {
       ++s.data_location;
     }
     Token next = next_token(c);
-    if (next.is(TokenType::RightParen)) break;
+    if (next.is(TokenType::RightParen)) {
+      if (s.report && s.second_pass()) s.report->eeprom_data(start, next.end, first, count);
+      break;
+    }
     if (!next.is(TokenType::Comma)) compile_error(s, CompileMessage::ExpectedCommaOrRightParen);
   }
   expect_statement_end(c);

@@ -1,26 +1,23 @@
 #include "lsp/analysis.hh"
 
-#include "compiler/compile_program.hh"
 #include "compiler/syntax_marks.hh"
 
 namespace brimo::lsp {
 
-Analysis analyse(Compiler& compiler, const CaseTables& cases, const SourceText& source) {
-  Analysis a;
-  if (source.too_long) return a;
-  a.compiled = true;
-  try {
-    compile_program(source.view(), cases, compiler);
-  } catch (const CompileError& e) {
-    a.error = e;
+void analyse(Compiler& compiler, const CaseTables& cases, const SourceText& source,
+             Analysis& analysis) {
+  analysis.compiled = !source.too_long;
+  if (!analysis.compiled) {
+    analysis.outcome.clear();
+    return;
   }
-  return a;
+  compile(source.view(), cases, compiler, CompileOptions{}, analysis.outcome);
 }
 
 std::vector<SyntaxRole> syntax_roles(Compiler& compiler, const CaseTables& cases,
-                                     const SourceText& source) {
+                                     const SourceText& source, const Analysis& analysis) {
   std::vector<SyntaxRole> roles(source.bytes.size() + 1, SyntaxRole::Plain);
-  if (!analyse(compiler, cases, source).compiled) return roles;
+  if (!analysis.compiled) return roles;
   const TextView text = source.view();
   TextPosition line(0);
   bool in_string = false;

@@ -1,12 +1,12 @@
 #pragma once
-// What the compiler says about a document: one compile of its text, and
-// the role of every position as the compiler reads it (the roles assist mode
-// colours by), both from the server's one compiler.
-#include <optional>
+// What the compiler says about a document: one compile of its text with
+// every error, warning and name it finds, and the role of every position as
+// the compiler reads it (the roles assist mode colours by), both from the
+// server's one compiler.
 #include <vector>
 
-#include "compiler/compile_error.hh"
 #include "compiler/compiler.hh"
+#include "compiler/diagnostics.hh"
 #include "lsp/source_text.hh"
 #include "text/case_tables.hh"
 #include "text/syntax_role.hh"
@@ -16,16 +16,19 @@ namespace brimo::lsp {
 struct Analysis {
   // Whether the text was compiled (not when it is longer than brimo holds).
   bool compiled = false;
-  // The compile's first error.
-  std::optional<CompileError> error;
+  // The compile's diagnostics, the program's names and its EEPROM data.
+  CompileOutcome outcome;
 };
 
-// Compiles the text; the compiler's symbol table then holds its names.
-Analysis analyse(Compiler& compiler, const CaseTables& cases, const SourceText& source);
+// Compiles the text into the analysis; the compiler's symbol table then
+// holds its names.
+void analyse(Compiler& compiler, const CaseTables& cases, const SourceText& source,
+             Analysis& analysis);
 
-// The role of every position of the text, its end included. Compiles the
-// text first, so that its labels and SYMBOL names are known.
+// The role of every position of the text, its end included. The compiler's
+// last compile must have been of this text, so that its labels and SYMBOL
+// names are known.
 std::vector<SyntaxRole> syntax_roles(Compiler& compiler, const CaseTables& cases,
-                                     const SourceText& source);
+                                     const SourceText& source, const Analysis& analysis);
 
 }  // namespace brimo::lsp

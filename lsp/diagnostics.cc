@@ -15,9 +15,18 @@ using json = nlohmann::json;
 // The protocol's severities.
 constexpr int kError = 1;
 constexpr int kWarning = 2;
+// And its diagnostic tag for code that is not needed.
+constexpr int kUnnecessary = 1;
 
+// The objects that every diagnostic has several of are built member by
+// member: an initializer list checks its every element first, which a text
+// with hundreds of diagnostics feels.
 json position_json(Position p) {
-  return {{"line", p.line}, {"character", p.character}};
+  json j(json::value_t::object);
+  auto& o = j.get_ref<json::object_t&>();
+  o.emplace("line", p.line);
+  o.emplace("character", p.character);
+  return j;
 }
 
 std::string code_point_name(char32_t c) {
@@ -34,35 +43,69 @@ std::string shown(char32_t c) {
 }
 
 json diagnostic(int severity, std::string_view code, std::string_view message, json range) {
-  json d = {{"range", std::move(range)},
-            {"severity", severity},
-            {"source", "brimo"},
-            {"message", message}};
-  if (!code.empty()) d["code"] = code;
+  json d(json::value_t::object);
+  auto& o = d.get_ref<json::object_t&>();
+  o.emplace("range", std::move(range));
+  o.emplace("severity", severity);
+  o.emplace("source", "brimo");
+  o.emplace("message", message);
+  if (!code.empty()) o.emplace("code", code);
   return d;
 }
 
 }  // namespace
 
 json range_json(size_t from, size_t to, const Document& document, Encoding encoding) {
-  return {{"start", position_json(document.position_of(from, encoding))},
-          {"end", position_json(document.position_of(to, encoding))}};
+  json j(json::value_t::object);
+  auto& o = j.get_ref<json::object_t&>();
+  o.emplace("start", position_json(document.position_of(from, encoding)));
+  o.emplace("end", position_json(document.position_of(to, encoding)));
+  return j;
 }
 
-json compile_diagnostic(const CompileError& error, const Place& place) {
+json span_range(const SourceSpan& span, const Place& place) {
   const SourceText& s = place.source;
   const size_t last = s.bytes.size();
-  const size_t start = std::min<size_t>(error.token_start.value(), last);
-  // The span ends after its last character, but never beyond the line's
-  // end: an error at a line end (or the comma between two string
-  // characters, whose span is empty) is a point.
-  size_t end = start;
-  if (error.token_end >= error.token_start) {
-    end = std::min<size_t>(size_t(error.token_end.value()) + 1, last);
-    while (end > start && s.bytes[end - 1] == kSeparator) --end;
+  const size_t start = std::min<size_t>(span.start.value(), last);
+  size_t end = std::clamp<size_t>(span.end.value(), start, last);
+  while (end > start && s.bytes[end - 1] == kSeparator) --end;
+  return range_json(s.offsets[start], s.offsets[end], place.document, place.encoding);
+}
+
+json location_json(const SourceSpan& span, const Place& place) {
+  return {{"uri", place.uri}, {"range", span_range(span, place)}};
+}
+
+std::string utf8_text(std::string_view cp437) {
+  return codepage::utf8_from_cp437(cp437);
+}
+
+json compile_diagnostic(const Diagnostic& d, const Place& place, bool related_information) {
+  const bool error = d.severity == Severity::Error;
+  std::string message = utf8_text(d.message);
+  json related = json::array();
+  for (const DiagnosticNote& note : d.notes) {
+    if (related_information) {
+      related.push_back(
+          {{"location", location_json(note.span, place)}, {"message", utf8_text(note.message)}});
+      continue;
+    }
+    message += '\n';
+    message += utf8_text(note.message);
+    if (note.span.line != d.span.line) {
+      message += " (line ";
+      message += std::to_string(note.span.line);
+      message += ')';
+    }
   }
-  return diagnostic(kError, {}, error.message,
-                    range_json(s.offsets[start], s.offsets[end], place.document, place.encoding));
+  json out = diagnostic(error ? kError : kWarning, d.code, message, span_range(d.span, place));
+  if (!related.empty()) out["relatedInformation"] = std::move(related);
+  // What the module never runs or the program never uses: a client shows it
+  // faded.
+  if (!error && (d.warning == Warning::UnusedLabel || d.warning == Warning::UnusedSymbol ||
+                 d.warning == Warning::Unreachable))
+    out["tags"] = {kUnnecessary};
+  return out;
 }
 
 json note_diagnostic(const TextNote& note, const Place& place) {
@@ -89,23 +132,11 @@ json note_diagnostic(const TextNote& note, const Place& place) {
                     range);
 }
 
-json diagnostics(const Analysis& analysis, const Place& place) {
-  struct Placed {
-    size_t offset;
-    json diagnostic;
-  };
-  std::vector<Placed> all;
-  for (const TextNote& note : place.source.notes)
-    all.push_back({note.offset, note_diagnostic(note, place)});
-  if (analysis.error) {
-    const size_t p =
-        std::min<size_t>(analysis.error->token_start.value(), place.source.bytes.size());
-    all.push_back({place.source.offsets[p], compile_diagnostic(*analysis.error, place)});
-  }
-  std::stable_sort(all.begin(), all.end(),
-                   [](const Placed& a, const Placed& b) { return a.offset < b.offset; });
+json diagnostics(const Analysis& analysis, const Place& place, bool related_information) {
   json list = json::array();
-  for (Placed& p : all) list.push_back(std::move(p.diagnostic));
+  for (const TextNote& note : place.source.notes) list.push_back(note_diagnostic(note, place));
+  for (const Diagnostic& d : analysis.outcome.diagnostics)
+    list.push_back(compile_diagnostic(d, place, related_information));
   return list;
 }
 

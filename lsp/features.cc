@@ -7,6 +7,9 @@
 #include "compiler/keyword_table.hh"
 #include "compiler/syntax_marks.hh"
 #include "help/help_table.hh"
+#include "image/instruction_format.hh"
+#include "image/variable_code.hh"
+#include "lsp/names.hh"
 
 namespace brimo::lsp {
 
@@ -43,6 +46,7 @@ int token_type(SyntaxRole role) {
 }
 
 // The protocol's completion item kinds.
+constexpr int kKindFunction = 3;
 constexpr int kKindVariable = 6;
 constexpr int kKindKeyword = 14;
 constexpr int kKindConstant = 21;
@@ -85,6 +89,56 @@ uint64_t written_value(std::string_view digits, int radix) {
     v = std::min<uint64_t>(v * uint64_t(radix) + uint64_t(d), uint64_t(1) << 40);
   }
   return v;
+}
+
+// Whether what is typed at a statement's operand is a label: after THEN;
+// in an instruction's field that is one (GOTO's, GOSUB's, BUTTON's last)
+// or in its list of them (BRANCH's), by the instruction's format. `end` is
+// where the tokens before it end; the statement is read from its start as
+// far as that, past strings and comments.
+bool label_expected(const Question& q, uint16_t end) {
+  const SourceText& s = q.place.source;
+  uint16_t begin = end;
+  while (begin > 0) {
+    const uint8_t c = s.bytes[begin - 1];
+    const SyntaxRole r = q.roles[begin - 1];
+    if (c == kSeparator || (c == ':' && r != SyntaxRole::String && r != SyntaxRole::Comment)) break;
+    --begin;
+  }
+  std::string instruction, last;  // upper-cased words; a mark is its character
+  int commas = 0, depth = 0;
+  for (uint16_t i = begin; i < end;) {
+    const uint8_t c = s.bytes[i];
+    if (q.roles[i] == SyntaxRole::String || c == '"') {
+      last.assign(1, '"');
+      ++i;
+    } else if (q.cases.is_word_char(c).is_word) {
+      last.clear();
+      while (i < end && q.cases.is_word_char(s.bytes[i]).is_word)
+        last += char(q.cases.to_upper(s.bytes[i++]));
+      if (instruction.empty()) instruction = last;
+    } else {
+      if (c == ',' && depth == 0) ++commas;
+      if (c == '(') ++depth;
+      if (c == ')' && depth > 0) --depth;
+      if (c != ' ' && c != '\t') last.assign(1, char(c));
+      ++i;
+    }
+  }
+  if (last == "THEN") return true;
+  if (last != "," && last != "(" && last != instruction) return false;
+  for (const image::InstructionFormat& f : image::kInstructionFormats) {
+    if (f.syntax != image::Syntax::Fields || instruction != f.word) continue;
+    // The fields the source writes, in their order.
+    int field = 0;
+    for (image::Field k : f.fields()) {
+      if (k == image::Field::NextAddress || k == image::Field::GosubNumber) continue;
+      if (field++ != commas) continue;
+      if (k == image::Field::Label) return depth == 0 && last != "(";
+      return k == image::Field::LabelList && depth == 1 && last != instruction;
+    }
+  }
+  return false;
 }
 
 json hover_json(std::string_view title, std::string_view text, bool markdown, json range) {
@@ -148,6 +202,18 @@ json hover(const Question& q, Compiler& compiler, bool markdown) {
     return range_json(s.offsets[from.value()], end_offset(q.place, last.value()), q.place.document,
                       q.place.encoding);
   };
+  if (const std::optional<NameAt> at = name_at(q.outcome, p);
+      at && at->span.start <= p && p < at->span.end) {
+    const ProgramSymbol& n = at->symbol;
+    std::string text =
+        "Defined on line " + std::to_string(n.definition.line) + "; " + use_count(n) + ".";
+    if (n.kind == SymbolKind::VariableAlias) {
+      const std::string variable(image::decode_variable(uint8_t(n.value)).name.view());
+      if (std::optional<help::WordHelp> h = help::word_help(variable)) text += "\n\n" + h->summary;
+    }
+    return hover_json(utf8_text(n.name) + ": " + what_it_names(n), text, markdown,
+                      span_range(at->span, q.place));
+  }
   if (role == SyntaxRole::Keyword || role == SyntaxRole::Variable || role == SyntaxRole::Constant) {
     // The run of positions in the role: one token or more (12AB, %102).
     TextPosition from = p;
@@ -204,8 +270,9 @@ json completion(const Question& q, bool snippets) {
     return items;
   // The word being typed, then blanks: what stands before them says
   // whether a statement starts here.
-  uint16_t b = p;
-  while (b > 0 && q.cases.is_word_char(s.bytes[b - 1]).is_word) --b;
+  uint16_t word = p;
+  while (word > 0 && q.cases.is_word_char(s.bytes[word - 1]).is_word) --word;
+  uint16_t b = word;
   while (b > 0 && (s.bytes[b - 1] == ' ' || s.bytes[b - 1] == '\t')) --b;
   const bool statement_start = b == 0 || s.bytes[b - 1] == kSeparator || s.bytes[b - 1] == ':';
 
@@ -223,6 +290,22 @@ json completion(const Question& q, bool snippets) {
     }
     items.push_back(std::move(item));
   };
+  // The program's names of one kind or more, as their definitions spell them.
+  auto add_names = [&](bool labels, bool constants) {
+    for (const ProgramSymbol& n : q.outcome.symbols) {
+      const bool label = n.kind == SymbolKind::Label;
+      if (label != labels || (n.kind == SymbolKind::ConstantAlias && !constants)) continue;
+      const int kind = label                                 ? kKindFunction
+                       : n.kind == SymbolKind::ConstantAlias ? kKindConstant
+                                                             : kKindVariable;
+      add(written_name(n, s), kind,
+          what_it_names(n) + ", line " + std::to_string(n.definition.line), {}, {});
+    }
+  };
+  if (!statement_start && label_expected(q, b)) {
+    add_names(true, false);
+    return items;
+  }
   for (const help::HelpEntry& e : help::help_entries()) {
     const bool starts =
         e.kind == help::WordKind::Instruction || e.kind == help::WordKind::Directive;
@@ -235,6 +318,9 @@ json completion(const Question& q, bool snippets) {
     const std::optional<help::WordHelp> h = help::word_help(k.name);
     add(k.name, kKindVariable, h ? h->summary : std::string_view(), {}, {});
   }
+  // A statement may start with an assignment to a SYMBOL name of a
+  // variable; an operand is any SYMBOL name.
+  add_names(false, !statement_start);
   return items;
 }
 

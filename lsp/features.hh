@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "compiler/compiler.hh"
+#include "compiler/diagnostics.hh"
 #include "lsp/diagnostics.hh"
 #include "text/case_tables.hh"
 #include "text/syntax_role.hh"
@@ -30,15 +31,20 @@ struct Question {
   const Place& place;
   const std::vector<SyntaxRole>& roles;
   const CaseTables& cases;
+  // The compile of the text: its names.
+  const CompileOutcome& outcome;
   TextPosition position;
 };
 
-// The Hover for a position, or null where there is nothing to say.
+// The Hover for a position, or null where there is nothing to say: a
+// word's help, a number's forms, what a label or SYMBOL name is.
 nlohmann::json hover(const Question& q, Compiler& compiler, bool markdown);
 
-// The completion items for a position: at a statement's start the
-// instructions, directives and variables; elsewhere the variables, named
-// constants and clause words; nothing in a comment or a string.
+// The completion items for a position: where a label is expected (after
+// GOTO, GOSUB and THEN, in BRANCH's list, BUTTON's last operand) the
+// labels; at a statement's start the instructions, directives, variables
+// and SYMBOL names of variables; elsewhere the variables, named constants,
+// clause words and SYMBOL names; nothing in a comment or a string.
 nlohmann::json completion(const Question& q, bool snippets);
 
 // An entry's operands as a snippet body: {name} becomes a numbered

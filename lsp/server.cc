@@ -5,6 +5,7 @@
 #include "brimo_version.hh"
 #include "lsp/diagnostics.hh"
 #include "lsp/features.hh"
+#include "lsp/names.hh"
 
 namespace brimo::lsp {
 
@@ -12,14 +13,7 @@ namespace {
 
 using json = nlohmann::json;
 
-// The protocol's code for a well-formed request that cannot be served.
-constexpr int kRequestFailed = -32803;
-
-// A request that gets an error in place of its result.
-struct RequestFault {
-  int code;
-  std::string message;
-};
+using error_code::kRequestFailed;
 
 // How deep a message may nest its arrays and objects.
 constexpr int kMaxNesting = 64;
@@ -28,7 +22,7 @@ constexpr int kMaxNesting = 64;
 constexpr int kLogError = 1;
 
 // The capabilities the server has, and only those.
-json capabilities(Encoding encoding) {
+json capabilities(Encoding encoding, bool prepare_rename) {
   json legend_types = json::array();
   for (std::string_view t : semantic_token_types()) legend_types.push_back(t);
   return {
@@ -38,6 +32,11 @@ json capabilities(Encoding encoding) {
       {"textDocumentSync", {{"openClose", true}, {"change", 2}}},
       {"hoverProvider", true},
       {"completionProvider", {{"resolveProvider", false}}},
+      {"definitionProvider", true},
+      {"referencesProvider", true},
+      {"documentSymbolProvider", true},
+      // The rename's options only for a client that takes them.
+      {"renameProvider", prepare_rename ? json{{"prepareProvider", true}} : json(true)},
       {"semanticTokensProvider",
        {{"legend", {{"tokenTypes", legend_types}, {"tokenModifiers", json::array()}}},
         {"full", true}}},
@@ -199,24 +198,45 @@ void Server::handle_request(const json& id, const std::string& method, const jso
     respond(id, nullptr);
     return;
   }
-  if (method == "textDocument/hover" || method == "textDocument/completion" ||
-      method == "textDocument/semanticTokens/full") {
-    const bool tokens = method == "textDocument/semanticTokens/full";
-    const Position at = tokens ? Position{} : position_from(params.at("position"));
-    Open& open = open_document(params);
-    const Place place{open.document, open.source, encoding_};
-    const std::vector<SyntaxRole> roles = syntax_roles(*compiler_, cases_, open.source);
-    if (tokens) {
-      respond(id, semantic_tokens(roles, place));
-      return;
-    }
-    const Question q{place, roles, cases_,
-                     source_position(open.source, open.document.offset_of(at, encoding_))};
-    respond(id, method == "textDocument/hover" ? hover(q, *compiler_, markdown_)
-                                               : completion(q, snippets_));
+  if (json result = answer(method, params); !result.is_discarded()) {
+    respond(id, std::move(result));
     return;
   }
   respond_error(id, error_code::kMethodNotFound, "no method " + method);
+}
+
+json Server::answer(const std::string& method, const json& params) {
+  // The requests about a whole document.
+  const bool tokens = method == "textDocument/semanticTokens/full";
+  const bool outline = method == "textDocument/documentSymbol";
+  // And those about a position in one.
+  const bool hover_asked = method == "textDocument/hover";
+  const bool completion_asked = method == "textDocument/completion";
+  const bool named = method == "textDocument/definition" || method == "textDocument/references" ||
+                     method == "textDocument/prepareRename" || method == "textDocument/rename";
+  if (!tokens && !outline && !hover_asked && !completion_asked && !named)
+    return json(json::value_t::discarded);
+  const Position at = tokens || outline ? Position{} : position_from(params.at("position"));
+  Open& open = open_document(params);
+  const Place place{open.document, open.source, encoding_, uri_of(params)};
+  const CompileOutcome& outcome = open.analysis.outcome;
+  if (outline) return document_symbols(place, outcome, hierarchical_symbols_);
+  const TextPosition p = source_position(open.source, open.document.offset_of(at, encoding_));
+  if (method == "textDocument/definition") return definition(place, outcome, p);
+  if (method == "textDocument/references") {
+    const json* include = path(params, {"context", "includeDeclaration"});
+    return references(place, outcome, p, include && include->is_boolean() && include->get<bool>());
+  }
+  if (method == "textDocument/prepareRename") return prepare_rename(place, outcome, cases_, p);
+  if (method == "textDocument/rename")
+    return rename(place, outcome, cases_, p, params.at("newName").get_ref<const std::string&>());
+  // The rest reads the roles of the text's positions.
+  compile_for(open);
+  const std::vector<SyntaxRole> roles =
+      syntax_roles(*compiler_, cases_, open.source, open.analysis);
+  if (tokens) return semantic_tokens(roles, place);
+  const Question q{place, roles, cases_, outcome, p};
+  return hover_asked ? hover(q, *compiler_, markdown_) : completion(q, snippets_);
 }
 
 void Server::handle_notification(const std::string& method, const json& params) {
@@ -236,13 +256,21 @@ void Server::handle_notification(const std::string& method, const json& params) 
 json Server::initialize(const json& params) {
   const json* encodings = path(params, {"capabilities", "general", "positionEncodings"});
   encoding_ = holds_string(encodings, "utf-8") ? Encoding::Utf8 : Encoding::Utf16;
-  const json* snippets = path(
-      params, {"capabilities", "textDocument", "completion", "completionItem", "snippetSupport"});
-  snippets_ = snippets && snippets->is_boolean() && snippets->get<bool>();
   markdown_ = holds_string(path(params, {"capabilities", "textDocument", "hover", "contentFormat"}),
                            "markdown");
+  auto takes = [&](std::initializer_list<std::string_view> names) {
+    const json* flag = path(params, names);
+    return flag && flag->is_boolean() && flag->get<bool>();
+  };
+  snippets_ =
+      takes({"capabilities", "textDocument", "completion", "completionItem", "snippetSupport"});
+  related_information_ =
+      takes({"capabilities", "textDocument", "publishDiagnostics", "relatedInformation"});
+  hierarchical_symbols_ = takes(
+      {"capabilities", "textDocument", "documentSymbol", "hierarchicalDocumentSymbolSupport"});
+  prepare_rename_ = takes({"capabilities", "textDocument", "rename", "prepareSupport"});
   initialized_ = true;
-  return {{"capabilities", capabilities(encoding_)},
+  return {{"capabilities", capabilities(encoding_, prepare_rename_)},
           {"serverInfo", {{"name", "brimoc"}, {"version", BRIMO_VERSION}}}};
 }
 
@@ -264,6 +292,7 @@ void Server::did_open(const json& params) {
   if (documents_.size() == kMaxOpenDocuments && !documents_.count(uri))
     throw RequestFault{kRequestFailed, "too many open documents: " + uri};
   documents_.insert_or_assign(uri, Open{Document(text, version), {}, {}});
+  compiled_for_ = nullptr;
   refresh(uri, documents_.at(uri));
 }
 
@@ -291,23 +320,30 @@ void Server::did_change(const json& params) {
 
 void Server::did_close(const json& params) {
   const std::string uri = uri_of(params);
-  open_document(params);
+  if (&open_document(params) == compiled_for_) compiled_for_ = nullptr;
   documents_.erase(uri);
   send({{"jsonrpc", "2.0"},
         {"method", "textDocument/publishDiagnostics"},
         {"params", {{"uri", uri}, {"diagnostics", json::array()}}}});
 }
 
+void Server::compile_for(Open& open) {
+  if (compiled_for_ == &open) return;
+  analyse(*compiler_, cases_, open.source, open.analysis);
+  compiled_for_ = &open;
+}
+
 void Server::refresh(const std::string& uri, Open& open) {
   open.source = source_text(open.document.text());
-  open.analysis = analyse(*compiler_, cases_, open.source);
-  const Place place{open.document, open.source, encoding_};
+  compiled_for_ = nullptr;
+  compile_for(open);
+  const Place place{open.document, open.source, encoding_, uri};
   send({{"jsonrpc", "2.0"},
         {"method", "textDocument/publishDiagnostics"},
         {"params",
          {{"uri", uri},
           {"version", open.document.version},
-          {"diagnostics", diagnostics(open.analysis, place)}}}});
+          {"diagnostics", diagnostics(open.analysis, place, related_information_)}}}});
 }
 
 void Server::send(const json& message) {

@@ -17,20 +17,11 @@
 #include "lsp/analysis.hh"
 #include "lsp/document.hh"
 #include "lsp/message_reader.hh"
+#include "lsp/request_fault.hh"
 #include "lsp/source_text.hh"
 #include "text/case_tables.hh"
 
 namespace brimo::lsp {
-
-// JSON-RPC's and the protocol's error codes.
-namespace error_code {
-inline constexpr int kParseError = -32700;
-inline constexpr int kInvalidRequest = -32600;
-inline constexpr int kMethodNotFound = -32601;
-inline constexpr int kInvalidParams = -32602;
-inline constexpr int kInternalError = -32603;
-inline constexpr int kServerNotInitialized = -32002;
-}  // namespace error_code
 
 // The most documents open at once.
 inline constexpr size_t kMaxOpenDocuments = 256;
@@ -74,6 +65,10 @@ class Server {
   void did_close(const nlohmann::json& params);
   Open& open_document(const nlohmann::json& params);
   void refresh(const std::string& uri, Open& open);
+  // Has the compiler's symbol table hold the document's names.
+  void compile_for(Open& open);
+  // The answer to a request about a position or a whole document.
+  nlohmann::json answer(const std::string& method, const nlohmann::json& params);
 
   void send(const nlohmann::json& message);
   void respond(const nlohmann::json& id, nlohmann::json result);
@@ -85,14 +80,20 @@ class Server {
   CaseTables cases_;
   std::unique_ptr<Compiler> compiler_;
   std::map<std::string, Open> documents_;
+  // The document whose text the compiler compiled last.
+  const Open* compiled_for_ = nullptr;
 
   bool initialized_ = false;
   bool shut_down_ = false;
   bool exited_ = false;
   bool ended_ = false;
   Encoding encoding_ = Encoding::Utf16;
+  // What the client takes.
   bool snippets_ = false;
   bool markdown_ = false;
+  bool related_information_ = false;
+  bool hierarchical_symbols_ = false;
+  bool prepare_rename_ = false;
 };
 
 }  // namespace brimo::lsp

@@ -16,8 +16,10 @@ namespace {
 constexpr const char* kLspUsage =
     "usage: brimoc lsp [--stdio]\n"
     "Speaks the Language Server Protocol on standard input and output, for an\n"
-    "editor that starts it: diagnostics, hover, completion and semantic tokens\n"
-    "for BASIC sources. Exit status 0 after the editor's shutdown, else 1.\n"
+    "editor that starts it: for BASIC sources every error and warning, hover,\n"
+    "go to definition, references, document symbols, rename of labels and\n"
+    "SYMBOL names, completion and semantic tokens. Exit status 0 after the\n"
+    "editor's shutdown, else 1.\n"
     "  --stdio   the channel (the only one; taken for editors that name it)\n";
 
 }  // namespace

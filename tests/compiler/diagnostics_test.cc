@@ -292,6 +292,22 @@ TEST_F(DiagnosticsFixture, TheProgramsNamesWithTheirDefinitionsAndUses) {
                          ->bit.value());
 }
 
+// Each EEPROM directive's data: where it stands and which locations it
+// fills, the next one going on where the last stopped; a directive that
+// fails writes nothing and is left out.
+TEST_F(DiagnosticsFixture, TheEepromDataOfEachDirective) {
+  diagnose(
+      "EEPROM (1, 2, \"AB\")\nEEPROM 10, (5)\nEEPROM (6, 7) : HIGH 1\nEEPROM (8, x)\nEEPROM (9)");
+  std::vector<std::string> data;
+  for (const EepromData& d : outcome.data)
+    data.push_back(std::to_string(d.span.line) + ":" + std::to_string(d.span.column) + " " +
+                   selected(d.span) + " @" + std::to_string(d.first) + "+" +
+                   std::to_string(d.count));
+  EXPECT_EQ(data,
+            (std::vector<std::string>{"1:1 EEPROM (1, 2, \"AB\") @0+4", "2:1 EEPROM 10, (5) @10+1",
+                                      "3:1 EEPROM (6, 7) @11+2", "5:1 EEPROM (9) @13+1"}));
+}
+
 TEST_F(DiagnosticsFixture, WarningsTurnedOffAndACompileThatStopsCounting) {
   CompileOptions quiet;
   quiet.disabled[size_t(Warning::PinRange)] = true;

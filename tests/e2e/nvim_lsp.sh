@@ -1,8 +1,12 @@
 #!/usr/bin/env bash
 # Neovim's own LSP client on brimoc lsp, headless, from the configuration in
-# nvim/: a source with an error gets its diagnostic (vim.diagnostic.get()),
-# a hover on a keyword its help, a fix clears the diagnostic, and when
-# Neovim quits the server ends with status 0 (shutdown, then exit).
+# nvim/: a source with an error and a warning gets both with their codes
+# (vim.diagnostic.get()), a hover on a keyword its help, a fix clears the
+# error, go to definition on a label moves the cursor to the label, a rename
+# changes the label and its use (and one of a keyword is refused with the
+# server's reason on Neovim's message line), fixing
+# the warning clears the rest, and when Neovim quits the server ends with
+# status 0 (shutdown, then exit).
 set -euo pipefail
 build_dir=$(cd "${1:?usage: $0 BUILD_DIR SOURCE_DIR}" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
@@ -10,7 +14,7 @@ command -v nvim >/dev/null || { echo "FAIL: nvim is not installed (scripts/deps 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-printf "loop: PAUSE 100\r\n  HIGH 0\r\n  GOTO lop\r\n" > "$work/blink.bas"
+printf "loop: PAUSE 100\r\n  HIGH 9\r\n  GOTO lop\r\n" > "$work/blink.bas"
 # The server's status, written when it ends.
 cat > "$work/server" <<SCRIPT
 #!/bin/sh
@@ -29,6 +33,8 @@ out=$(HOME="$work" XDG_CONFIG_HOME="$work" XDG_DATA_HOME="$work" XDG_STATE_HOME=
   exit 1
 }
 echo "$out" | grep -q checked || { echo "$out" >&2; echo "FAIL: the check did not run" >&2; exit 1; }
+echo "$out" | grep -q "Cannot rename HIGH: it is a word of the BASIC language" || {
+  echo "$out" >&2; echo "FAIL: Neovim did not show why the rename was refused" >&2; exit 1; }
 for i in $(seq 1 100); do [ -s "$work/status" ] && break; sleep 0.05; done
 [ "$(cat "$work/status" 2>/dev/null)" = 0 ] || {
   echo "FAIL: the server ended with status '$(cat "$work/status" 2>/dev/null)', not 0" >&2

@@ -2,14 +2,17 @@
 // A conversation with the language server as a client has it: framed
 // messages in, the framed messages it sends back out, parsed.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "lsp/server.hh"
+#include "lsp/stdio_server.hh"
 
 namespace brimo::testing {
 
@@ -17,6 +20,41 @@ using json = nlohmann::json;
 
 inline std::string framed(std::string_view body) {
   return "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + std::string(body);
+}
+
+// Whether a list of completion items holds one of the label.
+inline bool has(const json& items, std::string_view label) {
+  for (const json& i : items)
+    if (i["label"] == label) return true;
+  return false;
+}
+
+// The server on real pipes, the input written to it whole and closed; what
+// it wrote, and its exit status.
+inline std::string serve_over_pipes(const std::string& input, int& status) {
+  int in[2], out[2];
+  EXPECT_EQ(::pipe(in), 0);
+  EXPECT_EQ(::pipe(out), 0);
+  std::thread client([&] {
+    for (size_t at = 0; at < input.size();) {
+      const ssize_t n = ::write(in[1], input.data() + at, input.size() - at);
+      if (n <= 0) break;
+      at += size_t(n);
+    }
+    ::close(in[1]);
+  });
+  std::string said;
+  std::thread reader([&] {
+    char buf[65536];
+    for (ssize_t n; (n = ::read(out[0], buf, sizeof buf)) > 0;) said.append(buf, size_t(n));
+  });
+  status = lsp::serve(in[0], out[1]);
+  ::close(out[1]);
+  client.join();
+  reader.join();
+  ::close(in[0]);
+  ::close(out[0]);
+  return said;
 }
 
 class Conversation : public ::testing::Test {

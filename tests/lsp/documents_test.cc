@@ -65,7 +65,7 @@ TEST_F(Documents, DiagnosticsOnOpenAndOnEveryChangeClearedWhenClean) {
   EXPECT_EQ(p["version"], 1);
   EXPECT_EQ(p["diagnostics"], json::parse(R"([{
       "range": {"start": {"line": 1, "character": 5}, "end": {"line": 1, "character": 8}},
-      "severity": 1, "source": "brimo", "message": "Unknown symbol"}])"));
+      "severity": 1, "source": "brimo", "code": "unknown-symbol", "message": "Unknown symbol"}])"));
 
   // Incremental: lop becomes loop, and a line defines it.
   p = change(json::array({{{"range", range(1, 5, 1, 8)}, {"text", "loop"}},
@@ -94,6 +94,76 @@ TEST_F(Documents, DiagnosticsOnOpenAndOnEveryChangeClearedWhenClean) {
             -32803);
 }
 
+// Every error and warning of the compile, each with its code and severity,
+// the errors first (the one Alt-R shows leading), then the warnings in text
+// order; the hints and the places a message refers to come as related
+// information, or in the message for a client that takes none.
+TEST_F(Documents, EveryErrorAndWarningWithItsCodeAndNotes) {
+  const std::string text =
+      "HIGH led\nSYMBOL led = 9\nFOR B0 = 1 TO 3\nFOR B0 = 1 TO 2\nNEXT\nNEXT\n"
+      "loop: HIGH led\n  GOTO lop\nunused: END\n";
+  const std::string not_a_variable =
+      "led is not a variable: the variables are B0-B13, W0-W6, BIT0-BIT15, PIN0-PIN7, DIR0-DIR7, "
+      "PINS, DIRS and PORT, or a name given with SYMBOL";
+  const std::string below =
+      "led is given with SYMBOL on line 2, below this use: a SYMBOL name must be given above its "
+      "first use";
+  initialize({{"textDocument", {{"publishDiagnostics", {{"relatedInformation", true}}}}}});
+  json p = open(text);
+  auto related = [&](json r, const std::string& message) {
+    return json{{"location", {{"uri", kUri}, {"range", std::move(r)}}}, {"message", message}};
+  };
+  const json expected = {
+      {{"range", range(0, 5, 0, 8)},
+       {"severity", 1},
+       {"source", "brimo"},
+       {"code", "unknown-symbol"},
+       {"message", "Unknown symbol"},
+       {"relatedInformation",
+        {related(range(0, 5, 0, 8), not_a_variable), related(range(1, 7, 1, 10), below)}}},
+      {{"range", range(7, 7, 7, 10)},
+       {"severity", 1},
+       {"source", "brimo"},
+       {"code", "unknown-symbol"},
+       {"message", "Unknown symbol"}},
+      {{"range", range(3, 0, 3, 3)},
+       {"severity", 2},
+       {"source", "brimo"},
+       {"code", "for-variable"},
+       {"message", "FOR counts B0, as the FOR around it on line 3 does"},
+       {"relatedInformation", {related(range(2, 0, 2, 3), "the loop that B0 counts")}}},
+      {{"range", range(6, 0, 6, 4)},
+       {"severity", 2},
+       {"source", "brimo"},
+       {"code", "unused-label"},
+       {"message", "Label loop is never used"},
+       {"tags", {1}}},
+      {{"range", range(6, 11, 6, 14)},
+       {"severity", 2},
+       {"source", "brimo"},
+       {"code", "pin-range"},
+       {"message", "Pin 9 does not exist: the pins are 0 to 7, and the module takes 9 as pin 1"}},
+      {{"range", range(8, 0, 8, 6)},
+       {"severity", 2},
+       {"source", "brimo"},
+       {"code", "unused-label"},
+       {"message", "Label unused is never used"},
+       {"tags", {1}}},
+  };
+  EXPECT_EQ(p["diagnostics"], expected);
+
+  // A client without related information reads the notes in the message,
+  // with the line of a note that stands elsewhere.
+  restart();
+  initialize();
+  p = open(text);
+  EXPECT_EQ(p["diagnostics"][0]["message"],
+            "Unknown symbol\n" + not_a_variable + "\n" + below + " (line 2)");
+  EXPECT_EQ(p["diagnostics"][2]["message"],
+            "FOR counts B0, as the FOR around it on line 3 does\nthe loop that B0 counts (line 3)");
+  EXPECT_FALSE(p["diagnostics"][0].contains("relatedInformation"));
+}
+
 // Characters brimo cannot hold are reported where they stand, and the
 // compile's positions after them stay right, in either encoding.
 TEST_F(Documents, CharactersOutsideTheCodePageAreReportedNeverMiscounted) {
@@ -109,7 +179,8 @@ TEST_F(Documents, CharactersOutsideTheCodePageAreReportedNeverMiscounted) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.encodings);
     restart();
-    initialize({{"general", {{"positionEncodings", json::parse(c.encodings)}}}});
+    initialize({{"general", {{"positionEncodings", json::parse(c.encodings)}}},
+                {"textDocument", {{"publishDiagnostics", {{"relatedInformation", true}}}}}});
     const json p = open(text);
     ASSERT_EQ(p["diagnostics"].size(), 2u) << p;
     EXPECT_EQ(p["diagnostics"][0]["range"], c.emoji);
@@ -119,6 +190,7 @@ TEST_F(Documents, CharactersOutsideTheCodePageAreReportedNeverMiscounted) {
               "U+1F600 is not in code page 437: brimo reads it as \"?\"");
     EXPECT_EQ(p["diagnostics"][1]["range"], c.lop);
     EXPECT_EQ(p["diagnostics"][1]["message"], "Unknown symbol");
+    EXPECT_EQ(p["diagnostics"][1]["relatedInformation"][0]["location"]["range"], c.lop);
   }
 }
 

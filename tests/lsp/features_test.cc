@@ -8,6 +8,7 @@ namespace brimo {
 namespace {
 
 using testing::Conversation;
+using testing::has;
 using testing::json;
 
 using Features = Conversation;
@@ -43,8 +44,8 @@ TEST_F(Features, HoverOnKeywordsNumbersAndVariables) {
       // After a character of two UTF-16 units.
       {2, 33, "```\nB0\n```\nByte variable: the low byte of W0, BIT0 to BIT7.",
        range(2, 33, 2, 35)},
-      {0, 5, nullptr, nullptr},   // a blank
-      {0, 2, nullptr, nullptr},   // a label: its hover comes with the symbols
+      {0, 5, nullptr, nullptr},  // a blank
+      {0, 2, "```\nLOOP: label\n```\nDefined on line 1; not used.", range(0, 0, 0, 4)},
       {1, 22, nullptr, nullptr},  // a comment
       {2, 29, nullptr, nullptr},  // a string
       {1, 40, nullptr, nullptr},  // past the line's end
@@ -73,12 +74,6 @@ TEST_F(Features, HoverInPlainTextAndUtf8Positions) {
             json({{"kind", "plaintext"},
                   {"value", "DEBUG CLS\n\nIn a DEBUG statement: clears the DEBUG window."}}));
   EXPECT_EQ(r["result"]["range"], range(0, 14, 0, 17));
-}
-
-bool has(const json& items, std::string_view label) {
-  for (const json& i : items)
-    if (i["label"] == label) return true;
-  return false;
 }
 
 json item(const json& items, std::string_view label) {

@@ -1,12 +1,8 @@
 // The protocol's life cycle and what the server does with input it cannot
 // take: each gets its error, and the conversation goes on.
 #include <gtest/gtest.h>
-#include <unistd.h>
-
-#include <thread>
 
 #include "conversation.hh"
-#include "lsp/stdio_server.hh"
 
 namespace brimo {
 namespace {
@@ -25,11 +21,22 @@ TEST_F(LifeCycle, InitializeAnnouncesTheCapabilitiesTheServerHas) {
       "textDocumentSync": {"openClose": true, "change": 2},
       "hoverProvider": true,
       "completionProvider": {"resolveProvider": false},
+      "definitionProvider": true,
+      "referencesProvider": true,
+      "documentSymbolProvider": true,
+      "renameProvider": true,
       "semanticTokensProvider": {
         "legend": {
           "tokenTypes": ["keyword", "variable", "number", "function", "macro", "string", "comment"],
           "tokenModifiers": []},
         "full": true}})"));
+}
+
+// Rename's options, which say that prepareRename is served, only for a
+// client that takes them.
+TEST_F(LifeCycle, RenameAnnouncesPrepareOnlyToAClientThatTakesIt) {
+  const json reply = initialize({{"textDocument", {{"rename", {{"prepareSupport", true}}}}}});
+  EXPECT_EQ(reply["result"]["capabilities"]["renameProvider"], json({{"prepareProvider", true}}));
 }
 
 TEST_F(LifeCycle, PositionsCountUtf8OnlyWhereTheClientOffersIt) {
@@ -94,7 +101,7 @@ TEST_F(LifeCycle, BeforeInitializeRequestsAreRefusedAndNotificationsDropped) {
 
 TEST_F(LifeCycle, UnknownMethodsAreNotFoundAndUnknownNotificationsIgnored) {
   initialize();
-  for (const char* method : {"textDocument/definition", "$/unknownRequest", "workspace/symbol"}) {
+  for (const char* method : {"textDocument/formatting", "$/unknownRequest", "workspace/symbol"}) {
     SCOPED_TRACE(method);
     const json reply = answer(8, method);
     EXPECT_EQ(reply["error"]["code"], -32601);
@@ -233,21 +240,8 @@ TEST(StdioServer, EndsWithTheStatusTheProtocolGives) {
       {init + shutdown, 0, 2},        {"", 1, 0},
   };
   for (const auto& c : cases) {
-    int in[2], out[2];
-    ASSERT_EQ(::pipe(in), 0);
-    ASSERT_EQ(::pipe(out), 0);
-    std::thread client([&] {
-      ASSERT_EQ(::write(in[1], c.input.data(), c.input.size()), ssize_t(c.input.size()));
-      ::close(in[1]);
-    });
-    const int status = lsp::serve(in[0], out[1]);
-    client.join();
-    ::close(in[0]);
-    ::close(out[1]);
-    std::string said;
-    char buf[4096];
-    for (ssize_t n; (n = ::read(out[0], buf, sizeof buf)) > 0;) said.append(buf, size_t(n));
-    ::close(out[0]);
+    int status = -1;
+    const std::string said = testing::serve_over_pipes(c.input, status);
     EXPECT_EQ(status, c.status);
     size_t answers = 0;
     for (size_t at = 0; (at = said.find("Content-Length:", at)) != std::string::npos; ++at)
