@@ -7,7 +7,7 @@
 
 #include "disk/posix_dos_files.hh"
 #include "posix/locale.hh"
-#include "simulator/interpreter.hh"
+#include "simulator/module_stepper.hh"
 #include "simulator/simulated_module_ports.hh"
 #include "terminal/signals.hh"
 #include "terminal/terminal_signals.hh"
@@ -45,9 +45,9 @@ ModuleLink choose_module_link(std::unique_ptr<ports::PpdevAccess> access,
       return result;
     }
   }
-  auto interpreter = std::make_unique<sim::Interpreter>();
-  sim::Interpreter& processor = *interpreter;
-  auto simulated = sim::make_simulated_module_ports(ports::Pacing::Paced, std::move(interpreter));
+  auto stepper = std::make_unique<sim::ModuleStepper>();
+  sim::ModuleStepper& processor = *stepper;
+  auto simulated = sim::make_simulated_module_ports(ports::Pacing::Paced, std::move(stepper));
   simulated->set_idle_hook(std::move(idle));
   result.simulated = simulated.get();
   result.board = std::make_unique<sim::SimulatedBoard>(

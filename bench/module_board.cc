@@ -108,15 +108,15 @@ void BM_ModuleInTheBackground(benchmark::State& state) {
     CaseTables cases = build_case_tables(system437);
     const CompileResult& result = compile_program(*text, cases, *compiler);
 
-    auto interpreter = std::make_unique<sim::Interpreter>();
-    sim::Interpreter& processor = *interpreter;
+    auto stepper = std::make_unique<sim::ModuleStepper>();
+    sim::ModuleStepper& processor = *stepper;
     auto clock = std::make_unique<BenchClock>();
     BenchClock& wall = *clock;
     ports::SimulatedPorts ports(ports::Pacing::Paced, ports::VirtualTime::kDefaultAccessNs,
                                 std::move(clock));
     sim::WireModule& module =
         ports.attach<sim::WireModule>(sim::kSimulatedModuleSlot, sim::kSimulatedModuleBase,
-                                      sim::WireModuleConfig{}, std::move(interpreter));
+                                      sim::WireModuleConfig{}, std::move(stepper));
     sim::SimulatedBoard board(ports, module, processor);
     Link link(ports);
     if (!download_image(link, result.image).started()) {
@@ -164,9 +164,9 @@ void BM_ModuleWindowRedraw(benchmark::State& state) {
   testing::ScriptedSystem system437;
   CaseTables cases = build_case_tables(system437);
   const CompileResult& result = compile_program(*text, cases, *compiler);
-  auto interpreter = std::make_unique<sim::Interpreter>();
-  sim::Interpreter& processor = *interpreter;
-  auto simulated = sim::make_simulated_module_ports(ports::Pacing::Unpaced, std::move(interpreter));
+  auto stepper = std::make_unique<sim::ModuleStepper>();
+  sim::ModuleStepper& processor = *stepper;
+  auto simulated = sim::make_simulated_module_ports(ports::Pacing::Unpaced, std::move(stepper));
   sim::SimulatedBoard board(*simulated, sim::simulated_module(*simulated), processor);
   Link link(*simulated);
   download_image(link, result.image);

@@ -43,6 +43,16 @@ struct ModuleDesk {
 // the last download came from a compile, the line of the instruction.
 std::string stop_text(const ModuleProgram& program, const platform::BoardView& view);
 
+// "12.3 s": module time in tenths of a second.
+std::string module_time_text(uint64_t tenths);
+
+// The line of the statement at a bit address (the final END's is the text's
+// last line), when the last download came from a compile.
+std::optional<uint16_t> statement_line(const ModuleProgram& program, uint16_t address);
+// Where and why a halted program is held: "at line 12: breakpoint", "in
+// line 5, 3.2 s left: paused".
+std::string halt_text(const ModuleProgram& program, const platform::BoardView& view);
+
 // A stop of the board's current program that the user has not been told of
 // yet: its words. Marks it told.
 std::optional<std::string> untold_stop(ModuleDesk& desk, platform::ModuleBoard* board);

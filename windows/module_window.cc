@@ -98,10 +98,6 @@ uint16_t stepped(uint16_t raw, bool up) {
 
 }  // namespace
 
-std::string module_time_text(uint64_t tenths) {
-  return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10) + " s";
-}
-
 std::string module_state_text(const ModuleProgram& program, const BoardView& view) {
   const std::string time = module_time_text(view.module_ns / kTenthNs);
   switch (view.state) {
@@ -119,6 +115,8 @@ std::string module_state_text(const ModuleProgram& program, const BoardView& vie
       return "Ended after " + time;
     case BoardState::Stopped:
       return "Stopped after " + time + ": " + stop_text(program, view);
+    case BoardState::Halted:
+      return "Halted after " + time + " " + halt_text(program, view);
   }
   return {};
 }

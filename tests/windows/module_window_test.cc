@@ -40,6 +40,14 @@ class FakeBoard : public platform::ModuleBoard {
     out = records[index];
     return true;
   }
+  void set_breakpoints(std::span<const uint16_t>) override {}
+  void halt_at_start() override {}
+  void pause() override {}
+  void resume() override {}
+  void step(platform::BoardStep) override {}
+  void run_to(uint16_t) override {}
+  bool reset() override { return false; }
+  void set_speed(platform::BoardSpeed) override {}
 
   BoardView shown;
   int views = 0;
