@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
 
 #include "image/bit_address.hh"
 #include "text/text_position.hh"
@@ -41,6 +42,10 @@ class SourceMap {
   // The statement whose instruction holds the bit address, when one does.
   std::optional<StatementPlace> find(BitAddress bit) const;
   int size() const { return count_; }
+  // The statements in source order.
+  std::span<const StatementPlace> places() const {
+    return std::span<const StatementPlace>(places_.data(), size_t(count_));
+  }
 
   // Where the program runs its statements as the text has them: the one
   // that starts at the bit address, or the final END, which stands for the
@@ -50,6 +55,8 @@ class SourceMap {
   // The first statement on the line or after it, or the final END when
   // none is: where a breakpoint on a line without a statement acts.
   std::optional<StatementPlace> statement_from_line(uint16_t line) const;
+  // The text's last line (0 before the lines are counted).
+  uint16_t last_line() const { return end_place_.line; }
 
  private:
   std::array<StatementPlace, kCapacity> places_{};

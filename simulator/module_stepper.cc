@@ -81,6 +81,7 @@ uint64_t ModuleStepper::next_step_ns() const {
 
 BoardHalt ModuleStepper::due_halt() const {
   const int depth = m_.gosub_depth();
+  if (counted_out_) return BoardHalt::Step;
   if (mode_ == Mode::Into && !one_to_run_) return BoardHalt::Step;
   if (mode_ == Mode::Over && !one_to_run_ && depth <= depth_) return BoardHalt::Step;
   if (leaving_) return BoardHalt::None;
@@ -91,6 +92,7 @@ BoardHalt ModuleStepper::due_halt() const {
 }
 
 void ModuleStepper::halt(BoardHalt reason, uint64_t module_ns, uint64_t wire_ns) {
+  counted_out_ = false;
   mode_ = Mode::Halted;
   reason_ = reason;
   ++halts_;
@@ -127,6 +129,7 @@ std::optional<RecordBytes> ModuleStepper::run(uint64_t& now_ns, uint64_t until_n
     if (m_.state() == ProcessorState::WaitingSerial) break;  // it tries again next turn
     leaving_ = false;
     one_to_run_ = false;
+    if (countdown_ > 0 && --countdown_ == 0) counted_out_ = true;
     if (record) {
       // The record goes out now; the program goes on once it has. A step
       // that ends here halts at once, the record still going out.

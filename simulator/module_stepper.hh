@@ -52,6 +52,9 @@ class ModuleStepper final : public Processor {
   bool breakpoint(uint16_t address) const { return breakpoints_.test(address & 2047); }
   // The next start halts before the first statement.
   void halt_at_start(bool on) { halt_at_start_ = on; }
+  // Halts (as a step does) once `statements` more have been completed,
+  // across any halts between; 0: no limit.
+  void halt_after(uint64_t statements) { countdown_ = statements; }
   void pause(uint64_t now_ns);
   void resume(uint64_t now_ns);
   void step(platform::BoardStep how, uint64_t now_ns);
@@ -122,6 +125,8 @@ class ModuleStepper final : public Processor {
   bool one_to_run_ = false;
   int depth_ = 0;
   uint16_t target_ = 0;
+  uint64_t countdown_ = 0;
+  bool counted_out_ = false;
   // Module time m0_ stands for the PC's v0_; paced, module time moves from
   // there at the speed's rate, otherwise it is where the program is.
   uint64_t m0_ = 0;
