@@ -4,61 +4,63 @@
 
 #include "app/program.hh"
 #include "app/settings.hh"
-#include "compiler/compile_program.hh"
 #include "compiler/syntax_marks.hh"
 
 namespace brimo {
-
-namespace {
-
-// The line of a position, counted from 1.
-uint32_t line_of(const TextBuffer& text, uint16_t p) {
-  uint32_t line = 1;
-  for (uint16_t start = text.line_start(p); start > 0; start = text.line_start(uint16_t(start - 1)))
-    ++line;
-  return line;
-}
-
-}  // namespace
 
 CompilerAssist::CompilerAssist(const CaseTables& cases)
     : cases_(cases), compiler_(std::make_unique<Compiler>()), in_string_(new bool[65536]()) {}
 
 void CompilerAssist::compile(const TextBuffer& text, AssistNote& note) {
   ++compiles_;
-  try {
-    const EepromUse use = eeprom_use(compile_program(text, cases_, *compiler_));
-    error_ = false;
-    note = AssistNote{
-        AssistNote::Kind::EepromUse, {}, 0, use.program_bytes, use.data_bytes, use.free_bytes};
-  } catch (const CompileError& e) {
-    const CompileState& state = compiler_->state;
-    error_ = true;
-    error_start_ = e.token_start.value();
-    error_end_ = e.token_end.value();
-    first_pass_error_ = !state.second_pass();
-    error_read_through_ = state.furthest_read.value();
-    error_read_to_end_ = state.read_to_end;
-    note = AssistNote{AssistNote::Kind::Error, e.message, line_of(text, error_start_), 0, 0, 0};
+  brimo::compile(text, cases_, *compiler_, options_, outcome_);
+  const Diagnostic* first = outcome_.first();
+  note = AssistNote{};
+  if (!first) {
+    const EepromUse use = eeprom_use(compiler_->result);
+    note.kind = AssistNote::Kind::EepromUse;
+    note.program_bytes = use.program_bytes;
+    note.data_bytes = use.data_bytes;
+    note.free_bytes = use.free_bytes;
+    return;
   }
+  note.kind =
+      first->severity == Severity::Error ? AssistNote::Kind::Error : AssistNote::Kind::Warning;
+  note.message = first->message;
+  note.line = first->span.line;
+  note.column = first->span.column;
+  note.others = uint32_t(outcome_.diagnostics.size() - 1);
+  note.more_beyond = outcome_.capped;
 }
 
-void CompilerAssist::mark_error(const TextBuffer& text, SyntaxRole* roles) const {
-  if (!error_) return;
-  // The end of the text has a cell too (an error there is on its EndOfLine).
-  const uint32_t last = std::min<uint32_t>(error_end_, text.text_length());
-  for (uint32_t q = error_start_; q <= last; ++q) roles[q] = SyntaxRole::Error;
+void CompilerAssist::mark_diagnostics(const TextBuffer& text, SyntaxRole* roles) const {
+  // Warnings first, so that an error on the same token shows as one.
+  auto mark = [&](const Diagnostic& d, SyntaxRole role) {
+    // The end of the text has a cell too (an error there is on its EndOfLine).
+    const uint32_t end = d.span.start == d.span.end && d.span.start.value() == text.text_length()
+                             ? uint32_t(text.text_length()) + 1
+                             : d.span.end.value();
+    for (uint32_t q = d.span.start.value(); q < end; ++q) roles[q] = role;
+  };
+  for (const Diagnostic& d : outcome_.diagnostics)
+    if (d.severity == Severity::Warning) mark(d, SyntaxRole::Warning);
+  for (const Diagnostic& d : outcome_.diagnostics)
+    if (d.severity == Severity::Error) mark(d, SyntaxRole::Error);
 }
 
-void CompilerAssist::describe(TextBuffer& text, uint16_t top_line, uint16_t rows, Assist& assist) {
+void CompilerAssist::describe(TextBuffer& text, uint16_t top_line, uint16_t rows, uint16_t cursor,
+                              Assist& assist) {
+  const uint16_t changed_from = text.change_mark();
+  assist.cursor_place = lines_.place(text, cursor, changed_from);
   if (!compiled_ || text.revision() != compiled_revision_) {
     // The string states at line starts before the first change still hold.
-    const uint16_t changed_from = text.change_mark();
     known_through_ = std::min(known_through_, changed_from);
     text.clear_change_mark();
-    const bool same_error = compiled_ && error_ && first_pass_error_ && !error_read_to_end_ &&
-                            changed_from >= error_read_through_;
-    if (!same_error) compile(text, assist.note);
+    // A compile that stopped counting gives the same outcome for a text
+    // changed only beyond what it read.
+    const bool same = compiled_ && outcome_.capped && !outcome_.read_to_end &&
+                      TextPosition(changed_from) >= outcome_.read_through;
+    if (!same) compile(text, assist.note);
     compiled_ = true;
     compiled_revision_ = text.revision();
     marked_ = false;
@@ -80,7 +82,7 @@ void CompilerAssist::describe(TextBuffer& text, uint16_t top_line, uint16_t rows
     known_through_ = std::max(known_through_, p);
     if (in_view) --rows_left;
   }
-  mark_error(text, roles);
+  mark_diagnostics(text, roles);
   marked_ = true;
   marked_top_ = top_line;
   marked_rows_ = rows;

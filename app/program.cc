@@ -4,6 +4,7 @@
 #include "app/command_line.hh"
 #include "app/emergency_copy.hh"
 #include "app/file_commands.hh"
+#include "app/help_command.hh"
 #include "app/module_command.hh"
 #include "app/run_command.hh"
 #include "app/settings.hh"
@@ -22,9 +23,11 @@ const DispatchEntry<GlobalCommand> kGlobalKeys[] = {
     {key::AltS, save_command},
     {key::AltQ, quit_program_command},
     // Beyond the table of the original design: assist mode, the Module
-    // window, and the news the editor's key wait brings (no key has its code).
+    // window, help, and the news the editor's key wait brings (no key has
+    // its code).
     {key::AltH, assist_command},
     {key::AltM, module_command},
+    {key::F1, help_command},
     {key::News, module_news_command},
 };
 // clang-format on

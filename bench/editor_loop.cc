@@ -117,7 +117,8 @@ void BM_TypingInAProgram(benchmark::State& state) {
   }
   if (program.editor.assist.on) {
     state.counters["compiles"] = double(program.assist.compiles());
-    state.counters["clean"] = program.editor.assist.note.kind == AssistNote::Kind::EepromUse;
+    // Without errors (its copies after the first follow a RETURN, a warning).
+    state.counters["clean"] = program.assist.outcome().ok();
   }
 }
 

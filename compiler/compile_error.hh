@@ -20,7 +20,8 @@ struct CompileError {
   TextPosition token_end;
 };
 
-// Abandons the compile with the message, at the last token read or peeked.
+// Abandons the compile with the message, at the last token read or peeked
+// (a diagnosing compile, one with a report, abandons only the statement).
 // A message that asks for a constant or a variable becomes "Unknown symbol"
 // when that token is a name the table does not hold.
 [[noreturn]] void compile_error(const CompileState& state, CompileMessage message);

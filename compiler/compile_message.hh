@@ -46,6 +46,8 @@ inline constexpr int kCompileMessageCount = int(CompileMessage::ExpectedAndOrThe
 inline constexpr uint8_t kErrorPrefixWidth = 8;
 
 std::string_view message_text(CompileMessage message);
+// A short and stable code for the message: "unknown-symbol", "expected-end".
+std::string_view error_code(CompileMessage message);
 inline uint8_t box_width(CompileMessage message) {
   return uint8_t(message_text(message).size() + kErrorPrefixWidth);
 }

@@ -29,7 +29,14 @@ struct ForRecord {
   OperandToken bound_a;  // the TO value counting up, the start value counting down
   OperandToken bound_b;  // the start value counting up, the TO value counting down
   BitAddress loop_address;
+  // The FOR word, for what a diagnosing compile says about the loop.
+  TextPosition keyword_start;
+  TextPosition keyword_end;
+  // A FOR that failed: its NEXT closes it without a word.
+  bool broken = false;
 };
+
+class CompileReport;
 
 struct CompileState {
   enum class Pass : uint8_t { First, Second };
@@ -47,6 +54,11 @@ struct CompileState {
   // ending the compile.
   bool tolerant = false;
   bool refused = false;
+  // The last token read (not peeked) ended a statement: a Colon or an
+  // EndOfLine.
+  bool statement_ended = false;
+  // Where the string now open began (its opening quote).
+  TextPosition string_start;
   // How much of the text the compile has looked at, peeks included: every
   // position below furthest_read, and the text's end when read_to_end. A
   // compile that stopped at an error in the first pass would stop there
@@ -64,6 +76,9 @@ struct CompileState {
   // Emitter.
   BitAddress bit_pos{image::kProgramStartBit};
   uint8_t data_location = 0;
+  // Fields advance bit_pos but write nothing: a diagnosing compile after
+  // "EEPROM full", or a second pass after first-pass errors.
+  bool emit_off = false;
 
   // Statements.
   uint8_t gosub_count = 0;
@@ -73,6 +88,13 @@ struct CompileState {
   uint16_t debug_count = 0;
   uint16_t debug_write_position = 0;
   bool has_debug = false;
+
+  // A diagnosing compile: where its errors and warnings go, and the FOR
+  // loops opened beyond the eight the stack holds (each one an error).
+  CompileReport* report = nullptr;
+  uint8_t for_overflow = 0;
+  // The second pass of a diagnosing compile writes warnings.
+  bool warns() const { return report != nullptr && second_pass(); }
 };
 
 }  // namespace brimo

@@ -6,6 +6,7 @@
 #include "compiler/fields.hh"
 #include "compiler/lexer.hh"
 #include "compiler/program_image.hh"
+#include "compiler/warnings.hh"
 
 namespace brimo {
 
@@ -98,15 +99,17 @@ void assignment_body(Compiler& c, uint8_t destination) {
   } else {
     compile_error(s, Message::ExpectedEqualAfterVariable);
   }
-  operand_field(c);
+  const Token value = read_operand(c);
+  emit_operand(c, value);
   emit_variable(c, destination);
   emit_bits(c, image::kAssignOperatorBits, uint16_t(first));
-  for (;;) {
+  for (bool alone = first == AssignOperator::Equal;; alone = false) {
     Token n = peek_token(c);
     auto op = assign_operator(n.type);
     if (!op) {
       if (!n.ends_statement()) compile_error(s, Message::ExpectedOperatorOrEnd);
       emit_flag(c, false);
+      if (alone && s.warns()) check_assigned_constant(c, destination, value);
       return;
     }
     if (!is_operator_proper(op)) compile_error(s, Message::ExpectedOperator);

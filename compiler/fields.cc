@@ -1,6 +1,7 @@
 #include "compiler/fields.hh"
 
 #include "compiler/compile_error.hh"
+#include "compiler/compile_report.hh"
 #include "compiler/lexer.hh"
 #include "compiler/program_image.hh"
 
@@ -34,6 +35,7 @@ void label_field(Compiler& c) {
   if (!t.is(TokenType::AddressSymbol))
     compile_error(c.state, CompileMessage::ExpectedAddressSymbol);
   emit_address(c, BitAddress(t.value));
+  if (c.state.warns()) c.state.report->flow_target(BitAddress(t.value));
 }
 
 Token expect(Compiler& c, TokenType type, CompileMessage message) {

@@ -1,12 +1,17 @@
 #include "compiler/instructions.hh"
 
+#include <string>
+
 #include "compiler/compile_error.hh"
+#include "compiler/compile_report.hh"
 #include "compiler/debug_statement.hh"
 #include "compiler/expressions.hh"
 #include "compiler/fields.hh"
 #include "compiler/lexer.hh"
 #include "compiler/program_image.hh"
+#include "compiler/warnings.hh"
 #include "image/instruction_format.hh"
+#include "image/variable_code.hh"
 
 namespace brimo {
 
@@ -60,10 +65,19 @@ void flagged_operand(Compiler& c) {
 // An instruction whose source gives its fields in their image order,
 // separated by commas. A next address is reserved first and filled in with
 // the address reached after the other fields.
+// An operand of an instruction compiled from its fields, looked at for the
+// warnings of a diagnosing compile.
+void checked_operand_field(Compiler& c, Instruction instruction, int index) {
+  const Token t = read_operand(c);
+  if (c.state.warns()) check_operand(c, instruction, index, t);
+  emit_operand(c, t);
+}
+
 void fields_in_order(Compiler& c, const image::InstructionFormat& format) {
   bool first = true;
   bool has_next_address = false;
   BitAddress next_address;
+  int operands = 0;
   for (Field field : format.fields()) {
     if (field == Field::NextAddress) {
       next_address = reserve_field(c, image::kAddressBits);
@@ -74,7 +88,7 @@ void fields_in_order(Compiler& c, const image::InstructionFormat& format) {
     first = false;
     switch (field) {
       case Field::Operand:
-        operand_field(c);
+        checked_operand_field(c, format.number, operands++);
         break;
       case Field::Variable:
         variable_field(c);
@@ -103,8 +117,21 @@ void fields_in_order(Compiler& c, const image::InstructionFormat& format) {
 
 void for_statement(Compiler& c) {
   CompileState& s = c.state;
-  if (s.for_depth == image::kMaxForDepth) compile_error(s, Message::ForNestingExceeded);
+  if (s.for_depth == image::kMaxForDepth) {
+    // A diagnosing compile counts it, so that its NEXT closes it.
+    if (s.report) ++s.for_overflow;
+    compile_error(s, Message::ForNestingExceeded);
+  }
   ForRecord loop;
+  loop.keyword_start = s.token_start;
+  loop.keyword_end = s.token_end;
+  // In a diagnosing compile the loop is open even if the statement fails,
+  // so that its NEXT finds it.
+  if (s.report) {
+    ForRecord broken = loop;
+    broken.broken = true;
+    s.for_stack[s.for_depth++] = broken;
+  }
   loop.variable = read_variable(c);
   expect(c, T::Equal, Message::ExpectedEqualAfterVariable);
   Token start = read_operand(c);
@@ -125,15 +152,34 @@ void for_statement(Compiler& c) {
   loop.bound_a = loop.up ? OperandToken{to.type, to.value} : OperandToken{start.type, start.value};
   loop.bound_b = loop.up ? OperandToken{start.type, start.value} : OperandToken{to.type, to.value};
   loop.loop_address = s.bit_pos;
-  s.for_stack[s.for_depth++] = loop;
+  if (s.report) {
+    s.for_stack[s.for_depth - 1] = loop;
+  } else {
+    s.for_stack[s.for_depth++] = loop;
+  }
+  if (s.warns()) check_for(c, loop, start, to);
 }
 
 void next_statement(Compiler& c) {
   CompileState& s = c.state;
+  if (s.for_overflow > 0) {
+    // The NEXT of a FOR that the stack had no room for: that was the error.
+    --s.for_overflow;
+    if (peek_token(c).is(T::Variable)) next_token(c);
+    return;
+  }
   if (s.for_depth == 0) compile_error(s, Message::NextWithoutFor);
   const ForRecord loop = s.for_stack[--s.for_depth];
   if (peek_token(c).is(T::Variable)) {
-    if (next_token(c).value != loop.variable) compile_error(s, Message::IncorrectNextVariable);
+    if (next_token(c).value != loop.variable && !loop.broken) {
+      if (s.report)
+        s.report->note_for_next_error(
+            "the innermost open FOR, on line " +
+                std::to_string(s.report->line_of(loop.keyword_start)) + ", counts " +
+                std::string(image::decode_variable(loop.variable).name.view()),
+            loop.keyword_start, loop.keyword_end);
+      compile_error(s, Message::IncorrectNextVariable);
+    }
   }
   emit_operand(c, loop.step);
   emit_variable(c, loop.variable);
@@ -141,6 +187,7 @@ void next_statement(Compiler& c) {
   emit_operand(c, loop.bound_a);
   emit_operand(c, loop.bound_b);
   emit_address(c, loop.loop_address);
+  if (s.warns()) s.report->flow_target(loop.loop_address);
 }
 
 // LOOKUP, LOOKDOWN: the variable follows the list in the source but precedes
@@ -173,7 +220,7 @@ void serin_variable(Compiler& c) {
 }
 
 void serin(Compiler& c) {
-  operand_field(c);
+  checked_operand_field(c, Instruction::Serin, 0);
   expect_comma(c);
   operand_field(c);
   expect_comma(c);

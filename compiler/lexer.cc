@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "compiler/compile_error.hh"
+#include "compiler/compile_report.hh"
 
 namespace brimo {
 
@@ -58,16 +59,27 @@ Token finish(CompileState& s, Token token) {
   s.token_start = token.start;
   s.token_end = token.end;
   s.token_type = token.type;
+  s.statement_ended = token.ends_statement();
   return token;
 }
 
-bool look_up(const Compiler& c, Token& token) {
+// A token the lexer refuses; the statement does not end at it.
+[[noreturn]] void refuse(CompileState& s, const Token& token, CompileMessage message) {
+  finish(s, token);
+  s.statement_ended = false;
+  compile_error(s, message);
+}
+
+bool look_up(const Compiler& c, Token& token, SymbolValue& found) {
   const CompileState& s = c.state;
-  SymbolValue found;
   if (!c.symbols.find(s.name.data(), s.name_length, found)) return false;
   token.type = found.type;
   token.value = found.value;
   return true;
+}
+bool look_up(const Compiler& c, Token& token) {
+  SymbolValue found;
+  return look_up(c, token, found);
 }
 
 void set_name_length(CompileState& s, uint8_t length) {
@@ -78,6 +90,7 @@ void set_name_length(CompileState& s, uint8_t length) {
 Token read_number(Compiler& c, Token token, uint8_t radix) {
   CompileState& s = c.state;
   uint16_t value = 0;
+  bool cut = false;
   for (;;) {
     uint8_t ch = read_char(s, c.text);
     auto digit = c.cases->is_hex_digit(ch);
@@ -85,11 +98,14 @@ Token read_number(Compiler& c, Token token, uint8_t radix) {
       put_back(s);
       break;
     }
-    value = uint16_t(value * radix + *digit);
+    const uint32_t wide = uint32_t(value) * radix + *digit;
+    cut = cut || wide > 0xFFFF;
+    value = uint16_t(wide);
   }
   token.type = TokenType::Constant;
   token.value = value;
   token.end = s.position - 1;
+  if (cut && s.warns() && !s.tolerant) s.report->number_cut(token.start, token.end, value);
   return finish(s, token);
 }
 
@@ -130,14 +146,18 @@ Token read_name(Compiler& c, Token token, uint8_t first) {
       if (s.tolerant) return refused_name(c, token, length);
       set_name_length(s, length);
       token.end = token.start + kMaxNameLength - 1;
-      finish(s, token);
-      compile_error(s, CompileMessage::SymbolTooLong);
+      refuse(s, token, CompileMessage::SymbolTooLong);
     }
     s.name[length++] = w.ch;
   }
   set_name_length(s, length);
   token.end = token.start + length - 1;
-  if (!look_up(c, token)) token.type = TokenType::UndefinedName;
+  SymbolValue found;
+  if (!look_up(c, token, found)) {
+    token.type = TokenType::UndefinedName;
+  } else if (found.program_name && s.report && s.second_pass()) {
+    s.report->used(found.record, token.start, token.end);
+  }
   return finish(s, token);
 }
 
@@ -166,8 +186,7 @@ Token read_operator(Compiler& c, Token token, uint8_t first) {
       token.type = TokenType::UndefinedName;
       return finish(s, token);
     }
-    finish(s, token);
-    compile_error(s, CompileMessage::UnrecognizedCharacter);
+    refuse(s, token, CompileMessage::UnrecognizedCharacter);
   }
   return finish(s, token);
 }
@@ -200,6 +219,7 @@ Token next_token(Compiler& c) {
     }
     if (ch == kQuote) {
       s.in_string = !s.in_string;
+      if (s.in_string) s.string_start = token.start;
       continue;
     }
     if (s.in_string) {
@@ -231,7 +251,11 @@ Token peek_token(Compiler& c) {
   const TextPosition position = s.position;
   const bool in_string = s.in_string, after_string_char = s.after_string_char;
   const bool debug_mode = s.debug_mode, end_of_text = s.end_of_text;
+  const bool statement_ended = s.statement_ended;
+  const TextPosition string_start = s.string_start;
   Token token = next_token(c);
+  s.statement_ended = statement_ended;
+  s.string_start = string_start;
   s.position = position;
   s.in_string = in_string;
   s.after_string_char = after_string_char;

@@ -6,9 +6,17 @@ namespace brimo {
 
 void emit_bits(Compiler& c, int count, uint16_t value) {
   CompileState& s = c.state;
+  if (s.emit_off) {
+    s.bit_pos += count;
+    return;
+  }
   for (int i = count - 1; i >= 0; --i) {
     const uint16_t bit = s.bit_pos.value();
-    if (bit >= image::kImageBits) compile_error(s, CompileMessage::EepromFull);
+    if (bit >= image::kImageBits) {
+      // A diagnosing compile goes on, writing nothing more.
+      if (s.report) s.emit_off = true;
+      compile_error(s, CompileMessage::EepromFull);
+    }
     const uint8_t mask = uint8_t(0x80 >> (bit % 8));
     uint8_t& byte = c.result.image[bit / 8];
     if ((value >> i) & 1) {

@@ -50,7 +50,7 @@ bool SymbolTable::insert(const uint8_t* name, uint8_t length, TokenType type, ui
   // Find the last record of the chain, so that every chain keeps insertion order.
   uint16_t last = 0;
   for (uint16_t link = heads_[chain]; link != 0; link = read16(&store_[link - 1])) last = link;
-  if (kStoreBytes - free_ < kLargestRecord) return false;
+  if (!has_room()) return false;
   uint8_t* record = &store_[free_];
   write16(record, 0);
   std::memcpy(record + 2, name, length);
@@ -79,6 +79,7 @@ bool SymbolTable::find(const uint8_t* name, uint8_t length, SymbolValue& found) 
       found.type = TokenType(record[3 + length]);
       found.value = read16(record + 4 + length);
       found.program_name = link - 1 >= keyword_bytes_;
+      found.record = uint16_t(link - 1);
       return true;
     }
   }

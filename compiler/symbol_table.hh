@@ -14,6 +14,8 @@ struct SymbolValue {
   uint16_t value;
   // The program's own name (a SYMBOL alias or a label), not a keyword.
   bool program_name = false;
+  // Where its record is in the store: the same name, the same record.
+  uint16_t record = 0;
 };
 
 class SymbolTable {
@@ -34,6 +36,8 @@ class SymbolTable {
   bool find(const uint8_t* name, uint8_t length, SymbolValue& found) const;
 
   uint16_t used_bytes() const { return free_; }
+  // Whether a name of any length would fit; the next record goes at used_bytes().
+  bool has_room() const { return kStoreBytes - free_ >= kLargestRecord; }
 
  private:
   static uint8_t chain_of(const uint8_t* name, uint8_t length);

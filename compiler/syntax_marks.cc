@@ -10,7 +10,8 @@ namespace {
 constexpr uint8_t kQuote = '"';
 constexpr uint8_t kApostrophe = '\'';
 
-// Ties the compiler to the text for one line only, reading tolerantly.
+// Ties the compiler to the text for one reading only (a line, a token),
+// reading tolerantly.
 struct LineBinding {
   LineBinding(Compiler& c, TextView text, const CaseTables& cases) : c(c) {
     c.text = text;
@@ -106,6 +107,18 @@ LineMarks mark_line(Compiler& c, TextView text, const CaseTables& cases, TextPos
       s.debug_mode = true;
     statement_start = t.is(TokenType::Colon);
     if (statement_start) s.debug_mode = false;
+  }
+}
+
+Token token_at(Compiler& c, TextView text, const CaseTables& cases, TextPosition from,
+               TextPosition p) {
+  LineBinding binding(c, text, cases);
+  CompileState& s = c.state;
+  s.position = from;
+  s.in_string = s.after_string_char = s.debug_mode = s.end_of_text = false;
+  for (;;) {
+    const Token t = next_token(c);
+    if (t.end >= p || t.is(TokenType::EndOfLine)) return t;
   }
 }
 

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "compiler/compiler.hh"
+#include "compiler/token.hh"
 #include "text/syntax_role.hh"
 #include "text/text_position.hh"
 
@@ -29,5 +30,13 @@ struct LineMarks {
 // line starts. Changes the compile state; the symbol table only is read.
 LineMarks mark_line(Compiler& compiler, TextView text, const CaseTables& cases, TextPosition line,
                     bool in_string, SyntaxRole* roles);
+
+// The token that covers position p, reading from `from` as the compiler
+// reads outside a string and outside DEBUG (from the start of a run of
+// positions in one role, for the language server's hover), or the first
+// token that ends beyond p. Changes the compile state; the symbol table
+// only is read.
+Token token_at(Compiler& compiler, TextView text, const CaseTables& cases, TextPosition from,
+               TextPosition p);
 
 }  // namespace brimo

@@ -19,7 +19,8 @@ const ColourTable kMonochromeSet = {{
 // Comments keep the edit text's own colour (cyan on blue): the long runs of
 // a program's text then cost a terminal no more than without assist mode.
 // Operators, punctuation and names the compiler does not know are light
-// grey; the error token is the one run with a background of its own.
+// grey; the tokens of errors and of warnings are the runs with backgrounds
+// of their own.
 const SyntaxColours kSyntaxColourSet = {{
     0x17,  // Plain: light grey
     0x1F,  // Keyword: white
@@ -30,13 +31,16 @@ const SyntaxColours kSyntaxColourSet = {{
     0x1C,  // String: light red
     0x13,  // Comment: cyan, as EditText
     0x4F,  // Error: white on red
+    0x60,  // Warning: black on brown
 }};
 
 // The monochrome adapter's readings: 0x0F bold, 0x09 bold and underlined,
 // 0x78 reverse and bold. On a colour display (/M) 0x09 shows as light blue
 // and 0x78 as dark grey on light grey; plain underline (0x01) would be blue
 // on black there, too dark to read, so the program's own names, labels and
-// SYMBOL names, share 0x09.
+// SYMBOL names, share 0x09. A warning's token is 0x71: underlined on the
+// adapter, blue on light grey on a colour display, and unlike the cursor and
+// the selection (0x70).
 const SyntaxColours kSyntaxMonochromeSet = {{
     0x07,  // Plain
     0x0F,  // Keyword: bold
@@ -47,6 +51,7 @@ const SyntaxColours kSyntaxMonochromeSet = {{
     0x07,  // String
     0x07,  // Comment
     0x78,  // Error: reverse, bold
+    0x71,  // Warning: underlined (blue on light grey on a colour display)
 }};
 
 }  // namespace brimo

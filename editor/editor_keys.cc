@@ -3,6 +3,7 @@
 #include "editor/clipboard.hh"
 #include "editor/deletion.hh"
 #include "editor/find.hh"
+#include "editor/go_to_line.hh"
 #include "editor/typing.hh"
 
 namespace brimo {
@@ -30,6 +31,9 @@ void find(Console& console, Editor& editor) {
 void find_again(Console&, Editor& editor) {
   find_next(editor);
 }
+void go_to(Console& console, Editor& editor) {
+  go_to_line(console, editor);
+}
 void undo(Editor& editor, FileState& files) {
   editor.history.undo(editor.text, editor.state, files.file_name);
 }
@@ -46,6 +50,8 @@ const DispatchEntry<EditorCommand> kEditorKeys[] = {
     {key::AltV, paste_clip},
     {key::AltF, find},
     {key::AltN, find_again},
+    // Beyond the table of the original design: go to a line.
+    {key::AltG, go_to},
 };
 // clang-format on
 

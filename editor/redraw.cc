@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <string>
 #include <string_view>
 
 #include "codepage/cp437.hh"
@@ -185,27 +186,63 @@ class NoteWriter {
   std::array<Cell, 256> cells_;
 };
 
+// " (+2 more)" after the first of several errors and warnings.
+std::string others_of(const AssistNote& note) {
+  if (note.others == 0) return {};
+  return " (+" + std::to_string(note.others) + (note.more_beyond ? " or more)" : " more)");
+}
+
+// The cells of the note in its longest form.
+int note_length(const AssistNote& note) {
+  switch (note.kind) {
+    case AssistNote::Kind::None:
+      return 0;
+    case AssistNote::Kind::Error:
+    case AssistNote::Kind::Warning:
+      return int(("Line " + std::to_string(note.line) + ": ").size() + note.message.size() +
+                 others_of(note).size());
+    case AssistNote::Kind::EepromUse:
+      return int(("EEPROM: program " + std::to_string(note.program_bytes) + ", data " +
+                  std::to_string(note.data_bytes) + ", free " + std::to_string(note.free_bytes) +
+                  " of 256")
+                     .size());
+  }
+  return 0;
+}
+
 void write_note(Screen& screen, const AssistNote& note, int room) {
-  NoteWriter out(screen, room);
   const uint8_t text = screen.colour(ColourRole::DialogText);
   const uint8_t figure = screen.colour(ColourRole::DialogKey);
   switch (note.kind) {
     case AssistNote::Kind::None:
       return;
     case AssistNote::Kind::Error:
+    case AssistNote::Kind::Warning: {
+      const uint8_t said = screen.syntax().attr(
+          note.kind == AssistNote::Kind::Error ? SyntaxRole::Error : SyntaxRole::Warning);
+      // The count of the others stays whole; the message is cut before it.
+      std::string others = others_of(note);
+      if (int(others.size()) * 2 > room) others.clear();
+      NoteWriter out(screen, room - int(others.size()));
       out.add("Line ", text);
       out.add_number(int(note.line), text);
       out.add(": ", text);
-      out.add(note.message, screen.syntax().attr(SyntaxRole::Error));
+      out.add(note.message, said);
       if (out.cut()) {
         // The message matters more than the word.
         out.clear();
         out.add_number(int(note.line), text);
         out.add(": ", text);
-        out.add(note.message, screen.syntax().attr(SyntaxRole::Error));
+        out.add(note.message, said);
       }
-      break;
-    case AssistNote::Kind::EepromUse:
+      out.write();
+      NoteWriter count(screen, int(others.size()));
+      count.add(others, text);
+      count.write();
+      return;
+    }
+    case AssistNote::Kind::EepromUse: {
+      NoteWriter out(screen, room);
       out.add("EEPROM: program ", text);
       out.add_number(note.program_bytes, figure);
       out.add(", data ", text);
@@ -223,9 +260,10 @@ void write_note(Screen& screen, const AssistNote& note, int room) {
         out.add_number(note.free_bytes, figure);
         out.add(" free", text);
       }
-      break;
+      out.write();
+      return;
+    }
   }
-  out.write();
 }
 
 // Why a character was not typed: "ò not typed (Alt-R? see guide); ò again
@@ -264,23 +302,40 @@ void write_held_note(Screen& screen, uint8_t held, int room) {
 }
 
 // The menu line; its spaces hold the note of a character held back, or in
-// assist mode assist's note, after one space and with at least one before
-// the title.
+// assist mode assist's note and, before the title, the cursor's line and
+// column; after one space and with at least one before the title.
 void draw_menu_line(Console& console, const Assist* assist, uint8_t held) {
   Screen& screen = console.screen;
   screen.move_to(Column(1), 1);
   console.print_inline(kMenuKeys);
   int spaces = std::max(screen.columns() - kMenuFixedCells - 2, 0);
+  std::string place;
   if ((assist || held != 0) && spaces > 2) {
     console.print_spaces(1);
+    // The cursor's place, unless the note would fit whole only without it,
+    // or it leaves the note too little room.
+    constexpr int kNoteRoom = 20;
+    if (held == 0) {
+      place = std::to_string(assist->cursor_place.line) + ":" +
+              std::to_string(assist->cursor_place.column);
+      const int room = spaces - 2, with_place = room - int(place.size()) - 1;
+      const int whole = note_length(assist->note);
+      if (with_place < kNoteRoom || (whole > with_place && whole <= room)) place.clear();
+    }
+    const int place_cells = place.empty() ? 0 : int(place.size()) + 1;
     const Column before = screen.out_col();
     if (held != 0)
       write_held_note(screen, held, spaces - 2);
     else
-      write_note(screen, assist->note, spaces - 2);
-    spaces -= 1 + (screen.out_col() - before);
+      write_note(screen, assist->note, spaces - 2 - place_cells);
+    spaces -= 1 + (screen.out_col() - before) + place_cells;
   }
   console.print_spaces(uint8_t(spaces));
+  if (!place.empty()) {
+    console.set_colour(ColourRole::DialogText);
+    console.print_text(place);
+    console.print_spaces(1);
+  }
   console.print_inline(kMenuTitle);
 }
 
@@ -325,7 +380,8 @@ void redraw_editor(Console& console, Editor& editor) {
   const TextBuffer& text = editor.text;
   const Assist* assist = nullptr;
   if (editor.assist.on && editor.assist.source) {
-    editor.assist.source->describe(editor.text, state.top_line, state.window_height, editor.assist);
+    editor.assist.source->describe(editor.text, state.top_line, state.window_height, state.cursor,
+                                   editor.assist);
     assist = &editor.assist;
   }
   draw_frame(screen);
@@ -335,7 +391,8 @@ void redraw_editor(Console& console, Editor& editor) {
   RowBuilder row(editor, screen, roles);
   // An error at the very end of the text is marked on the cell after it,
   // once, even where the cursor is not that cell.
-  bool mark_end = roles && roles[text.text_length()] == SyntaxRole::Error;
+  bool mark_end = roles && (roles[text.text_length()] == SyntaxRole::Error ||
+                            roles[text.text_length()] == SyntaxRole::Warning);
   uint16_t p = state.top_line;
   for (uint32_t r = 0; r < state.window_height; ++r) {
     row.clear();

@@ -15,7 +15,8 @@ using brimo::Assist;
 using brimo::AssistNote;
 
 bool same_note(const AssistNote& a, const AssistNote& b) {
-  return a.kind == b.kind && a.message == b.message && a.line == b.line &&
+  return a.kind == b.kind && a.message == b.message && a.line == b.line && a.column == b.column &&
+         a.others == b.others && a.more_beyond == b.more_beyond &&
          a.program_bytes == b.program_bytes && a.data_bytes == b.data_bytes &&
          a.free_bytes == b.free_bytes;
 }
@@ -53,10 +54,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         break;  // a new view only
     }
     top = text->line_start(std::min(top, text->text_length()));
-    assist->describe(*text, top, rows, *kept);
+    const uint16_t cursor = std::min(at, text->text_length());
+    assist->describe(*text, top, rows, cursor, *kept);
     brimo::CompilerAssist fresh(cases);
-    fresh.describe(*text, top, rows, *anew);
+    fresh.describe(*text, top, rows, cursor, *anew);
     if (!same_note(kept->note, anew->note)) std::abort();
+    if (kept->cursor_place.line != anew->cursor_place.line ||
+        kept->cursor_place.column != anew->cursor_place.column)
+      std::abort();
     // The lines in view, their line ends included.
     uint16_t p = top;
     for (uint16_t r = 0; r < rows; ++r) {

@@ -27,6 +27,8 @@ inline constexpr int kAssignOperatorBits = 4;
 inline constexpr int kConditionBits = 5;
 inline constexpr int kMaxGosubs = 16;
 inline constexpr int kMaxForDepth = 8;
+// The module's return stack: the GOSUBs that can be open at once.
+inline constexpr int kGosubStackDepth = 4;
 
 // Operand field: a variable is 0 and its 6-bit code; a constant is a 3-bit
 // prefix and the value in 1, 4, 8 or 16 bits.

@@ -16,7 +16,7 @@ namespace brimo::sim {
 inline constexpr uint64_t kNsPerMs = 1'000'000;
 // Every instruction takes this long on top of its own time.
 inline constexpr uint64_t kBaseInstructionNs = 250'000;
-inline constexpr int kGosubStackDepth = 4;
+inline constexpr int kGosubStackDepth = image::kGosubStackDepth;
 // The fault of a GOSUB that finds the stack full.
 inline constexpr const char* kGosubTooDeep = "GOSUB nested too deep";
 // PULSIN gives up after 65535 units of 10 µs.

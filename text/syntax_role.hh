@@ -14,8 +14,9 @@ enum class SyntaxRole : uint8_t {
   SymbolName = 5,  // names that SYMBOL defined, wherever they stand
   String = 6,      // the characters of a string and its quotes
   Comment = 7,     // after ' or a REM statement, to the end of the line
-  Error = 8,       // the token of the first compile error
+  Error = 8,       // the token of a compile error
+  Warning = 9,     // the token of a warning
 };
-inline constexpr int kSyntaxRoles = 9;
+inline constexpr int kSyntaxRoles = 10;
 
 }  // namespace brimo

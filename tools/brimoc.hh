@@ -11,5 +11,6 @@ using Args = std::vector<std::string>;
 int build_command(const Args& args);
 int dump_command(const Args& args);
 int run_command(const Args& args);
+int lsp_command(const Args& args);
 
 }  // namespace brimo::brimoc

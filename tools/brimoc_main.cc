@@ -16,6 +16,7 @@ constexpr const char* kUsage =
     "  build FILE [-o IMAGE] [--format bin|hex]   compile FILE into a program image\n"
     "  dump ...                                    show an image decoded\n"
     "  run ...                                     run a program on the simulated module\n"
+    "  lsp [--stdio]                               the language server, for editors\n"
     "Options:\n"
     "  --help      show this text\n"
     "  --version   show the version\n";
@@ -43,6 +44,7 @@ int main(int argc, char** argv) {
   if (std::strcmp(argv[1], "build") == 0) return build_command(rest);
   if (std::strcmp(argv[1], "dump") == 0) return dump_command(rest);
   if (std::strcmp(argv[1], "run") == 0) return run_command(rest);
+  if (std::strcmp(argv[1], "lsp") == 0) return lsp_command(rest);
   std::fprintf(stderr, "brimoc: unknown command '%s'\n%s", shown(argv[1]).c_str(), kUsage);
   return 2;
 }

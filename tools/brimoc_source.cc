@@ -69,26 +69,35 @@ void append_shown(std::string& out, uint8_t ch) {
 
 }  // namespace
 
+void print_located(std::FILE* out, const std::string& path, const TextBuffer& text,
+                   uint16_t position, SourcePlace place, unsigned carets, std::string_view kind,
+                   std::string_view message, bool source) {
+  std::fprintf(out, "%s:%u:%u: %.*s: %.*s\n", path.c_str(), place.line, place.column,
+               int(kind.size()), kind.data(), int(message.size()), message.data());
+  if (!source) return;
+  const uint16_t start = std::min(position, text.text_length());
+  const uint16_t line_start = text.line_start(start);
+  const uint16_t line_end = text.line_end(start);
+  std::string shown_line, marks;
+  for (uint16_t p = line_start; p < line_end; ++p) {
+    const uint8_t ch = text.char_at(p);
+    append_shown(shown_line, ch);
+    // Tabs are kept so that the carets line up however the tabs are shown.
+    if (p < start) marks += ch == '\t' ? '\t' : ' ';
+  }
+  marks.append(std::max(carets, 1u), '^');
+  std::fprintf(out, "%s\n%s\n", shown_line.c_str(), marks.c_str());
+}
+
 void print_compile_error(std::FILE* out, const std::string& path, const TextBuffer& text,
                          const CompileError& error) {
   const uint16_t start = std::min(error.token_start.value(), text.text_length());
-  const SourcePlace place = source_place(text, start);
-  std::fprintf(out, "%s:%u:%u: error: %.*s\n", path.c_str(), place.line, place.column,
-               int(error.message.size()), error.message.data());
-  const uint16_t line_start = text.line_start(start);
-  const uint16_t line_end = text.line_end(start);
-  std::string source, carets;
-  for (uint16_t p = line_start; p < line_end; ++p) {
-    const uint8_t ch = text.char_at(p);
-    append_shown(source, ch);
-    // Tabs are kept so that the carets line up however the tabs are shown.
-    if (p < start) carets += ch == '\t' ? '\t' : ' ';
-  }
   // At least one caret; a token spans start..end, and an empty span marks
   // the place before the next character.
-  int span = error.token_end >= error.token_start ? error.token_end - error.token_start + 1 : 1;
-  carets.append(size_t(std::max(span, 1)), '^');
-  std::fprintf(out, "%s\n%s\n", source.c_str(), carets.c_str());
+  const int span =
+      error.token_end >= error.token_start ? error.token_end - error.token_start + 1 : 1;
+  print_located(out, path, text, start, source_place(text, start), unsigned(std::max(span, 1)),
+                "error", error.message, true);
 }
 
 int compile_file(const std::string& path, TextBuffer& text, Compiler& compiler) {

@@ -4,6 +4,7 @@
 // a caret line under the offending token.
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "compiler/compile_program.hh"
@@ -31,6 +32,12 @@ SourcePlace source_place(const TextBuffer& text, uint16_t position);
 // FILE:LINE:COLUMN: error: MESSAGE, the source line, and the caret line.
 void print_compile_error(std::FILE* out, const std::string& path, const TextBuffer& text,
                          const CompileError& error);
+
+// FILE:LINE:COLUMN: KIND: MESSAGE for a place given by its line and column,
+// then (with `source`) the line it is on and `carets` carets under it.
+void print_located(std::FILE* out, const std::string& path, const TextBuffer& text,
+                   uint16_t position, SourcePlace place, unsigned carets, std::string_view kind,
+                   std::string_view message, bool source);
 
 // Loads and compiles a file's bytes with the case tables of code page 437.
 // Returns 0 on success, 1 after a compile error, 2 when the bytes are too

@@ -60,8 +60,25 @@ struct Session {
     }
   }
   // The menu line's note: the cells after the one space that follows the
-  // commands, without the spaces before the title.
+  // commands, without the cursor's place and the spaces before the title.
   std::string note() {
+    std::string s = menu_rest();
+    const size_t place = s.rfind(' ');
+    if (place != std::string::npos && s.find(':', place) != std::string::npos &&
+        s.find_first_not_of("0123456789:", place + 1) == std::string::npos) {
+      const std::string before = s.substr(0, place);
+      return before.substr(0, before.find_last_not_of(' ') + 1);
+    }
+    return s;
+  }
+  // The cursor's place, "LINE:COLUMN" before the title, or empty.
+  std::string place() {
+    const std::string s = menu_rest();
+    const std::string n = note();
+    const size_t at = s.find_first_not_of(' ', n.size());
+    return at == std::string::npos ? std::string() : s.substr(at);
+  }
+  std::string menu_rest() {
     std::string s = host.screen.text(1, 21, host.screen.columns() - 35);
     return s.substr(0, s.find_last_not_of(' ') + 1);
   }
@@ -100,8 +117,8 @@ const ErrorKind kErrorKinds[] = {
     {"x: HIGH 1\r\rx: LOW 1", "Line 3: Symbol already defined"},
     {"FOR B0 = 1 10",         "Line 1: Expected 'TO'"},
     // Longer than the room: the line's number alone, then cut, the cut marked.
-    {"SYMBOL high = 1",       "1: Symbol name invalid or already defined"},
-    {"5",                     "1: Expected a directive, address symbol, o..."},
+    {"SYMBOL high = 1",       "1: Symbol name invalid or already def..."},
+    {"5",                     "1: Expected a directive, address symbo..."},
 };
 // clang-format on
 
@@ -141,23 +158,49 @@ TEST(AssistMode, TheFirstErrorIsOnTheMenuLineAsAltRWouldShowIt) {
   }
 }
 
-// "N: " and the colours of the note; the token of the error in its colour.
+// "N: " and the colours of the note, the count of the others and the
+// cursor's place; the token of the error and that of the warning (the label
+// that nothing uses) in their colours.
 TEST(AssistMode, TheErrorsTokenIsMarkedAndTheRestColouredByRole) {
   Session s(true);
   s.host.keys.type("GOTO loop\rloop2: HIGH 0");
   s.run();
-  EXPECT_EQ(s.note(), "Line 1: Unknown symbol");
+  EXPECT_EQ(s.note(), "Line 1: Unknown symbol (+1 more)");
+  EXPECT_EQ(s.place(), "2:14");
   EXPECT_EQ(s.host.screen.at(1, 21).attr, s.colour(ColourRole::DialogText));
   EXPECT_EQ(s.host.screen.at(1, 29).attr, s.syntax(SyntaxRole::Error));
+  EXPECT_EQ(s.host.screen.at(1, 44).attr, s.colour(ColourRole::DialogText));  // the count
   const uint8_t k = s.syntax(SyntaxRole::Keyword), e = s.syntax(SyntaxRole::Error),
-                l = s.syntax(SyntaxRole::Label), p = s.syntax(SyntaxRole::Plain),
+                w = s.syntax(SyntaxRole::Warning), p = s.syntax(SyntaxRole::Plain),
                 c = s.syntax(SyntaxRole::Constant);
   EXPECT_EQ(s.row_attrs(0, 10), (std::vector<uint8_t>{k, k, k, k, p, e, e, e, e, p}));
   // The cursor cell at the end of the second line keeps its colour; beyond
   // the text the row is the edit text's.
-  EXPECT_EQ(s.row_attrs(1, 15), (std::vector<uint8_t>{l, l, l, l, l, p, p, k, k, k, k, p, c,
+  EXPECT_EQ(s.row_attrs(1, 15), (std::vector<uint8_t>{w, w, w, w, w, p, p, k, k, k, k, p, c,
                                                       s.colour(ColourRole::EditCursor),
                                                       s.colour(ColourRole::EditText)}));
+}
+
+// A text without errors shows its first warning, in the warning's colour.
+TEST(AssistMode, AWarningWhenThereIsNoError) {
+  Session s(true);
+  s.host.keys.type("HIGH 8\rFOR B0 = 1 TO 300\rNEXT").key(key::Up);
+  s.run();
+  EXPECT_EQ(s.note(), "1: Pin 8 does not exist: the... (+1 more)");
+  EXPECT_EQ(s.place(), "2:5");
+  EXPECT_EQ(s.host.screen.at(1, 29).attr, s.syntax(SyntaxRole::Warning));
+  EXPECT_EQ(s.row_attrs(0, 6)[5], s.syntax(SyntaxRole::Warning));  // the 8
+  EXPECT_NE(s.syntax(SyntaxRole::Warning), s.syntax(SyntaxRole::Error));
+}
+
+// Alt-G offers the place the menu line shows, so Enter goes to it.
+TEST(AssistMode, AltGGoesToTheFirstError) {
+  Session s(true);
+  s.host.keys.type("HIGH 1\rLOW 2\rGOTO nowhere\rLOW 3");
+  s.at_waits.push_back([&] { s.host.keys.key(key::AltG).key(key::Enter); });
+  s.run();
+  EXPECT_EQ(s.program->editor.state.cursor, 18);  // nowhere
+  EXPECT_EQ(s.place(), "3:6");
 }
 
 TEST(AssistMode, TheCursorAndTheSelectionKeepTheirColours) {
@@ -227,65 +270,76 @@ TEST(AssistMode, NarrowScreensShortenTheNote) {
   });
   s.run();
   EXPECT_EQ(use, "5 prog, 0 data, 251 free");
-  EXPECT_EQ(s.note(), "1: Expected end-of-line or...");
+  EXPECT_EQ(s.note(), "1: Expected end-of-li...");
+  EXPECT_EQ(s.place(), "1:13");
   EXPECT_EQ(s.host.screen.text(1, 51, 12), "BASIC Brimo ");
 }
 
 TEST(AssistMode, TheMonochromeSetHasBoldUnderlineAndReverse) {
   Session s(true, 80, 7);
-  s.host.keys.type("loop: HIGH B0 : GOTO lop");
+  s.host.keys.type("loop: HIGH B0 : GOTO lop\rlab: GOTO lab");
   s.run();
-  EXPECT_EQ(s.row_attrs(0, 13), (std::vector<uint8_t>{0x09, 0x09, 0x09, 0x09, 0x07, 0x07, 0x0F,
+  // loop is a label that nothing uses (a warning), lab one that GOTO uses.
+  EXPECT_EQ(s.row_attrs(0, 13), (std::vector<uint8_t>{0x71, 0x71, 0x71, 0x71, 0x07, 0x07, 0x0F,
                                                       0x0F, 0x0F, 0x0F, 0x07, 0x07, 0x07}));
+  EXPECT_EQ(s.row_attrs(1, 3), (std::vector<uint8_t>{0x09, 0x09, 0x09}));
   EXPECT_EQ(s.host.screen.at(3, 2 + 21).attr, 0x78);  // lop, the error
   EXPECT_EQ(s.host.screen.at(1, 29).attr, 0x78);
 }
 
-// Movement and redraws alone compile nothing; a change beyond what a
-// failed first pass read keeps its error without a compile, a change within
-// it compiles again.
+// Movement and redraws alone compile nothing; every change compiles the
+// whole text again, so the count of the others is always the text's. Only a
+// text with more errors than a compile counts keeps its note for a change
+// beyond what that compile read.
 TEST(AssistMode, CompilesOnlyWhenAChangeCanMatter) {
   Session s(true);
   s.host.keys.type("GOTO 5\rHIGH 1");
-  uint32_t typed = 0, moved = 0, below = 0;
-  std::string note_below;
+  uint32_t typed = 0, moved = 0;
+  std::string one;
   s.at_waits.push_back([&] {
     typed = s.assist().compiles();
+    one = s.note();
     s.host.keys.key(key::Up).key(key::Down).key(key::Home).key(key::End);
   });
   s.at_waits.push_back([&] {
     moved = s.assist().compiles();
-    s.host.keys.type("x");
-  });
-  s.at_waits.push_back([&] {
-    below = s.assist().compiles();
-    note_below = s.note();
-    // Right after the 5: the compile read the line end there.
-    s.host.keys.key(key::Up).key(key::End).type("0");
+    s.host.keys.type(" 2");
   });
   s.run();
   EXPECT_GE(typed, 1u);
   EXPECT_EQ(moved, typed);
-  EXPECT_EQ(below, typed);
-  EXPECT_EQ(note_below, "Line 1: Expected an address symbol");
+  // The other: HIGH 1 follows the GOTO with no label between.
+  EXPECT_EQ(one, "Line 1: Expected an address symbol (+1 more)");
+  EXPECT_EQ(s.note(), "Line 1: Expected an address symbol (+2 more)");
   EXPECT_EQ(s.assist().compiles(), typed + 1);
   const uint8_t e = s.syntax(SyntaxRole::Error), p = s.syntax(SyntaxRole::Plain);
   EXPECT_EQ(s.row_attrs(0, 8),
             (std::vector<uint8_t>{s.syntax(SyntaxRole::Keyword), s.syntax(SyntaxRole::Keyword),
                                   s.syntax(SyntaxRole::Keyword), s.syntax(SyntaxRole::Keyword), p,
-                                  e, e, s.colour(ColourRole::EditCursor)}));
+                                  e, p, s.colour(ColourRole::EditText)}));
 
-  // An error the compile met at the text's end: any change there matters.
+  // 600 lines that are each an error: the compile stops counting at 500.
   Session t(true);
-  t.host.keys.type("FOR B0 = 1");
-  std::string open;
+  std::string many;
+  for (int i = 0; i < 600; ++i) many += "5\r";
+  t.host.keys.type(many);
+  uint32_t counted = 0, below = 0;
+  std::string stopped;
   t.at_waits.push_back([&] {
-    open = t.note();
-    t.host.keys.type(" TO 2");
+    counted = t.assist().compiles();
+    stopped = t.note();
+    t.host.keys.type("x");
+  });
+  t.at_waits.push_back([&] {
+    below = t.assist().compiles();
+    t.host.keys.key(key::CtrlPgUp).type("'");
   });
   t.run();
-  EXPECT_EQ(open, "Line 1: Expected 'TO'");
-  EXPECT_EQ(t.note().rfind("EEPROM: program ", 0), 0u) << t.note();
+  EXPECT_EQ(stopped.rfind("1: Expected a direct", 0), 0u) << stopped;
+  EXPECT_EQ(stopped.substr(stopped.size() - 15), " (+499 or more)") << stopped;
+  EXPECT_EQ(below, counted);
+  EXPECT_EQ(t.assist().compiles(), counted + 1);
+  EXPECT_EQ(t.note().rfind("2: ", 0), 0u) << t.note();
 }
 
 // Alt-H off gives the screen of a session that never had assist mode, cell

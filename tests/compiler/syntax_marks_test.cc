@@ -36,6 +36,8 @@ char letter(SyntaxRole role) {
       return 'r';
     case SyntaxRole::Error:
       return 'E';
+    case SyntaxRole::Warning:
+      return 'W';
   }
   return '?';
 }

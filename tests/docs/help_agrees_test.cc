@@ -38,16 +38,16 @@ std::string shell_quoted(const std::string& arg) {
   return q;
 }
 
-// Runs a program with standard input empty; stderr joins stdout unless
-// dropped, so a failure shows what the program said.
+// Runs a program with standard input empty (or the file given); stderr
+// joins stdout unless dropped, so a failure shows what the program said.
 Outcome run(const std::string& program, const std::vector<std::string>& args,
-            bool keep_stderr = true) {
+            bool keep_stderr = true, const std::string& input = "/dev/null") {
   std::string command = shell_quoted(program);
   for (const std::string& a : args) {
     command.push_back(' ');
     command.append(shell_quoted(a));
   }
-  command += " </dev/null";
+  command += " <" + shell_quoted(input);
   command += keep_stderr ? " 2>&1" : " 2>/dev/null";
   Outcome outcome;
   std::FILE* pipe = ::popen(command.c_str(), "r");
@@ -132,6 +132,23 @@ class HelpAgrees : public ::testing::Test {
     scratch_ = pattern;
     source_ = scratch_ + "/SHOW.BAS";
     std::ofstream(source_) << "B0 = 7\r\nHIGH 0\r\nDEBUG B0\r\nEND\r\n";
+    // A language server's whole session: initialize, shutdown, exit.
+    session_ = scratch_ + "/session";
+    std::ofstream session(session_);
+    for (const std::string body : {R"({"jsonrpc":"2.0","id":1,"method":"initialize","params":{}})",
+                                   R"({"jsonrpc":"2.0","id":2,"method":"shutdown"})",
+                                   R"({"jsonrpc":"2.0","method":"exit"})"})
+      session << "Content-Length: " << body.size() << "\r\n\r\n" << body;
+  }
+
+  // A command as it is tried: with the source for the commands that take
+  // one; brimoc lsp takes none and speaks on its input, where a whole
+  // session lets it end with status 0.
+  Outcome try_command(const std::string& command, std::vector<std::string> rest) {
+    std::vector<std::string> args{command};
+    if (command != "lsp") args.push_back(source_);
+    args.insert(args.end(), rest.begin(), rest.end());
+    return run(brimoc_, args, true, command == "lsp" ? session_ : "/dev/null");
   }
   void TearDown() override {
     if (!scratch_.empty()) std::system(("rm -rf " + shell_quoted(scratch_)).c_str());
@@ -139,6 +156,7 @@ class HelpAgrees : public ::testing::Test {
 
   std::string scratch_;
   std::string source_;
+  std::string session_;
   const std::string brimoc_ = std::string(BRIMO_BINARY_DIR) + "/brimoc";
   const std::string brimo_ = std::string(BRIMO_BINARY_DIR) + "/brimo";
   const std::string docs_ = std::string(BRIMO_SOURCE_DIR) + "/docs";
@@ -199,7 +217,7 @@ TEST_F(HelpAgrees, EveryBrimocCommandAndOptionIsInTheManualPageAndAccepted) {
   // yet, and the page may name options that only it will have.
   std::vector<std::string> unfinished;
   for (const std::string& command : commands) {
-    if (run(brimoc_, {command, source_}).output.find("not available") != std::string::npos) {
+    if (try_command(command, {}).output.find("not available") != std::string::npos) {
       unfinished.push_back(command);
       per_command.erase(command);
     }
@@ -228,15 +246,15 @@ TEST_F(HelpAgrees, EveryBrimocCommandAndOptionIsInTheManualPageAndAccepted) {
       SCOPED_TRACE("brimoc " + command + " " + option + " " + placeholder);
       named_by_help.insert(option);
       EXPECT_TRUE(names(page, option)) << "not in brimoc.1";
-      std::vector<std::string> args{command, source_, option};
+      std::vector<std::string> args{option};
       if (!placeholder.empty()) args.push_back(sample_value(placeholder, scratch_));
-      Outcome outcome = run(brimoc_, args);
+      Outcome outcome = try_command(command, args);
       // A run may also end because a limit ran out (--steps).
       EXPECT_TRUE(outcome.status == 0 || (command == "run" && outcome.status == 4))
           << outcome.output;
     }
     // An option no help names is refused, so the checks above mean something.
-    Outcome unknown = run(brimoc_, {command, source_, "--no-such-option"});
+    Outcome unknown = try_command(command, {"--no-such-option"});
     EXPECT_NE(unknown.status, 0) << "brimoc " << command << " took --no-such-option";
   }
   EXPECT_NE(run(brimoc_, {"--no-such-option"}).status, 0);

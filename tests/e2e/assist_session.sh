@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Assist mode as tmux shows it: Alt-H on a program with an undefined label
-# shows the message on the menu line with the label's use marked, fixing it
+# shows the message on the menu line with the label's use marked (and the
+# label that nothing uses marked as a warning, the cursor's line and column
+# beside them), fixing it
 # shows the EEPROM use that brimoc build gives for the same text, the choice
 # is kept in the settings file for the next brimo, and Alt-H off gives the
 # screen of the mode never turned on, cell for cell.
@@ -40,12 +42,16 @@ never_on=$(cells)
 
 keys M-h
 wait_for "the error on the menu line" \
-  '[ "$(screen_row 1)" = "  Run Load Save Quit Line 2: Unknown symbol                        BASIC Brimo" ]'
-# The use of the label is marked in the colour of the message, and nothing else.
+  '[ "$(screen_row 1)" = "  Run Load Save Quit Line 2: Unknown symbol (+1 more)          2:9 BASIC Brimo" ]'
+# The use of the label is marked in the colour of the message, the label
+# that nothing uses in a colour of its own, and nothing else.
 error_bg=$(bg_of 1 29)
 [ "$error_bg" != "$(bg_of 1 20)" ] || fail "the message has the menu line's colour"
 [ "$(cells_in 4 "$error_bg")" = ".......eee.........." ] || fail "the token is not marked: $(cells_in 4 "$error_bg")"
 [ "$(cells_in 3 "$error_bg")" = "...................." ] || fail "the first line is marked: $(cells_in 3 "$error_bg")"
+warning_bg=$(bg_of 3 2)
+[ "$warning_bg" != "$error_bg" ] && [ "$warning_bg" != "$(bg_of 3 12)" ] || fail "the unused label is not marked as a warning"
+[ "$(cells_in 3 "$warning_bg")" = "..eeee.............." ] || fail "the warning's token: $(cells_in 3 "$warning_bg")"
 wait_for "the saved choice" 'grep -qx "assist = on" "$settings"'
 
 # Fixed: the EEPROM use, as brimoc build says it for the same text.
@@ -54,6 +60,7 @@ printf 'loop: HIGH 0\r\nGOTO loop' > "$work/fixed.bas"
 use=$("$build_dir/brimoc" build "$work/fixed.bas" -o "$work/fixed.img" 2>&1 | sed 's/^.*: EEPROM: /EEPROM: /')
 wait_for "the EEPROM use ($use)" 'screen_row 1 | grep -qF "Quit $use "'
 [ "$(cells_in 4 "$error_bg")" = "...................." ] || fail "a mark is left: $(cells_in 4 "$error_bg")"
+[ "$(cells_in 3 "$warning_bg")" = "...................." ] || fail "a warning's mark is left: $(cells_in 3 "$warning_bg")"
 
 # The next brimo starts in assist mode.
 quit_unsaved

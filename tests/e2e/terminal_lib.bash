@@ -10,6 +10,15 @@ socket="brimo-e2e-$(basename "$0" .sh)-$$"
 
 tm() { tmux -L "$socket" -f /dev/null "$@"; }
 
+# new_server: ends the tmux server; the next pane starts on a server of its
+# own, since one that is still going away holds its socket for a moment.
+servers=0
+new_server() {
+  tm kill-server 2>/dev/null || true
+  servers=$((servers + 1))
+  socket="brimo-e2e-$(basename "$0" .sh)-$$-$servers"
+}
+
 cleanup() {
   tm kill-server 2>/dev/null || true
   rm -rf "$work" 2>/dev/null || true

@@ -63,7 +63,7 @@ keys Escape
 wait_for "the dialog to close" '! pane | grep -q "Filename"'
 quit_unsaved
 expect_terminal_back
-tm kill-server
+new_server
 
 # The C locale: the 8-bit control sequence and strings are dropped whole.
 start_pane 80 25 C

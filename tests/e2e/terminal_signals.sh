@@ -57,7 +57,7 @@ expect_modes_back modes-fsize
 
 # Under dash every ending signal, the modified text kept each time; a tmux
 # server of its own, since the old one may still be going away.
-tm kill-server
+new_server
 socket="$socket-dash"
 start_pane 80 25 C.UTF-8 "dash -i"
 for sig in QUIT USR1 USR2 PIPE ALRM VTALRM PROF XCPU TRAP SYS INT HUP TERM; do

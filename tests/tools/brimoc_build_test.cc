@@ -82,6 +82,88 @@ TEST_F(BrimocFixture, ErrorAtTheEndOfTheText) {
   EXPECT_EQ(r.err, "end.bas:1:6: error: Expected a constant or variable\nPAUSE\n     ^\n");
 }
 
+// Every error, its hint as a note, then the warnings with their codes; no
+// image while there are errors.
+TEST_F(BrimocFixture, EveryErrorAndWarning) {
+  file("many.bas", "HIGH 8\r\nx = 5\r\nloop: PAUSE 70000\r\nGOTO nowhere\r\n");
+  Outcome r = brimoc("build many.bas -o many.img");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err,
+            "many.bas:2:3: error: Expected ':' after address symbol\n"
+            "x = 5\n"
+            "  ^\n"
+            "many.bas:2:3: note: x is not a variable: the variables are B0-B13, W0-W6, "
+            "BIT0-BIT15, PIN0-PIN7, DIR0-DIR7, PINS, DIRS and PORT, or a name given with SYMBOL\n"
+            "many.bas:4:6: error: Unknown symbol\n"
+            "GOTO nowhere\n"
+            "     ^^^^^^^\n"
+            "many.bas:1:6: warning: Pin 8 does not exist: the pins are 0 to 7, and the module "
+            "takes 8 as pin 0 [-Wpin-range]\n"
+            "HIGH 8\n"
+            "     ^\n"
+            "many.bas:3:1: warning: Label loop is never used [-Wunused-label]\n"
+            "loop: PAUSE 70000\n"
+            "^^^^\n"
+            "many.bas:3:13: warning: 70000 does not fit in 16 bits: the module gets 4464 "
+            "[-Wconstant-cut]\n"
+            "loop: PAUSE 70000\n"
+            "            ^^^^^\n");
+  EXPECT_FALSE(fs::exists(dir / "many.img"));
+
+  // A note that points elsewhere shows its own line.
+  file("open.bas", "DEBUG \"hi\r\nHIGH 1\r\n");
+  const std::string err = brimoc("build open.bas").err;
+  EXPECT_EQ(err.rfind("open.bas:2:1: error: Expected a directive, address symbol, or instruction\n"
+                      "HIGH 1\n"
+                      "^\n"
+                      "open.bas:1:7: note: the string that begins here is still open",
+                      0),
+            0u)
+      << err;
+  EXPECT_NE(err.find("to the next double quote\nDEBUG \"hi\n      ^\n"), std::string::npos) << err;
+}
+
+// Warnings alone: the image is written; -Werror makes them errors and keeps
+// it back; -Wno-CODE turns one off, -WCODE on again; an unknown code is a
+// usage error.
+TEST_F(BrimocFixture, WarningsWithWerrorAndWno) {
+  file("warn.bas", "HIGH 8\r\nloop: GOTO loop\r\n");
+  const std::string pin =
+      "warn.bas:1:6: %s: Pin 8 does not exist: the pins are 0 to 7, and the module takes 8 as "
+      "pin 0 [%s]\nHIGH 8\n     ^\n";
+  auto with = [&](const char* kind, const char* option) {
+    std::string s = pin;
+    s.replace(s.find("%s"), 2, kind);
+    s.replace(s.find("%s"), 2, option);
+    return s;
+  };
+  const std::string use = "warn.bas: EEPROM: program 7, data 0, free 249 of 256\n";
+  struct Case {
+    const char* options;
+    int status;
+    std::string err;
+    bool image;
+  };
+  const Case cases[] = {
+      {"", 0, with("warning", "-Wpin-range") + use, true},
+      {"-Werror", 1, with("error", "-Werror=pin-range"), false},
+      {"-Wno-pin-range", 0, use, true},
+      {"-Wno-pin-range -Wpin-range -Werror", 1, with("error", "-Werror=pin-range"), false},
+      {"-Wno-pin-range -Werror", 0, use, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.options);
+    fs::remove(dir / "warn.img");
+    Outcome r = brimoc(std::string("build warn.bas -o warn.img ") + c.options);
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_EQ(r.err, c.err);
+    EXPECT_EQ(fs::exists(dir / "warn.img"), c.image);
+  }
+  Outcome unknown = brimoc("build warn.bas -Wno-such-warning");
+  EXPECT_EQ(unknown.status, 2);
+  EXPECT_EQ(unknown.err.rfind("brimoc build: unknown warning '-Wno-such-warning'\n", 0), 0u);
+}
+
 TEST_F(BrimocFixture, UnreadableAndOversizedFiles) {
   Outcome missing = brimoc("build missing.bas");
   EXPECT_EQ(missing.status, 2);
