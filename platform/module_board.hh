@@ -4,6 +4,7 @@
 // board; on real hardware the pins are not visible to the PC.
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string_view>
 
@@ -109,8 +110,10 @@ class ModuleBoard {
   // statements; they hold for every program from now on. A halted program
   // costs nothing until it is told to go on.
   virtual void set_breakpoints(std::span<const uint16_t> addresses) = 0;
-  // The next program a download starts halts before its first statement.
-  virtual void halt_at_start() = 0;
+  // The next program a download starts halts before its first statement,
+  // or, given a statement's address, runs to it and halts there; off, it
+  // runs as started.
+  virtual void halt_at_start(bool on, std::optional<uint16_t> run_to) = 0;
   virtual void pause() = 0;
   // Goes on from a halt, until a breakpoint.
   virtual void resume() = 0;

@@ -62,7 +62,13 @@ void ModuleStepper::start(std::array<uint8_t, 256>& eeprom, uint64_t now_ns) {
   leaving_ = false;
   if (halt_at_start_) {
     halt_at_start_ = false;
-    halt(BoardHalt::Start, now_ns, now_ns);
+    if (start_target_) {
+      mode_ = Mode::To;
+      target_ = *start_target_;
+    } else {
+      halt(BoardHalt::Start, now_ns, now_ns);
+    }
+    start_target_.reset();
   }
 }
 

@@ -50,8 +50,12 @@ class ModuleStepper final : public Processor {
   void set_breakpoint(uint16_t address, bool on) { breakpoints_.set(address & 2047, on); }
   void clear_breakpoints() { breakpoints_.reset(); }
   bool breakpoint(uint16_t address) const { return breakpoints_.test(address & 2047); }
-  // The next start halts before the first statement.
-  void halt_at_start(bool on) { halt_at_start_ = on; }
+  // The next start halts before the first statement, or runs to the
+  // statement at `run_to` and halts there.
+  void halt_at_start(bool on, std::optional<uint16_t> run_to = std::nullopt) {
+    halt_at_start_ = on;
+    start_target_ = run_to;
+  }
   // Halts (as a step does) once `statements` more have been completed,
   // across any halts between; 0: no limit.
   void halt_after(uint64_t statements) { countdown_ = statements; }
@@ -114,6 +118,7 @@ class ModuleStepper final : public Processor {
   std::array<uint8_t, 256>* eeprom_ = nullptr;
   std::bitset<2048> breakpoints_;
   bool halt_at_start_ = false;
+  std::optional<uint16_t> start_target_;
   Mode mode_ = Mode::Free;
   platform::BoardHalt reason_ = platform::BoardHalt::None;
   uint32_t halts_ = 0;

@@ -141,6 +141,11 @@ bool SimulatedBoard::record(uint32_t index, platform::BoardRecord& out) {
   return true;
 }
 
+void SimulatedBoard::catch_up() {
+  if (!ports_.in_transfer()) ports_.time().catch_up();
+  bring_up_to_date();
+}
+
 void SimulatedBoard::let_run() {
   ports::VirtualTime& time = ports_.time();
   time.step();
@@ -153,35 +158,35 @@ void SimulatedBoard::set_breakpoints(std::span<const uint16_t> addresses) {
   for (uint16_t a : addresses) stepper_.set_breakpoint(a, true);
 }
 
-void SimulatedBoard::halt_at_start() {
-  stepper_.halt_at_start(true);
+void SimulatedBoard::halt_at_start(bool on, std::optional<uint16_t> run_to) {
+  stepper_.halt_at_start(on, run_to);
 }
 
 void SimulatedBoard::pause() {
-  bring_up_to_date();
+  catch_up();
   stepper_.pause(ports_.time().now_ns());
 }
 
 void SimulatedBoard::resume() {
-  bring_up_to_date();
+  catch_up();
   stepper_.resume(ports_.time().now_ns());
   let_run();
 }
 
 void SimulatedBoard::step(platform::BoardStep how) {
-  bring_up_to_date();
+  catch_up();
   stepper_.step(how, ports_.time().now_ns());
   let_run();
 }
 
 void SimulatedBoard::run_to(uint16_t address) {
-  bring_up_to_date();
+  catch_up();
   stepper_.run_to(address, ports_.time().now_ns());
   let_run();
 }
 
 bool SimulatedBoard::reset() {
-  bring_up_to_date();
+  catch_up();
   Surroundings& around = interpreter_.surroundings();
   if (!stepper_.restart(ports_.time().now_ns())) return false;
   around.pots = default_pots_;
@@ -191,7 +196,7 @@ bool SimulatedBoard::reset() {
 }
 
 void SimulatedBoard::set_speed(platform::BoardSpeed speed) {
-  bring_up_to_date();
+  catch_up();
   stepper_.set_speed(speed, ports_.time().now_ns());
 }
 

@@ -34,7 +34,7 @@ class SimulatedBoard final : public platform::ModuleBoard, public platform::Back
   int serial_out(std::span<uint8_t, kSerialKept> bytes) override;
   bool record(uint32_t index, platform::BoardRecord& out) override;
   void set_breakpoints(std::span<const uint16_t> addresses) override;
-  void halt_at_start() override;
+  void halt_at_start(bool on, std::optional<uint16_t> run_to) override;
   void pause() override;
   void resume() override;
   void step(platform::BoardStep how) override;
@@ -51,6 +51,9 @@ class SimulatedBoard final : public platform::ModuleBoard, public platform::Back
  private:
   // The module brought up to the present virtual time.
   void bring_up_to_date();
+  // A control acts at the wall clock's present: virtual time catches up
+  // with it first, as the module has run on meanwhile.
+  void catch_up();
   // A new start of the program empties what the board kept of the old one.
   void follow_start();
   void serial_byte(uint8_t byte);

@@ -3,12 +3,15 @@
 namespace brimo {
 
 void ModuleDesk::downloaded(LinkPort port, const CompileResult& result, const EepromUse& eeprom,
-                            bool own_debug_table) {
+                            bool own_debug_table, std::optional<uint32_t> text_revision) {
   program.downloaded = true;
   program.port = port;
   program.eeprom = eeprom;
-  program.source = result.source;
+  program.source = own_debug_table ? result.source : SourceMap{};
   program.debug = own_debug_table ? result.debug : DebugTable{};
+  program.names = own_debug_table ? result.names : VariableNames{};
+  program.from_text = text_revision.has_value();
+  program.text_revision = text_revision.value_or(0);
 }
 
 std::string stop_text(const ModuleProgram& program, const platform::BoardView& view) {
@@ -59,7 +62,7 @@ std::string halt_text(const ModuleProgram& program, const platform::BoardView& v
   else
     text = (inside ? "in the statement at bit " : "at bit ") + std::to_string(address);
   if (inside)
-    text += ", " + module_time_text((view.busy_left_ns + 99'999'999) / 100'000'000) + " left";
+    text += ", " + module_time_text((view.busy_left_ns + 50'000'000) / 100'000'000) + " left";
   return text + ": " + halt_reason(view.halt);
 }
 

@@ -123,7 +123,7 @@ TEST_P(Stepping, GoesWhereTheControlsSay) {
   for (int line : c.breakpoints)
     bits.push_back(result->source.statement_from_line(uint16_t(line))->bit.value());
   board->set_breakpoints(bits);
-  if (c.halt_at_start) board->halt_at_start();
+  if (c.halt_at_start) board->halt_at_start(true, std::nullopt);
   ASSERT_TRUE(download_image(*link, result->image).started());
   wait(5ms);
   settle();
@@ -246,7 +246,7 @@ TEST_F(SteppingBoard, TheFifthGosubNamesItsFault) {
 // runs a tenth or a hundredth of the wall's time; as fast as it can, far
 // more. A DEBUG takes as long as its record on the cable at every speed.
 TEST_F(SteppingBoard, SpeedsAndTheTimeOfAHalt) {
-  board->halt_at_start();
+  board->halt_at_start(true, std::nullopt);
   download("again: PAUSE 10\nGOTO again");
   wait(5ms);
   const uint64_t at_halt = board->view().module_ns;
@@ -277,7 +277,7 @@ TEST_F(SteppingBoard, ADebugTakesItsRecordsTimeAtEverySpeed) {
   for (platform::BoardSpeed speed : {platform::BoardSpeed::RealTime, platform::BoardSpeed::Tenth,
                                      platform::BoardSpeed::Fastest}) {
     board->set_speed(speed);
-    board->halt_at_start();
+    board->halt_at_start(true, std::nullopt);
     download("DEBUG B0\nEND");
     wait(5ms);
     board->resume();

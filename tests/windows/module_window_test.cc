@@ -41,7 +41,7 @@ class FakeBoard : public platform::ModuleBoard {
     return true;
   }
   void set_breakpoints(std::span<const uint16_t>) override {}
-  void halt_at_start() override {}
+  void halt_at_start(bool, std::optional<uint16_t>) override {}
   void pause() override {}
   void resume() override {}
   void step(platform::BoardStep) override {}
