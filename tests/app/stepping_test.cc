@@ -35,6 +35,8 @@ struct SteppingCase {
   // for input there), end:LINE, fault:LINE. A word VAR?VALUE checks a
   // variable.
   const char* script;
+  // Started running to this line instead (0: as halt_at_start says).
+  int start_to = 0;
 };
 
 void PrintTo(const SteppingCase& c, std::ostream* os) {
@@ -124,6 +126,9 @@ TEST_P(Stepping, GoesWhereTheControlsSay) {
     bits.push_back(result->source.statement_from_line(uint16_t(line))->bit.value());
   board->set_breakpoints(bits);
   if (c.halt_at_start) board->halt_at_start(true, std::nullopt);
+  if (c.start_to > 0)
+    board->halt_at_start(true,
+                         result->source.statement_from_line(uint16_t(c.start_to))->bit.value());
   ASSERT_TRUE(download_image(*link, result->image).started());
   wait(5ms);
   settle();
@@ -223,6 +228,19 @@ const SteppingCase kCases[] = {
      false,
      "=fault:9"},
     {"AFaultIsWhereItHappened", "B0 = 1\nRETURN", {}, true, "=1 into=2 into=fault:2 into=fault:2"},
+    // Run to a line from the start, a breakpoint before it still halting.
+    {"FromTheStartToALine",
+     "FOR B0 = 1 TO 3\nB1 = B1 + 1\nNEXT\nB2 = 1\nEND",
+     {},
+     false,
+     "=4 B1?3 into=5",
+     4},
+    {"FromTheStartToALinePastABreakpoint",
+     "B0 = 1\nB1 = 1\nB2 = 1\nEND",
+     {2},
+     false,
+     "=2/bp cont=end:4",
+     3},
 };
 
 INSTANTIATE_TEST_SUITE_P(Programs, Stepping, ::testing::ValuesIn(kCases),
