@@ -277,7 +277,7 @@ void BM_StepWithTheVariablesInView(benchmark::State& state, const char* term) {
     for (int i = 0; i < kSteps; ++i)
       rig.host.keys.key(key::F7).pause(std::chrono::milliseconds(50));
     // The bytes each screen costs once the first step's key is read.
-    const size_t first_step = 2 * kSteps;
+    const size_t first_step = size_t(2) * kSteps;
     size_t counted = 0;
     rig.host.keys.on_wait = [&] {
       screen.show(rig.host.screen.grid.data(), kCols, kRows);

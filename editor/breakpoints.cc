@@ -62,12 +62,10 @@ void Breakpoints::replacing(const TextBuffer& text, uint16_t p, uint16_t count,
         ++line;
       }
       const uint16_t end = text.line_end(start);
-      if (line != b) {
-        to = b - k + m;  // a line past the text's end
+      if (line != b || start >= removed_end) {
+        to = b - k + m;  // after the change (or a line past the text's end)
       } else if (start < p) {
         to = b;  // the change begins inside the line
-      } else if (start >= removed_end) {
-        to = b - k + m;
       } else if (end < removed_end) {
         continue;  // deleted whole, its line end too
       } else {

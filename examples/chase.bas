@@ -8,4 +8,5 @@ again:
     PAUSE 200
     LOW led
   NEXT
+  DEBUG #led
   GOTO again

@@ -203,8 +203,11 @@ std::optional<int> read_options(const Args& args, RunOptions& options, sim::Surr
         const unsigned long long most = steps ? kMaxSteps : 65535;
         char* end = nullptr;
         const unsigned long long n = std::strtoull(v.c_str(), &end, 10);
-        if (v.empty() || v[0] < '0' || v[0] > '9' || *end != '\0' || n == 0 || n > most)
-          return usage_error(a + " takes 1 to " + std::to_string(most) + ", not '" + v + "'");
+        if (v.empty() || v[0] < '0' || v[0] > '9' || *end != '\0' || n == 0 || n > most) {
+          std::string problem = a;
+          problem += " takes 1 to " + std::to_string(most) + ", not '" + v + "'";
+          return usage_error(problem);
+        }
         if (steps)
           options.steps = n;
         else

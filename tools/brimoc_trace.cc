@@ -132,7 +132,7 @@ std::string variable_rows(const sim::Ram& ram, const VariableNames& names,
   for (int half = 0; half < 2; ++half) {
     std::string items;
     for (int b = half * 7; b < half * 7 + 7; ++b)
-      item(items, uint8_t(kFirstByteCode + 2 + b), names, ram[size_t(2 + b)]);
+      item(items, uint8_t(kFirstByteCode + 2 + b), names, ram[size_t(b) + 2]);
     row(items);
   }
   std::string words;

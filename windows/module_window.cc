@@ -216,6 +216,11 @@ ModulePicture ModuleWindow::picture() {
   if (!board_) return p;
   p.view = board_->view();
   p.view.module_ns /= kTenthNs;
+  // What the window does not show does not make it draw again.
+  p.view.ram = {};
+  p.view.returns = {};
+  p.view.return_count = 0;
+  p.view.speed = {};
   p.pin = desk_.pin;
   return p;
 }

@@ -126,7 +126,7 @@ void draw_variables_pane(Screen& screen, const PaneArea& area, const platform::B
 
   // The variables, in slots of a fixed width.
   std::vector<Item> items;
-  auto variable = [&](uint8_t code, unsigned v, bool is_changed, std::string shown) {
+  auto variable = [&](uint8_t code, unsigned v, bool is_changed, const std::string& shown) {
     const image::Variable& var = image::decode_variable(code);
     Item item;
     item.pieces.push_back({padded(var.name.view(), 5) + padded(program.names.of(code), 7), text});
@@ -135,7 +135,7 @@ void draw_variables_pane(Screen& screen, const PaneArea& area, const platform::B
     items.push_back(item);
   };
   for (int b = 0; b < 14; ++b)
-    variable(uint8_t(kFirstByteCode + 2 + b), ram[size_t(2 + b)], byte_changed(2 + b), {});
+    variable(uint8_t(kFirstByteCode + 2 + b), ram[size_t(b) + 2], byte_changed(2 + b), {});
   for (int half = 0; half < 2; ++half) {
     Item item;
     item.pieces.push_back({half == 0 ? "PINS " : "DIRS ", text});
@@ -145,7 +145,7 @@ void draw_variables_pane(Screen& screen, const PaneArea& area, const platform::B
   }
   for (int w = 0; w < 7; ++w)
     variable(uint8_t(kFirstWordCode + 2 * w),
-             unsigned(ram[size_t(2 + 2 * w)] | ram[size_t(3 + 2 * w)] << 8),
+             unsigned(ram[size_t(w) * 2 + 2] | ram[size_t(w) * 2 + 3] << 8),
              byte_changed(2 + 2 * w) || byte_changed(3 + 2 * w), {});
   for (uint8_t code = 0; code < kFirstByteCode; ++code) {
     if (program.names.of(code).empty()) continue;

@@ -18,21 +18,9 @@ chmod +x "$work/inside.sh"
 printf '%s\r\n' "SYMBOL total = W1" "again:" "GOSUB add" "B0 = B0 + 1" "IF B0 < 3 THEN again" \
   "END" "add:" "total = total + 10" "RETURN" >"$work/STEPS.BAS"
 
-xterm -geometry 80x25 -xrm "XTerm*printFileImmediate: $work/screen" \
-  -xrm 'XTerm*vt100.translations: #override <Key>F12: print-immediate()' \
-  -e "$work/inside.sh" &
-xterm_pid=$!
-wait_for "the xterm window" 'xdotool search --pid $xterm_pid >/dev/null 2>&1'
-window=$(xdotool search --pid "$xterm_pid" | head -1)
+start_printing_xterm "$work/inside.sh"
 sleep 0.5
 xdotool windowfocus --sync "$window" 2>/dev/null || true
-shown() {
-  rm -f "$work"/screen*
-  xdotool key --window "$window" F12
-  wait_for "the screen print" 'ls "$work"/screen* >/dev/null 2>&1'
-  sleep 0.2
-  cat "$work"/screen*
-}
 show_state() { shown | sed 's/^/  screen: /'; }
 menu_says() { shown | sed -n 2p | grep -q "$1"; }
 wait_for "the program" 'shown | grep -q "GOSUB add"'
