@@ -40,9 +40,11 @@ uint64_t ModuleStepper::scaled(uint64_t wire_ns) const {
 }
 
 uint64_t ModuleStepper::module_ns(uint64_t now_ns) const {
-  if (!program_live()) return m_.busy_until();
-  if (halted() || !paced() || now_ns <= v0_) return m0_;
-  return m0_ + scaled(now_ns - v0_);
+  if (halted() || now_ns <= v0_) return m0_;
+  // With no program running the surroundings go on in the PC's time (a
+  // sweeping pot keeps sweeping).
+  if (!program_live()) return m0_ + (now_ns - v0_);
+  return paced() ? m0_ + scaled(now_ns - v0_) : m0_;
 }
 
 ModuleStepper::Place ModuleStepper::place(uint64_t now_ns) const {

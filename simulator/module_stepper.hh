@@ -78,8 +78,6 @@ class ModuleStepper final : public Processor {
   uint32_t halts() const { return halts_; }
   // Module time at the PC's moment `now_ns`.
   uint64_t module_ns(uint64_t now_ns) const;
-  // Module time since the program's start.
-  uint64_t program_ns(uint64_t now_ns) const { return module_ns(now_ns) - m_.started_ns(); }
   // Where the program is: the statement it runs next, or, while the time of
   // the statement before still passes (a PAUSE), that one, with the time
   // it has left.

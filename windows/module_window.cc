@@ -232,6 +232,8 @@ bool ModuleWindow::stale() {
 bool ModuleWindow::ticking() const {
   if (!board_) return false;
   if (running(shown_.view.state)) return true;
+  // A halted program's surroundings stand still with it.
+  if (shown_.view.state == BoardState::Halted) return false;
   return std::any_of(shown_.view.pins.begin(), shown_.view.pins.end(),
                      [](const platform::BoardPin& pin) { return pin.pot_sweeps; });
 }
