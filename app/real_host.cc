@@ -33,8 +33,12 @@ std::function<void()> link_idle(platform::Display& display) {
   };
 }
 
+ports::SimulatedPorts::WaitHook link_wait(platform::Keyboard& keyboard) {
+  return [&keyboard](std::chrono::nanoseconds time) { return keyboard.wait_for_key_for(time); };
+}
+
 ModuleLink choose_module_link(std::unique_ptr<ports::PpdevAccess> access,
-                              std::function<void()> idle) {
+                              std::function<void()> idle, ports::SimulatedPorts::WaitHook wait) {
   ModuleLink result;
   if (access) {
     auto real = std::make_unique<ports::PpdevPorts>(std::move(access));
@@ -49,6 +53,7 @@ ModuleLink choose_module_link(std::unique_ptr<ports::PpdevAccess> access,
   sim::ModuleStepper& processor = *stepper;
   auto simulated = sim::make_simulated_module_ports(ports::Pacing::Paced, std::move(stepper));
   simulated->set_idle_hook(std::move(idle));
+  simulated->set_wait_hook(std::move(wait));
   result.simulated = simulated.get();
   result.board = std::make_unique<sim::SimulatedBoard>(
       *simulated, sim::simulated_module(*simulated), processor);
@@ -80,7 +85,8 @@ std::unique_ptr<RealHost> make_real_host() {
   // A file operation that a signal interrupts acts on it as a key wait does.
   files->set_interrupt_check(terminal::check_pending_signal);
   host->file_services = std::move(files);
-  host->link = choose_module_link(ports::make_system_ppdev_access(), link_idle(host->terminal));
+  host->link = choose_module_link(ports::make_system_ppdev_access(), link_idle(host->terminal),
+                                  link_wait(host->terminal));
   return host;
 }
 

@@ -29,13 +29,19 @@ struct ModuleLink {
 // signal has asked for that.
 std::function<void()> link_idle(platform::Display& display);
 
+// How the simulated link waits between transfers while the module is quiet:
+// the keyboard's timed wait, which shows the screen, acts on signals and
+// ends early for a key.
+ports::SimulatedPorts::WaitHook link_wait(platform::Keyboard& keyboard);
+
 // The real printer ports when at least one /dev/parport device can be opened
 // and claimed through `access`, and otherwise the simulated module on printer
 // port 1 with surroundings of its own (every pot sweeping, every input low),
 // paced to the wall clock and shown as a board. `idle` is what the link does
-// while it waits.
+// while it waits, and `wait` how the simulated link waits between transfers.
 ModuleLink choose_module_link(std::unique_ptr<ports::PpdevAccess> access,
-                              std::function<void()> idle);
+                              std::function<void()> idle,
+                              ports::SimulatedPorts::WaitHook wait = {});
 
 class RealHost : public platform::Host {
  public:

@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench_clock.hh"
 #include "compiler/compile_program.hh"
 #include "fixtures/loaded_text.hh"
 #include "link/download.hh"
@@ -28,25 +29,6 @@ namespace brimo::test {
 namespace {
 
 using namespace std::chrono;
-
-// The wall clock, except that while the board is set up (the download) a
-// sleep of pacing passes at once: the measurement starts from a module that
-// has just started its program, without waiting the download's second.
-class BenchClock final : public ports::WallClock {
- public:
-  nanoseconds now() override { return steady_clock::now().time_since_epoch() + ahead_; }
-  void sleep_for(nanoseconds time) override {
-    if (real) {
-      std::this_thread::sleep_for(time);
-    } else {
-      ahead_ += time;
-    }
-  }
-  bool real = false;
-
- private:
-  nanoseconds ahead_{0};
-};
 
 struct MeasureEnd {};
 

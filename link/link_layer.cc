@@ -58,7 +58,14 @@ uint16_t Link::reference_now() {
   return static_cast<uint16_t>(read_link_timer() + 1);
 }
 
+platform::PollTarget Link::poll_target(uint16_t reference, uint16_t ticks, bool line) const {
+  // The wire's clock reads the link's count plus the origin.
+  return {static_cast<uint16_t>(reference + origin_), ticks, line};
+}
+
 void Link::wait_ticks(uint16_t& reference, uint16_t ticks) {
+  platform::Wire* wire = timing_wire();
+  if (wire != nullptr) wire->poll_ahead(poll_target(reference, ticks, false));
   while (static_cast<uint16_t>(reference - read_link_timer()) < ticks) {
   }
   reference = static_cast<uint16_t>(reference - ticks);
@@ -83,6 +90,10 @@ void Link::send_byte(LinkPort port, uint8_t byte) {
   }
 }
 
+void Link::wait_for_activity(LinkPort port) {
+  if (platform::Wire* wire = wire_of(port)) wire->wait_for_activity();
+}
+
 std::optional<uint8_t> Link::receive_byte(LinkPort port) {
   platform::Wire* wire = wire_of(port);
   if (wire == nullptr) return std::nullopt;
@@ -91,16 +102,21 @@ std::optional<uint8_t> Link::receive_byte(LinkPort port) {
 
 std::optional<uint8_t> Link::receive_on(platform::Wire& wire, bool idle) {
   uint16_t reference = reference_now();
+  // Each poll reads the clock, then the line, until the time-out: more than
+  // kTimeoutTicks have passed.
+  const platform::PollTarget edge_wait = poll_target(reference, kTimeoutTicks + 1, true);
   // The line must be at 1 (idle or a stop bit) before a falling edge counts.
   for (;;) {
     if (timed_out(reference)) return std::nullopt;
     if (wire.line()) break;
     if (idle) wire.idle();
+    wire.poll_ahead(edge_wait);
   }
   for (;;) {
     if (timed_out(reference)) return std::nullopt;
     if (!wire.line()) break;
     if (idle) wire.idle();
+    wire.poll_ahead(edge_wait);
   }
   reference = reference_now();
   uint8_t byte = 0;

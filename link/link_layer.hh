@@ -59,6 +59,11 @@ class Link {
   RecordResult receive_record(LinkPort port, RecordMode mode,
                               const std::function<void()>* marker = nullptr);
 
+  // Between transfers, where the caller looks at the keyboard before it
+  // tries again: waits, where the port can tell, until the module's line may
+  // move or a key is waiting (Wire::wait_for_activity); at once otherwise.
+  void wait_for_activity(LinkPort port);
+
   platform::PrinterPorts& ports() { return ports_; }
 
  private:
@@ -73,6 +78,9 @@ class Link {
   // up over the bits of a byte.
   uint16_t reference_now();
   void wait_ticks(uint16_t& reference, uint16_t ticks);
+  // A wait's target as the wire sees it: polls until `ticks` have passed
+  // since `reference`, or the line changes when `line` is set.
+  platform::PollTarget poll_target(uint16_t reference, uint16_t ticks, bool line) const;
   bool timed_out(uint16_t reference);
   // receive_byte on a wire; `idle` lets the wait for the start edge call
   // the wire's idle (only where a late edge costs nothing that matters).

@@ -4,6 +4,7 @@
 // use of a port's wire is one access, which lets a little virtual time pass;
 // the link clock is computed from that time.
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -23,6 +24,13 @@ class SimulatedPort : public platform::Wire {
   bool line() override;
   uint16_t clock() override;
   void idle() override;
+  // The polls that could not meet the target (its clock not reached, the
+  // device's line steady) pass at once, as their accesses would have.
+  void poll_ahead(const platform::PollTarget& target) override;
+  // Paced, with a wait hook: virtual time follows the wall clock through the
+  // hook's waits up to just before the device may begin a character, or
+  // until the hook says that something else wants the program.
+  void wait_for_activity() override;
 
   // The PC's line as last set (1 until it is first set).
   bool pc_level() const { return pc_level_; }
@@ -46,7 +54,12 @@ class SimulatedPorts : public platform::PrinterPorts {
   uint16_t base(int slot) override { return bases_[size_t(slot)]; }
   platform::Wire* wire(int slot) override;
   void begin_transfer() override { in_transfer_ = true; }
-  void end_transfer() override { in_transfer_ = false; }
+  // Paced, a transfer ends in step with the wall clock, however far ahead
+  // its waits let virtual time run.
+  void end_transfer() override {
+    in_transfer_ = false;
+    time_.settle();
+  }
 
   // Puts a base address in a slot; 0x0000 or 0xFFFF leaves it empty. A port
   // with nothing attached reads its line at 1.
@@ -72,10 +85,28 @@ class SimulatedPorts : public platform::PrinterPorts {
   // Paced only: called from the wires' idle every few milliseconds of wall
   // time, so that the owner can show its screen and act on signals.
   void set_idle_hook(std::function<void()> hook) { idle_hook_ = std::move(hook); }
+  // Paced only: how the owner waits between transfers while the module's
+  // line stays quiet: up to the given wall time, showing its screen and
+  // acting on signals meanwhile, and returning true early when a key is
+  // waiting (or anything else wants the program). Without it a wire's
+  // wait_for_activity returns at once.
+  using WaitHook = std::function<bool(std::chrono::nanoseconds)>;
+  void set_wait_hook(WaitHook hook) { wait_hook_ = std::move(hook); }
+
+  // wait_for_activity leaves virtual time this far before the moment the
+  // device may begin a character, so that the next receive sees the line
+  // idle before its start bit; a wait shorter than kShortestWait passes
+  // without one.
+  static constexpr uint64_t kActivityMarginNs = 20'000;
+  static constexpr std::chrono::nanoseconds kShortestWait = std::chrono::milliseconds(1);
+  // The longest single wait when the device does nothing that time brings.
+  static constexpr std::chrono::nanoseconds kLongestWait = std::chrono::seconds(10);
 
  private:
   friend class SimulatedPort;
   void idle();
+  void poll_ahead(SimulatedPort& port, const platform::PollTarget& target);
+  void wait_for_activity(SimulatedPort& port);
 
   VirtualTime time_;
   std::array<uint16_t, 4> bases_{};
@@ -83,6 +114,7 @@ class SimulatedPorts : public platform::PrinterPorts {
   bool in_transfer_ = false;
   uint64_t stray_accesses_ = 0;
   std::function<void()> idle_hook_;
+  WaitHook wait_hook_;
 };
 
 }  // namespace brimo::ports

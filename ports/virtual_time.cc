@@ -1,15 +1,16 @@
 #include "ports/virtual_time.hh"
 
+#include <algorithm>
 #include <thread>
 
 namespace brimo::ports {
 
 namespace {
 
-// Pacing sleeps when virtual time is this far ahead, and forgets a lag longer
-// than kMaxLag.
-constexpr auto kMaxLead = std::chrono::milliseconds(1);
+// Pacing forgets a lag longer than this, and settling leaves a lead this
+// short.
 constexpr auto kMaxLag = std::chrono::milliseconds(50);
+constexpr auto kSettled = std::chrono::milliseconds(1);
 constexpr auto kIdleEvery = std::chrono::milliseconds(5);
 
 class SteadyWallClock : public WallClock {
@@ -33,37 +34,47 @@ VirtualTime::VirtualTime(Pacing pacing, uint64_t access_ns, std::unique_ptr<Wall
 void VirtualTime::pace() {
   using namespace std::chrono;
   if (pacing_ != Pacing::Paced) return;
-  for (;;) {
-    auto wall = wall_->now();
-    last_wall_ = wall;
-    auto virtual_time = nanoseconds(now_ns_ - virtual_anchor_ns_);
-    auto wall_time = wall - wall_anchor_;
-    if (virtual_time + kMaxLag < wall_time) {
-      wall_anchor_ = wall;
-      virtual_anchor_ns_ = now_ns_;
-      return;
-    }
-    if (virtual_time <= wall_time + kMaxLead) return;
-    auto lead = virtual_time - wall_time;
-    wall_->sleep_for(lead < kIdleEvery ? lead : nanoseconds(kIdleEvery));
+  const nanoseconds wall = wall_->now();
+  last_wall_ = wall;
+  const nanoseconds virtual_time(now_ns_ - virtual_anchor_ns_);
+  const nanoseconds wall_time = wall - wall_anchor_;
+  if (virtual_time + kMaxLag < wall_time) {
+    wall_anchor_ = wall;
+    virtual_anchor_ns_ = now_ns_;
+    return;
   }
+  if (virtual_time <= wall_time + kMaxLead) return;
+  wall_->sleep_for(virtual_time - wall_time);
+  last_wall_ = wall_->now();
 }
 
-void VirtualTime::catch_up() {
+void VirtualTime::settle() {
   using namespace std::chrono;
   if (pacing_ != Pacing::Paced) return;
+  const nanoseconds wall = wall_->now();
+  last_wall_ = wall;
+  const nanoseconds lead = nanoseconds(now_ns_ - virtual_anchor_ns_) - (wall - wall_anchor_);
+  if (lead <= kSettled) return;
+  wall_->sleep_for(lead);
+  last_wall_ = wall_->now();
+}
+
+void VirtualTime::catch_up(uint64_t limit_ns) {
+  using namespace std::chrono;
+  if (pacing_ != Pacing::Paced || now_ns_ >= limit_ns) return;
   const nanoseconds wall = wall_->now();
   last_wall_ = wall;
   const nanoseconds virtual_time(now_ns_ - virtual_anchor_ns_);
   const nanoseconds behind = (wall - wall_anchor_) - virtual_time;
   if (behind <= nanoseconds(0)) return;
-  if (behind > kMaxCatchUp) {
-    now_ns_ += uint64_t(kMaxCatchUp.count());
+  const bool too_long = behind > kMaxCatchUp;
+  const uint64_t made_up =
+      std::min(uint64_t((too_long ? kMaxCatchUp : behind).count()), limit_ns - now_ns_);
+  now_ns_ += made_up;
+  if (too_long) {
     wall_anchor_ = wall;
     virtual_anchor_ns_ = now_ns_;
-    return;
   }
-  now_ns_ += uint64_t(behind.count());
 }
 
 std::chrono::nanoseconds VirtualTime::wall_until(uint64_t virtual_ns) {

@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdio>
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "image/instruction_format.hh"
@@ -38,8 +40,18 @@ std::string operand(const Operand& o) {
   return o.is_variable() ? variable_name(uint8_t(o.value)) : number(o.value);
 }
 
-// The DEBUG items that a descriptor was compiled from.
-std::string debug_items(const uint8_t* d, const uint8_t* end) {
+// A text byte the dump writes in its place: one that a terminal would take
+// as a control (DEL and 0x80 to 0x9F, which are letters of the PC character
+// set but controls to a terminal in an 8-bit mode; the compiler takes no
+// byte below 32 into a text).
+constexpr char kShownForControl = '?';
+bool control_byte(uint8_t b) {
+  return b < 0x20 || (b >= 0x7F && b < 0xA0);
+}
+
+// The DEBUG items that a descriptor was compiled from. The text bytes that
+// are shown as '?' go to `replaced`.
+std::string debug_items(const uint8_t* d, const uint8_t* end, std::vector<uint8_t>& replaced) {
   std::string out, text;
   auto item = [&](const std::string& s) {
     if (!text.empty()) {
@@ -74,6 +86,10 @@ std::string debug_items(const uint8_t* d, const uint8_t* end) {
       item(std::string("#") + kPrefix[format] + variable_name(d[1]));
       d += 3;
       if (format != 3 && d < end && *d == ' ') ++d;
+    } else if (control_byte(b)) {
+      text += kShownForControl;
+      replaced.push_back(b);
+      ++d;
     } else {
       text += char(b);
       ++d;
@@ -83,18 +99,32 @@ std::string debug_items(const uint8_t* d, const uint8_t* end) {
   return out;
 }
 
-std::string debug_source(const DebugTable* debug, uint16_t key) {
+// The DEBUG statement as source, and a note naming the text bytes written
+// as '?'. The image is the same whatever the text: it holds no items.
+std::pair<std::string, std::string> debug_source(const DebugTable* debug, uint16_t key) {
   if (debug) {
     for (int i = 0; i < debug->entry_count; ++i) {
       const DebugEntry e = debug->entry(i);
       if (e.key != key || e.descriptor >= DebugTable::kStoreBytes) continue;
-      const std::string items = debug_items(debug->store.data() + e.descriptor,
-                                            debug->store.data() + DebugTable::kStoreBytes);
-      if (!items.empty()) return "DEBUG " + items;
+      std::vector<uint8_t> replaced;
+      const std::string items =
+          debug_items(debug->store.data() + e.descriptor,
+                      debug->store.data() + DebugTable::kStoreBytes, replaced);
+      if (items.empty()) continue;
+      std::string note;
+      if (!replaced.empty()) {
+        note += kShownForControl;
+        note += replaced.size() > 1 ? " for text bytes " : " for text byte ";
+        for (size_t k = 0; k < replaced.size(); ++k) {
+          if (k > 0) note += ", ";
+          note += number(replaced[k]);
+        }
+      }
+      return {"DEBUG " + items, note};
     }
   }
   // The image holds no items; any item gives the same instruction.
-  return "DEBUG CR";
+  return {"DEBUG CR", ""};
 }
 
 // A list as the source writes it: "(" item, item, ... ")".
@@ -307,7 +337,8 @@ struct InstructionSources {
     return {text};
   }
   static Source debug(const Listing& listing, const DecodedInstruction& i) {
-    return {debug_source(listing.debug, i.field_end)};
+    auto [text, note] = debug_source(listing.debug, i.field_end);
+    return {text, note};
   }
 
   static constexpr image::InstructionTable<Writer> kTable = {{

@@ -7,13 +7,14 @@
 #include <optional>
 
 #include "platform/wire_protocol.hh"
+#include "ports/port_device.hh"
 
 namespace brimo::sim {
 
 using RecordBytes = std::array<uint8_t, wire::kRecordBytes>;
 
 // A moment that never comes.
-inline constexpr uint64_t kNeverNs = ~uint64_t{0};
+inline constexpr uint64_t kNeverNs = ports::kNeverNs;
 
 class Processor {
  public:

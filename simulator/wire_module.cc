@@ -189,6 +189,32 @@ bool WireModule::line(uint64_t now_ns) {
   return (queue_[head_].byte >> (bit - 1)) & 1;
 }
 
+ports::PortDevice::LineOutlook WireModule::line_outlook(uint64_t now_ns) {
+  advance_to(now_ns);
+  if (count_ == 0) {
+    const uint64_t next = std::max(now_ns, next_event_ns());
+    return {next, next, false};
+  }
+  // Only the PC's line can take back a character queued: the line is idle
+  // until its start bit.
+  if (now_ns < head_start_ns_) return {head_start_ns_, head_start_ns_, true};
+  // After this character, the next one's start bit; when it is the last,
+  // what the module does next.
+  const uint64_t end = head_start_ns_ + 10 * config_.bit_ns;
+  const bool last = count_ == 1;
+  const uint64_t next_char =
+      last ? end : std::max(end, queue_[(head_ + 1) % kQueueSize].not_before_ns);
+  const uint8_t byte = queue_[head_].byte;
+  auto level = [byte](uint64_t bit) {
+    return bit == 0 ? false : bit > 8 || ((byte >> (bit - 1)) & 1);
+  };
+  const uint64_t bit = (now_ns - head_start_ns_) / config_.bit_ns;
+  for (uint64_t b = bit + 1; b < 10; ++b)
+    if (level(b) != level(bit)) return {head_start_ns_ + b * config_.bit_ns, next_char, !last};
+  // The rest of the character is its stop bit.
+  return {next_char, next_char, !last};
+}
+
 // ---- Bursts ----
 
 void WireModule::queue_sync_run(int count, uint64_t at_ns) {

@@ -55,9 +55,12 @@ class WireModule : public ports::PortDevice {
 
   void pc_line(bool level, uint64_t now_ns) override;
   bool line(uint64_t now_ns) override;
+  // The next level change and start bit of the characters going out, or
+  // else the next thing the module does (next_event_ns).
+  LineOutlook line_outlook(uint64_t now_ns) override;
   // Lets the module do everything due by `now_ns` (the program runs on,
   // characters go out) without a look at the line.
-  void advance(uint64_t now_ns) { advance_to(now_ns); }
+  void advance(uint64_t now_ns) override { advance_to(now_ns); }
   // When the module next does something: takes the next bit of a character
   // from the PC, or, while the program runs, its next instruction, or while
   // a record goes out (the program waits for it) the moment the burst's

@@ -35,6 +35,21 @@ std::string shown(std::string_view text) {
   return out;
 }
 
+namespace {
+
+// A byte of the PC character set as its glyph: in UTF-8 when the locale's
+// character set is UTF-8, else the nearest ASCII character.
+void append_glyph(std::string& line, uint8_t byte) {
+  if (utf8_locale()) {
+    char buf[4];
+    line.append(buf, codepage::utf8_encode(codepage::cp437_glyph(byte), buf));
+  } else {
+    line += codepage::cp437_ascii(byte);
+  }
+}
+
+}  // namespace
+
 void print_debug_row(std::FILE* out, std::span<const uint8_t, DebugText::kColumns> row,
                      RowForm form) {
   size_t n = row.size();
@@ -47,16 +62,38 @@ void print_debug_row(std::FILE* out, std::span<const uint8_t, DebugText::kColumn
   // Byte 0 shows blank in the window too.
   while (n > 0 && (row[n - 1] == ' ' || row[n - 1] == 0)) --n;
   std::string line;
-  for (size_t i = 0; i < n; ++i) {
-    if (utf8_locale()) {
-      char buf[4];
-      line.append(buf, codepage::utf8_encode(codepage::cp437_glyph(row[i]), buf));
-    } else {
-      line += codepage::cp437_ascii(row[i]);
-    }
-  }
+  for (size_t i = 0; i < n; ++i) append_glyph(line, row[i]);
   line += '\n';
   std::fwrite(line.data(), 1, line.size(), out);
+}
+
+void SerialOutput::put(uint8_t byte) {
+  if (form_ == RowForm::Raw) {
+    std::fputc(byte, out_);
+    open_ = byte != '\n';
+  } else if (byte == '\r' || byte == '\n') {
+    // The second of a pair ends no line of its own.
+    if (unpaired_ != 0 && unpaired_ != byte) {
+      unpaired_ = 0;
+      return;
+    }
+    std::fputc('\n', out_);
+    open_ = false;
+    unpaired_ = byte;
+  } else {
+    std::string glyph;
+    append_glyph(glyph, byte);
+    std::fwrite(glyph.data(), 1, glyph.size(), out_);
+    open_ = true;
+    unpaired_ = 0;
+  }
+  std::fflush(out_);
+}
+
+void SerialOutput::finish() {
+  if (form_ == RowForm::Glyphs && open_) std::fputc('\n', out_);
+  open_ = false;
+  std::fflush(out_);
 }
 
 }  // namespace brimo::brimoc

@@ -4,10 +4,10 @@
 // a simulated printer port with the download conversation of Alt-R, runs it
 // unpaced for S seconds of module time (or N statements) or until it stops,
 // and prints its DEBUG output as the DEBUG window renders it, one line per
-// 32-column row; the pins over that time go to VCD_FILE as a Value Change
-// Dump. --trace prints each statement as it completes, --break the
-// variables where the program comes to a line. A last line on standard
-// error says how the run ended, and the exit status tells it too.
+// 32-column row, and its SEROUT text on standard error; the pins over that
+// time go to VCD_FILE as a Value Change Dump. --trace prints each statement as it completes,
+// --break the variables where the program comes to a line. A last line on standard error says how
+// the run ended, and the exit status tells it too.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -44,10 +44,10 @@ constexpr const char* kRunUsage =
     "                [--trace] [--break LINE]... [--raw]\n"
     "Compiles FILE, downloads it into the simulated module and runs it for S\n"
     "seconds of module time (default 10, at most 3600) or until it ends,\n"
-    "printing its DEBUG output as the DEBUG window shows it; SEROUT bytes go\n"
-    "to standard error, and a last line there says how the run ended (exit\n"
-    "status 0 at END, 3 on a fault, 4 when the time or the steps ran out, 5\n"
-    "waiting in SERIN).\n"
+    "printing its DEBUG output as the DEBUG window shows it, and its SEROUT\n"
+    "text on standard error as the Module window shows it; a last line there\n"
+    "says how the run ended (exit status 0 at END, 3 on a fault, 4 when the\n"
+    "time or the steps ran out, 5 waiting in SERIN).\n"
     "  --steps N          at most N statements (1 to 1000000000)\n"
     "  --pot PIN=RAW      the pot on PIN reads RAW (default: a slow sweep 0..1200)\n"
     "  --pin PIN=LEVEL    the input level on PIN, 0 or 1 (default 0)\n"
@@ -58,11 +58,11 @@ constexpr const char* kRunUsage =
     "                     text and the variables it changed\n"
     "  --break LINE       the variables each time the program comes to LINE\n"
     "                     (or the next statement after it), then on\n"
-    "  --raw              DEBUG rows as their bytes, not as the window's glyphs\n";
+    "  --raw              DEBUG rows and SEROUT as their bytes, not as glyphs\n";
 
 constexpr uint64_t kSecondNs = 1'000'000'000;
 // An hour of module time: a program that sends DEBUG records all the time
-// takes about half a minute to run that long.
+// takes about half a second to run that long.
 constexpr double kMaxSeconds = 3600;
 // How far module time moves between looks when no records are expected.
 constexpr uint64_t kQuietStepNs = 10'000'000;
@@ -324,16 +324,6 @@ void run_until(SimulatedRun& run, LinkPort port, const CompileResult& program, u
   if (text.row_started()) print_debug_row(stdout, text.row(text.current_row()), form);
 }
 
-// SEROUT bytes as they come; whether the last one ended a line.
-struct SerialOut {
-  bool at_line_start = true;
-  void byte(uint8_t b) {
-    std::fputc(b, stderr);
-    std::fflush(stderr);
-    at_line_start = b == '\n';
-  }
-};
-
 // A program that stopped on a fault, said with its line when the text is known.
 void report_fault(const sim::ProcessorFault& fault, const SourceMap& source) {
   if (std::optional<StatementPlace> place = source.find(BitAddress(fault.address))) {
@@ -352,8 +342,8 @@ int run_command(const Args& args) {
   sim::Surroundings& around = processor->machine().surroundings();
   RunOptions options;
   if (std::optional<int> status = read_options(args, options, around)) return *status;
-  SerialOut serial;
-  around.serial_out = [&serial](uint8_t b) { serial.byte(b); };
+  SerialOutput serial(stderr, options.form);
+  around.serial_out = [&serial](uint8_t b) { serial.put(b); };
 
   auto program = std::make_unique<CompileResult>();
   bool has_table = false;
@@ -408,6 +398,9 @@ int run_command(const Args& args) {
     return true;
   };
   run_until(run, port, *program, deadline, options.form, halted);
+  // Bytes as they are may leave a line open, which the last line does not join.
+  const bool raw_line_open = options.form == RowForm::Raw && !serial.at_line_start();
+  serial.finish();
 
   if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
     std::fprintf(stderr, "brimoc: cannot write the DEBUG output\n");
@@ -422,7 +415,7 @@ int run_command(const Args& args) {
       return 2;
     }
   }
-  if (!serial.at_line_start) std::fputc('\n', stderr);
+  if (raw_line_open) std::fputc('\n', stderr);
   const std::string after = seconds_text(clock - *start) + " s";
   const std::string at = statements.where(stepper.place(run.now_ns()).address);
   switch (module.state()) {

@@ -78,7 +78,9 @@ void debug_display(Console& console, Link& link, LinkPort port, const DebugTable
       console.at_box(kIndicatorCol, hint_row);
     }
 
-    // The keyboard is looked at between transfers only.
+    // The keyboard is looked at between transfers only; a simulated module
+    // that sends nothing for a while is waited for there.
+    link.wait_for_activity(port);
     if (console.poll_key()) return;
 
     RecordResult got = read_record(link, port, stop_shown ? nullptr : &marker);

@@ -80,27 +80,27 @@ void measure(Console& console, Link& link, LinkPort port) {
   console.open_box(32, 3, kPotWindow);
   PotMode mode = PotMode::Scale;
   uint8_t scale = 0, reading = 0;
+  draw_readout(console, mode, scale, reading);
   for (;;) {
-    draw_readout(console, mode, scale, reading);
-    bool redraw = false;
-    while (!redraw) {
-      // The keyboard is looked at between transfers only.
-      if (std::optional<KeyCode> key = console.poll_key()) {
-        if (*key == key::Esc) return;
-        if (*key == key::Space) {
-          mode = mode == PotMode::Scale ? PotMode::Reading : PotMode::Scale;
-          break;
-        }
+    // The keyboard is looked at between transfers only, and every key
+    // waiting is read before the next measurement: an Esc behind other
+    // keys ends the tool at once.
+    link.wait_for_activity(port);
+    while (std::optional<KeyCode> key = console.poll_key()) {
+      if (*key == key::Esc) return;
+      if (*key == key::Space) {
+        mode = mode == PotMode::Scale ? PotMode::Reading : PotMode::Scale;
+        draw_readout(console, mode, scale, reading);
       }
-      // Any record will do, whatever its DEBUG key.
-      const std::optional<uint16_t> v = read_measurement(link, port);
-      if (!v) continue;
-      if (mode == PotMode::Scale)
-        scale = pot_scale(*v);
-      else
-        reading = pot_reading(*v, scale);
-      redraw = true;
     }
+    // Any record will do, whatever its DEBUG key.
+    const std::optional<uint16_t> v = read_measurement(link, port);
+    if (!v) continue;
+    if (mode == PotMode::Scale)
+      scale = pot_scale(*v);
+    else
+      reading = pot_reading(*v, scale);
+    draw_readout(console, mode, scale, reading);
   }
 }
 

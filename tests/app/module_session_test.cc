@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -80,7 +81,9 @@ TEST(ModuleSession, SeroutTextShowsAndSerinTextReachesTheProgram) {
   rig.type_example("serial.bas");
   rig.host.keys.key(key::AltR).pause(300ms).key('x');
   std::string before;
-  rig.host.keys.key(key::AltM).pause(200ms).key('S').type("21").key(key::Enter).pause(500ms);
+  // The window shows the time as of its last redraw, at most a tenth of a
+  // second old: the script ends 1.1 s after the program's start.
+  rig.host.keys.key(key::AltM).pause(200ms).key('S').type("21").key(key::Enter).pause(600ms);
   rig.run();
   EXPECT_EQ(rig.box_text(kSerialRow, 0, 6), "SEROUT");
   EXPECT_EQ(trimmed(rig.box_text(kSerialRow, kPaneCol, 53)), "Type a number");
@@ -169,6 +172,41 @@ TEST(ModuleSession, AFaultInTheDebugWindowTakesItsHintRow) {
   EXPECT_EQ(hint, "RETURN without GOSUB at line 3  ");
   EXPECT_EQ(hint_attr, rig.colour(ColourRole::ErrorText));
   EXPECT_FALSE(box_later);  // told in the DEBUG window, not again
+}
+
+TEST(ModuleSession, TheDebugWindowKeepsToTheWallClockAndEndsAtItsKey) {
+  BoardRig rig;
+  // A record every 201 ms: 110 ms of it on the wire, then the PAUSE.
+  rig.host.keys.type("again:\rB0 = B0 + 1\rDEBUG B0\rPAUSE 90\rGOTO again");
+  // The pause counts from the window's first look at the keyboard; the Esc
+  // comes while the module is quiet, after the 13th record.
+  rig.host.keys.key(key::AltR).pause(2600ms).key(key::Esc);
+  std::optional<std::chrono::nanoseconds> opened;
+  rig.host.keys.on_poll = [&] {
+    if (!opened && rig.screen_has("DEBUG Run")) opened = rig.host.keys.now;
+  };
+  // The newest row whenever the link waits (where brimo's screen is shown),
+  // and when "B0 = 1" was first there.
+  std::string newest;
+  std::optional<std::chrono::nanoseconds> first_row;
+  rig.sim->set_wait_hook([&](std::chrono::nanoseconds time) {
+    for (int r = 0; r < 15; ++r) {
+      const std::string row = trimmed(rig.box_text(r, 0, 32));
+      if (!row.empty()) newest = row;
+    }
+    if (!first_row && newest == "B0 = 1") first_row = rig.host.keys.now;
+    return rig.host.keys.wait_for_key_for(time);
+  });
+  std::optional<std::chrono::nanoseconds> editor_back;
+  rig.host.keys.on_wait = [&] { editor_back = rig.host.keys.now; };
+  rig.run();
+  ASSERT_TRUE(opened && first_row && editor_back);
+  // The first record's 53 characters take 110.4 ms on the wire.
+  EXPECT_GE(*first_row - *opened, 110ms);
+  EXPECT_LE(*first_row - *opened, 113ms);
+  EXPECT_EQ(newest, "B0 = 13");
+  EXPECT_EQ(*editor_back - *opened, 2600ms);
+  EXPECT_FALSE(rig.screen_has("DEBUG Run"));
 }
 
 TEST(ModuleSession, ARealModulesWindowSaysWhatBrimoKnows) {

@@ -95,7 +95,7 @@ class FakeWall : public ports::WallClock {
   std::chrono::nanoseconds* slept_;
 };
 
-TEST(SimulatedPorts, PacedTimeSleepsWhileAheadAndIdleCallsTheHook) {
+TEST(SimulatedPorts, PacedTimeSleepsWhenFarAheadSettlesAtATransfersEndAndIdleCallsTheHook) {
   using std::chrono::milliseconds;
   std::chrono::nanoseconds wall{milliseconds(1000)};
   std::chrono::nanoseconds slept{};
@@ -105,27 +105,34 @@ TEST(SimulatedPorts, PacedTimeSleepsWhileAheadAndIdleCallsTheHook) {
   platform::Wire& wire = *ports.wire(0);
   int hooks = 0;
   ports.set_idle_hook([&] { ++hooks; });
-  // 20 ms of wire accesses: the ports sleep until the wall clock catches up,
-  // and idle runs the hook every 5 ms of wall time.
-  for (int i = 0; i < 20'000; ++i) {
+  // 200 ms of wire accesses: virtual time runs up to 50 ms ahead, then the
+  // ports sleep until the wall clock has caught up, and idle runs the hook
+  // once the wall clock has moved 5 ms since it last did.
+  for (int i = 0; i < 200'000; ++i) {
     wire.clock();
     wire.idle();
   }
-  EXPECT_GE(slept, milliseconds(18));
-  EXPECT_LE(slept, milliseconds(20));
+  EXPECT_GE(slept, milliseconds(150));
+  EXPECT_LE(slept, milliseconds(200));
   EXPECT_GE(hooks, 3);
   EXPECT_LE(hooks, 4);
   // Without idle the hook never runs, however long the accesses go on.
   const int before = hooks;
-  for (int i = 0; i < 20'000; ++i) wire.clock();
+  for (int i = 0; i < 200'000; ++i) wire.clock();
   EXPECT_EQ(hooks, before);
+
+  // A transfer ends in step with the wall clock.
+  ports.begin_transfer();
+  for (int i = 0; i < 30'000; ++i) wire.clock();
+  ports.end_transfer();
+  EXPECT_EQ(wall, std::chrono::nanoseconds(1000'000'000 + ports.time().now_ns()));
 
   // The program was busy elsewhere for a second: that lag is forgotten, not
   // made up by a second of unpaced running.
   wall += milliseconds(1000);
   slept = {};
-  for (int i = 0; i < 20'000; ++i) wire.clock();
-  EXPECT_GE(slept, milliseconds(18));
+  for (int i = 0; i < 200'000; ++i) wire.clock();
+  EXPECT_GE(slept, milliseconds(150));
 
   // Unpaced, the same accesses never sleep, and idle never runs the hook.
   std::chrono::nanoseconds unpaced_slept{};
@@ -134,10 +141,12 @@ TEST(SimulatedPorts, PacedTimeSleepsWhileAheadAndIdleCallsTheHook) {
   fast.set_slot(0, 0x378);
   int fast_hooks = 0;
   fast.set_idle_hook([&] { ++fast_hooks; });
-  for (int i = 0; i < 20'000; ++i) {
+  fast.begin_transfer();
+  for (int i = 0; i < 200'000; ++i) {
     fast.wire(0)->clock();
     fast.wire(0)->idle();
   }
+  fast.end_transfer();
   EXPECT_EQ(unpaced_slept.count(), 0);
   EXPECT_EQ(fast_hooks, 0);
 }

@@ -1,7 +1,7 @@
-// What brimoc prints and writes where files, names and DEBUG output are not
-// plain: DEBUG characters that are control bytes, names with control bytes,
-// image files written whole or not at all, files that are neither source nor
-// image, and the bound on --seconds.
+// What brimoc prints and writes where files, names and a program's output
+// are not plain: DEBUG characters and SEROUT bytes that are control bytes,
+// names with control bytes, image files written whole or not at all, files
+// that are neither source nor image, and the bound on --seconds.
 #include <sys/mount.h>
 #include <sys/stat.h>
 
@@ -34,6 +34,60 @@ TEST_F(BrimocFixture, DebugRowsShowGlyphsNeverControls) {
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, c.out) << c.before << " " << c.options;
   }
+}
+
+TEST_F(BrimocFixture, SeroutShowsGlyphsAndLineEndsNeverControls) {
+  // A program that would retitle the terminal, clear it and leave it on
+  // the alternate screen; then line ends of every kind. The line that says
+  // how the run ended comes after, on a line of its own.
+  file("hostile.bas",
+       "SEROUT 0,N2400,(27,\"]0;PWNED\",7,27,\"[2J\",27,\"[?1049h\")\r\n"
+       "SEROUT 0,N2400,(13,10,\"a\",13,10,\"b\",10,13,\"c\",13,13,\"d\",10,10,\"e\")\r\n");
+  const std::string lines = "\na\nb\nc\n\nd\n\ne\n";
+  const std::string ended = "brimoc: ended at END, line 3, after 0.154916 s\n";
+  const struct {
+    const char* before;
+    const char* options;
+    std::string err;
+  } cases[] = {
+      {"LC_ALL=C.UTF-8", "", "\u2190]0;PWNED\u2022\u2190[2J\u2190[?1049h" + lines + ended},
+      {"LC_ALL=C", "", "<]0;PWNED*<[2J<[?1049h" + lines + ended},
+      {"LC_ALL=C.UTF-8", "--raw",
+       "\x1B]0;PWNED\x07\x1B[2J\x1B[?1049h\r\na\r\nb\n\rc\r\rd\n\ne\n" + ended},
+  };
+  for (const auto& c : cases) {
+    Outcome r = brimoc_after(c.before, std::string("run hostile.bas ") + c.options);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, c.err) << c.before << " " << c.options;
+  }
+}
+
+TEST_F(BrimocFixture, ADumpWritesNoControlByteAndStillCompilesToTheImage) {
+  // Text bytes that a terminal in an 8-bit mode takes as CSI, ST and OSC,
+  // and DEL: letters of the PC character set, 0x9B to 0x9D among them.
+  file("text.bas",
+       "DEBUG \"a\x9B"
+       "2J\x9C"
+       "b\x7F"
+       "c\x9D\", B0\r\nDEBUG \"\x82t\xE9\"\r\n");
+  Outcome dump = brimoc("dump text.bas");
+  ASSERT_EQ(dump.status, 0) << dump.err;
+  for (char c : dump.out) {
+    const auto b = uint8_t(c);
+    EXPECT_FALSE((b < 0x20 && b != '\r' && b != '\n') || (b >= 0x7F && b < 0xA0))
+        << "byte " << unsigned(b);
+  }
+  // The bytes written as '?' are named in the line's comment.
+  const std::string lines[] = {
+      "        DEBUG \"a?2J?b?c?\", B0" + std::string(19, ' ') +
+          " ' 19 ? for text bytes 155, 156, 127, 157\r\n",
+      "        DEBUG \"?t\xE9\"" + std::string(29, ' ') + " ' 35 ? for text byte 130\r\n"};
+  for (const std::string& line : lines) EXPECT_NE(dump.out.find(line), std::string::npos) << line;
+  file("dumped.bas", dump.out);
+  EXPECT_EQ(brimoc("build dumped.bas -o dumped.img").status, 0);
+  EXPECT_EQ(brimoc("build text.bas -o text.img").status, 0);
+  EXPECT_EQ(read(dir / "dumped.img"), read(dir / "text.img"));
 }
 
 TEST_F(BrimocFixture, NamesInMessagesHaveTheirControlBytesEscaped) {

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -215,6 +216,27 @@ TEST_F(PotToolTest, ShorterNumbersBlankTheOldDigits) {
                                            : rig->colour(ColourRole::DialogText);
     EXPECT_EQ(rig->box_cell(0, c).attr, want) << "column " << c;
   }
+}
+
+TEST_F(PotToolTest, EveryKeyWaitingIsReadBeforeTheNextMeasurement) {
+  // A measurement every 112 ms: 2 ms of POT, 110 ms of record on the wire.
+  make({}, {{2'000'000, module_record(0, 1000)}, {2'000'000, module_record(0, 500)}});
+  waits = {key::Enter};
+  // Once the first scale shows, a burst of keys typed ahead: 26 that mean
+  // nothing here, Space, and Esc at the end.
+  std::optional<uint64_t> typed_at;
+  rig->host.polled.on_poll = [&] {
+    if (typed_at || rig->box_text(0, 0, 32) != "  Scale = 66     Reading =      ") return;
+    rig->host.keys.type("twentykeysthatmeannothing").key(key::Down).key(key::Space).key(key::Esc);
+    typed_at = rig->sim().time().now_ns();
+  };
+  run();
+  ASSERT_TRUE(typed_at);
+  // Space took effect and Esc ended the tool with no record received in
+  // between: Reading mode shows its first reading, 0.
+  EXPECT_EQ(rig->box_text(0, 0, 32), "  Scale = 66     Reading = 0    ");
+  EXPECT_LT(rig->sim().time().now_ns() - *typed_at, 1'000'000u);
+  EXPECT_EQ(rig->host.keys.pending(), 0u);
 }
 
 TEST_F(PotToolTest, FailedDownloadEndsTheTool) {
