@@ -22,8 +22,11 @@ using brimo::bench::maximal_source;
 // EEPROM bytes too big for a byte to the end of the text.
 std::string warning_source() {
   std::string s = "SYMBOL led = 9\r";
-  for (int i = 0; i < 12; ++i)
-    s += "l" + std::to_string(i) + ": HIGH led : PAUSE 70000 : B0 = 300\rFOR B1 = 1 TO 300\rNEXT\r";
+  for (int i = 0; i < 12; ++i) {
+    s += 'l';
+    s += std::to_string(i);
+    s += ": HIGH led : PAUSE 70000 : B0 = 300\rFOR B1 = 1 TO 300\rNEXT\r";
+  }
   while (s.size() < 65535 - 40) s += "EEPROM 0, (300, 301, 302, 303)\r";
   return s;
 }

@@ -36,6 +36,7 @@ int token_type(SyntaxRole role) {
       return 6;
     case SyntaxRole::Plain:
     case SyntaxRole::Error:
+    case SyntaxRole::Warning:
       break;
   }
   return -1;

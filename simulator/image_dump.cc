@@ -238,9 +238,11 @@ Listing read_program(const Eeprom& eeprom, const ImageHeader& header, const Debu
 // One instruction as source: the text, a note for the line's comment, and
 // whether the text itself is comment (what is no statement of the source).
 struct Source {
+  Source(std::string text = {}, std::string note = {}, bool comment = false)
+      : text(std::move(text)), note(std::move(note)), comment(comment) {}
   std::string text;
   std::string note;
-  bool comment = false;
+  bool comment;
 };
 
 // The source of each instruction, named by it where it has a syntax of its

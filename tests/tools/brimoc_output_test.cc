@@ -173,7 +173,9 @@ TEST_F(BrimocFixture, AReplacedImageKeepsItsLinksAndOwnerButNoSetIdBits) {
     file(c.name, "old");
     if (c.second_name) fs::create_hard_link(dir / c.name, dir / "other.img");
     const bool root = geteuid() == 0;
-    if (root) ASSERT_EQ(chown((dir / c.name).c_str(), 65534, 65534), 0);
+    if (root) {
+      ASSERT_EQ(chown((dir / c.name).c_str(), 65534, 65534), 0);
+    }
     ASSERT_EQ(chmod((dir / c.name).c_str(), c.before), 0);
     struct stat before {};
     ASSERT_EQ(stat((dir / c.name).c_str(), &before), 0);
