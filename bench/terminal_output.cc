@@ -269,8 +269,10 @@ void BM_StepWithTheVariablesInView(benchmark::State& state, const char* term) {
   for (auto _ : state) {
     test::BoardRig rig;
     std::string program = "again:\r";
-    for (int b = 4; b < 14; ++b)
-      program += "B" + std::to_string(b) + " = B" + std::to_string(b) + " + 1\r";
+    for (int b = 4; b < 14; ++b) {
+      const std::string name = 'B' + std::to_string(b);
+      program += name + " = " + name + " + 1\r";
+    }
     program += "GOTO again";
     rig.host.keys.type(program).key(key::F7).pause(std::chrono::seconds(1));
     constexpr int kSteps = 40;

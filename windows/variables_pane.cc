@@ -85,11 +85,13 @@ std::string padded(std::string_view text, size_t width) {
 
 std::string right(unsigned value, size_t width) {
   std::string s = std::to_string(value);
-  return s.size() >= width ? s : std::string(width - s.size(), ' ') + s;
+  if (s.size() < width) s.insert(0, width - s.size(), ' ');
+  return s;
 }
 
+// "%00000101", or for 16 bits "%00000000 00000101".
 std::string binary(unsigned value, int bits) {
-  std::string s;
+  std::string s = "%";
   for (int b = bits - 1; b >= 0; --b) {
     s += (value >> b) & 1 ? '1' : '0';
     if (b == 8) s += ' ';
@@ -139,8 +141,7 @@ void draw_variables_pane(Screen& screen, const PaneArea& area, const platform::B
   for (int half = 0; half < 2; ++half) {
     Item item;
     item.pieces.push_back({half == 0 ? "PINS " : "DIRS ", text});
-    item.pieces.push_back(
-        {"%" + binary(ram[size_t(half)], 8), byte_changed(half) ? changed : value});
+    item.pieces.push_back({binary(ram[size_t(half)], 8), byte_changed(half) ? changed : value});
     items.push_back(item);
   }
   for (int w = 0; w < 7; ++w)
@@ -158,7 +159,7 @@ void draw_variables_pane(Screen& screen, const PaneArea& area, const platform::B
     Item bits;
     bits.slots = 2;
     bits.pieces.push_back({"BIT15-0 ", text});
-    bits.pieces.push_back({"%" + binary(unsigned(ram[2] | ram[3] << 8), 16),
+    bits.pieces.push_back({binary(unsigned(ram[2] | ram[3] << 8), 16),
                            byte_changed(2) || byte_changed(3) ? changed : value});
     items.push_back(bits);
   }
@@ -168,7 +169,8 @@ void draw_variables_pane(Screen& screen, const PaneArea& area, const platform::B
     std::string lines;
     for (int i = view.return_count - 1; i >= 0; --i) {
       const std::optional<uint16_t> line = statement_line(program, view.returns[size_t(i)]);
-      lines += " " + (line ? std::to_string(*line) : "?");
+      lines += ' ';
+      lines += line ? std::to_string(*line) : "?";
     }
     stack.pieces.push_back(
         {view.return_count ? "GOSUB returns to" : "No GOSUB to return from", text});
