@@ -41,6 +41,15 @@ constexpr KeyListEntry kKeyList[] = {
     {"Alt-S", "save the text", {AltS}},
     {"Alt-Q", "quit", {AltQ}},
     {"F1", "help: word or keys", {F1}},
+    {"F7, Alt-I", "step into", {F7, AltI}},
+    {"F8, Alt-O", "step over a GOSUB", {F8, AltO}},
+    {"Shift-F8, Alt-U", "step out of a GOSUB", {ShiftF8, AltU}},
+    {"F4, Alt-T", "run to the cursor", {F4, AltT}},
+    {"F9, Alt-E", "go on running", {F9, AltE}},
+    {"F6, Alt-W", "pause the program", {F6, AltW}},
+    {"F5, Alt-D", "the module's speed", {F5, AltD}},
+    {"Ctrl-F8, Alt-B", "breakpoint on line", {CtrlF8, AltB}},
+    {"Ctrl-F2, Alt-A", "reset the program", {CtrlF2, AltA}},
 };
 // clang-format on
 

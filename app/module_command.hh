@@ -1,7 +1,7 @@
 #pragma once
 // Alt-M: the Module window over the editor. And the news the editor's key
-// wait brings: when the module has stopped on a fault, a box says why and
-// where ("RETURN without GOSUB at line 12") until a key is pressed.
+// wait brings: when the module has stopped on a fault, or a stepping
+// session shows something new, the editor shows it.
 namespace brimo {
 
 struct Program;

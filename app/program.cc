@@ -23,11 +23,32 @@ const DispatchEntry<GlobalCommand> kGlobalKeys[] = {
     {key::AltS, save_command},
     {key::AltQ, quit_program_command},
     // Beyond the table of the original design: assist mode, the Module
-    // window, help, and the news the editor's key wait brings (no key has
-    // its code).
+    // window, help, stepping, and the news the editor's key wait brings (no
+    // key has its code).
     {key::AltH, assist_command},
     {key::AltM, module_command},
     {key::F1, help_command},
+    // Stepping through the program on the simulated module: the function
+    // keys of the IDEs of the module's time, and an Alt letter for each
+    // where a terminal keeps function keys for itself.
+    {key::F7, step_into_command},
+    {key::AltI, step_into_command},
+    {key::F8, step_over_command},
+    {key::AltO, step_over_command},
+    {key::ShiftF8, step_out_command},
+    {key::AltU, step_out_command},
+    {key::F4, run_to_cursor_command},
+    {key::AltT, run_to_cursor_command},
+    {key::F9, go_on_command},
+    {key::AltE, go_on_command},
+    {key::F6, pause_command},
+    {key::AltW, pause_command},
+    {key::F5, speed_command},
+    {key::AltD, speed_command},
+    {key::CtrlF8, breakpoint_command},
+    {key::AltB, breakpoint_command},
+    {key::CtrlF2, reset_command},
+    {key::AltA, reset_command},
     {key::News, module_news_command},
 };
 // clang-format on

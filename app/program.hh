@@ -4,6 +4,7 @@
 #include "app/assist_mode.hh"
 #include "app/command_line.hh"
 #include "app/emergency_copy.hh"
+#include "app/stepping_session.hh"
 #include "compiler/compiler.hh"
 #include "console/console.hh"
 #include "console/file_state.hh"
@@ -17,7 +18,9 @@
 namespace brimo {
 
 struct Program;
-// Whether the module has stopped on a fault the user has not been told of.
+// Whether the editor must hear of the module at once: it has stopped on a
+// fault the editor has not shown, or something a stepping session shows
+// has changed.
 bool module_has_news(Program& program);
 
 struct Program {
@@ -25,8 +28,10 @@ struct Program {
       : host(host),
         console(host.display(), host.keyboard(), host.system()),
         link(host.printer_ports()),
-        assist(console.cases) {
+        assist(console.cases),
+        stepping(*this) {
     editor.assist.source = &assist;
+    editor.stepping.source = &stepping;
     // The module runs on while keys are awaited; the editor hears at once
     // when it stops on a fault.
     console.set_background(host.background());
@@ -46,6 +51,8 @@ struct Program {
   EmergencyCopy emergency;
   // What assist mode shows, from a compiler of its own.
   CompilerAssist assist;
+  // Stepping through the program on the simulated module.
+  SteppingSession stepping;
 };
 
 // The commands that GlobalKeys binds, in table order.

@@ -8,7 +8,7 @@
 #include "console/colour_table.hh"
 #include "disk/posix_dos_files.hh"
 #include "posix/locale.hh"
-#include "simulator/interpreter.hh"
+#include "simulator/module_stepper.hh"
 #include "simulator/simulated_module_ports.hh"
 #include "terminal/signals.hh"
 #include "terminal/terminal_signals.hh"
@@ -21,7 +21,8 @@ terminal::TerminalConfig real_terminal() {
   terminal::TerminalConfig config;
   config.codeset = posix::adopt_locale();
   config.multiplexed = terminal::under_multiplexer(std::getenv("TERM"));
-  config.pairs = {attributes_seen_together(kColourSet), syntax_attributes(kSyntaxColourSet)};
+  config.pairs = {attributes_seen_together(kColourSet),
+                  own_attributes(kSyntaxColourSet, kSteppingColourSet)};
   terminal::install_signal_handlers();
   return config;
 }
@@ -51,9 +52,9 @@ ModuleLink choose_module_link(std::unique_ptr<ports::PpdevAccess> access,
       return result;
     }
   }
-  auto interpreter = std::make_unique<sim::Interpreter>();
-  sim::Interpreter& processor = *interpreter;
-  auto simulated = sim::make_simulated_module_ports(ports::Pacing::Paced, std::move(interpreter));
+  auto stepper = std::make_unique<sim::ModuleStepper>();
+  sim::ModuleStepper& processor = *stepper;
+  auto simulated = sim::make_simulated_module_ports(ports::Pacing::Paced, std::move(stepper));
   simulated->set_idle_hook(std::move(idle));
   simulated->set_wait_hook(std::move(wait));
   result.simulated = simulated.get();

@@ -77,10 +77,13 @@ double cpu_seconds() {
 }
 
 // The example downloaded into the paced module, then two seconds of wall
-// time in the console's key wait while the module runs on in the background.
+// time in the console's key wait while the module runs on in the background;
+// or, the second argument 1, halted before its first statement, as the
+// stepping keys leave it: then it costs nothing and never wakes.
 void BM_ModuleInTheBackground(benchmark::State& state) {
   const std::filesystem::path path = examples()[size_t(state.range(0))];
-  state.SetLabel(path.stem().string());
+  const bool halted = state.range(1) != 0;
+  state.SetLabel(path.stem().string() + (halted ? ", halted" : ""));
   double cpu_percent = 0, wakes_per_second = 0, module_seconds = 0;
   for (auto _ : state) {
     auto text = std::make_unique<TextBuffer>();
@@ -90,16 +93,17 @@ void BM_ModuleInTheBackground(benchmark::State& state) {
     CaseTables cases = build_case_tables(system437);
     const CompileResult& result = compile_program(*text, cases, *compiler);
 
-    auto interpreter = std::make_unique<sim::Interpreter>();
-    sim::Interpreter& processor = *interpreter;
+    auto stepper = std::make_unique<sim::ModuleStepper>();
+    sim::ModuleStepper& processor = *stepper;
     auto clock = std::make_unique<BenchClock>();
     BenchClock& wall = *clock;
     ports::SimulatedPorts ports(ports::Pacing::Paced, ports::VirtualTime::kDefaultAccessNs,
                                 std::move(clock));
     sim::WireModule& module =
         ports.attach<sim::WireModule>(sim::kSimulatedModuleSlot, sim::kSimulatedModuleBase,
-                                      sim::WireModuleConfig{}, std::move(interpreter));
+                                      sim::WireModuleConfig{}, std::move(stepper));
     sim::SimulatedBoard board(ports, module, processor);
+    if (halted) board.halt_at_start(true, std::nullopt);
     Link link(ports);
     if (!download_image(link, result.image).started()) {
       state.SkipWithError("the download failed");
@@ -130,7 +134,7 @@ void BM_ModuleInTheBackground(benchmark::State& state) {
   state.counters["module_s"] = module_seconds;
 }
 BENCHMARK(BM_ModuleInTheBackground)
-    ->DenseRange(0, int(examples().size()) - 1)
+    ->ArgsProduct({benchmark::CreateDenseRange(0, int(examples().size()) - 1, 1), {0, 1}})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 
@@ -146,9 +150,9 @@ void BM_ModuleWindowRedraw(benchmark::State& state) {
   testing::ScriptedSystem system437;
   CaseTables cases = build_case_tables(system437);
   const CompileResult& result = compile_program(*text, cases, *compiler);
-  auto interpreter = std::make_unique<sim::Interpreter>();
-  sim::Interpreter& processor = *interpreter;
-  auto simulated = sim::make_simulated_module_ports(ports::Pacing::Unpaced, std::move(interpreter));
+  auto stepper = std::make_unique<sim::ModuleStepper>();
+  sim::ModuleStepper& processor = *stepper;
+  auto simulated = sim::make_simulated_module_ports(ports::Pacing::Unpaced, std::move(stepper));
   sim::SimulatedBoard board(*simulated, sim::simulated_module(*simulated), processor);
   Link link(*simulated);
   download_image(link, result.image);

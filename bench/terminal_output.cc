@@ -1,7 +1,8 @@
 // What brimo's terminal output costs, measured through a pseudo-terminal: the
 // bytes of the first full frame of an editor screen, the bytes per character
-// typed in the middle of a line, and the processor time spent waiting for a
-// key (none: the wait blocks).
+// typed in the middle of a line, the bytes of a step through a program with
+// the variables in view, and the processor time spent waiting for a key
+// (none: the wait blocks).
 #include <benchmark/benchmark.h>
 #include <poll.h>
 #include <pty.h>
@@ -20,6 +21,8 @@
 #include <thread>
 #include <vector>
 
+#include "console/key_code.hh"
+#include "fixtures/board_rig.hh"
 #include "terminal/terminal.hh"
 #include "terminal/terminal_screen.hh"
 
@@ -347,6 +350,51 @@ void BM_IdleKeyWait(benchmark::State& state) {
   close(master);
 }
 BENCHMARK(BM_IdleKeyWait)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// Stepping through a program with the variables in view: the whole of
+// brimo over the simulated board at 80 x 25, each of its screens rendered
+// as the terminal would get it. Each F7 moves the mark down one line and
+// changes one variable (a byte, and the word it is part of), the changed
+// values marked; the target is at most 300 bytes a step.
+void BM_StepWithTheVariablesInView(benchmark::State& state, const char* term) {
+  CountingPty pty;
+  TerminalScreen screen;
+  start_renderer(screen, pty.slave(), term);
+  pty.frame_bytes();
+  size_t total = 0, steps = 0;
+  for (auto _ : state) {
+    test::BoardRig rig;
+    std::string program = "again:\r";
+    for (int b = 4; b < 14; ++b) {
+      const std::string name = 'B' + std::to_string(b);
+      program += name + " = " + name + " + 1\r";
+    }
+    program += "GOTO again";
+    rig.host.keys.type(program).key(key::F7).pause(std::chrono::seconds(1));
+    constexpr int kSteps = 40;
+    for (int i = 0; i < kSteps; ++i)
+      rig.host.keys.key(key::F7).pause(std::chrono::milliseconds(50));
+    // The bytes each screen costs once the first step's key is read.
+    const size_t first_step = size_t(2) * kSteps;
+    size_t counted = 0;
+    rig.host.keys.on_wait = [&] {
+      screen.show(rig.host.screen.grid.data(), kCols, kRows);
+      const size_t bytes = pty.frame_bytes();
+      if (rig.host.keys.pending() < first_step) counted += bytes;
+    };
+    rig.run();
+    total += counted;
+    steps += kSteps;
+  }
+  state.counters["bytes_per_step"] = double(total) / double(steps);
+  screen.stop();
+}
+BENCHMARK_CAPTURE(BM_StepWithTheVariablesInView, xterm_256color, "xterm-256color")
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_StepWithTheVariablesInView, tmux_256color, "tmux-256color")
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace brimo::terminal

@@ -64,6 +64,9 @@ void symbol_directive(Compiler& c) {
     Token value = next_token(c);
     if (!value.is_operand()) compile_error(s, CompileMessage::ExpectedConstantOrVariable);
     insert_symbol(c, name.data(), length, value.type, value.value, symbol.start, symbol.end);
+    if (value.is(TokenType::Variable))
+      c.result.names.add(uint8_t(value.value),
+                         std::string_view(reinterpret_cast<const char*>(name.data()), length));
   });
   expect_statement_end(c);
 }

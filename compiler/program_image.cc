@@ -60,6 +60,7 @@ void clear_image(CompileResult& result) {
   result.has_debug = false;
   result.data_locations.reset();
   result.source.clear();
+  result.names.clear();
 }
 
 void finish_first_pass(Compiler& c) {

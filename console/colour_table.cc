@@ -81,8 +81,38 @@ std::vector<std::vector<uint8_t>> attributes_seen_together(const ColourTable& ta
   return out;
 }
 
-std::vector<uint8_t> syntax_attributes(const SyntaxColours& colours) {
-  return {colours.bytes.begin(), colours.bytes.end()};
+std::vector<uint8_t> own_attributes(const SyntaxColours& syntax, const SteppingColours& stepping) {
+  std::vector<uint8_t> out(syntax.bytes.begin(), syntax.bytes.end());
+  out.insert(out.end(), stepping.bytes.begin(), stepping.bytes.end());
+  return out;
 }
+
+// A breakpoint's line in white on red, the statement about to run in white
+// on green, one that stopped the module on a fault in white on magenta;
+// only the line's own cells take the colour, so a step that moves the mark
+// repaints little. Values in black on the pane's grey, changed ones in
+// white on cyan.
+const SteppingColours kSteppingColourSet = {{
+    0x4F,  // BreakpointLine
+    0x4F,  // BreakpointMark
+    0x2F,  // HereLine
+    0x2F,  // HereMark
+    0x5F,  // FaultLine
+    0x70,  // PaneValue
+    0x3F,  // PaneChanged
+}};
+
+// Monochrome: a breakpoint is its bright bullet in the margin (the line's
+// text keeps its look), the statement about to run bright with its
+// pointer; changed values in reverse.
+const SteppingColours kSteppingMonochromeSet = {{
+    0x07,  // BreakpointLine
+    0x0F,  // BreakpointMark
+    0x0F,  // HereLine
+    0x0F,  // HereMark
+    0x0F,  // FaultLine
+    0x0F,  // PaneValue
+    0x70,  // PaneChanged
+}};
 
 }  // namespace brimo

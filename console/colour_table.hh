@@ -77,7 +77,37 @@ extern const SyntaxColours kSyntaxMonochromeSet;
 // screen, each kind of window, the frames), the most seen first: a display
 // with few colours keeps pairs that are seen together apart.
 std::vector<std::vector<uint8_t>> attributes_seen_together(const ColourTable& table);
-// The attributes of the syntax roles.
-std::vector<uint8_t> syntax_attributes(const SyntaxColours& colours);
+
+// The attributes of stepping through a program, in force with the colour
+// table of the same set: the lines with breakpoints and the line of the
+// statement the program runs next (its text and the mark in the margin),
+// and the variables' values in the pane, changed ones apart.
+enum class StepRole : uint8_t {
+  BreakpointLine,
+  BreakpointMark,
+  HereLine,
+  HereMark,
+  FaultLine,
+  PaneValue,
+  PaneChanged,
+};
+inline constexpr int kStepRoles = 7;
+
+struct SteppingColours {
+  std::array<uint8_t, kStepRoles> bytes;
+  uint8_t attr(StepRole role) const { return bytes[uint8_t(role)]; }
+};
+
+extern const SteppingColours kSteppingColourSet;
+extern const SteppingColours kSteppingMonochromeSet;
+
+// The attributes whose colours are the program's own choice: the syntax
+// roles' and stepping's.
+std::vector<uint8_t> own_attributes(const SyntaxColours& syntax, const SteppingColours& stepping);
+
+// The margin's glyphs: a bullet for a breakpoint, a pointer for the
+// statement the program runs next.
+inline constexpr uint8_t kBreakpointGlyph = 0x07;
+inline constexpr uint8_t kHereGlyph = 0x10;
 
 }  // namespace brimo

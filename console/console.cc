@@ -108,10 +108,12 @@ void Console::print_spaces(uint8_t count) {
   repeat_char(' ', count);
 }
 
-void Console::hit_any_key() {
+void Console::hit_any_key(const std::function<bool()>& stop) {
   set_colour(ColourRole::DialogKey);
   print_text("Hit any key");
-  flush_and_wait_key();
+  while (poll_key()) {
+  }
+  wait_key_unless(stop, kKeyWaitPace);
 }
 
 void Console::print_error(std::string_view message) {

@@ -80,7 +80,9 @@ class Console {
   void open_box(uint8_t width, uint8_t height, PlacedText text);
   void repeat_char(uint8_t ch, uint8_t count);
   void print_spaces(uint8_t count);
-  void hit_any_key();
+  // "Hit any key", and a new key awaited; when `stop` is given, also ended,
+  // without a key, as soon as it holds.
+  void hit_any_key(const std::function<bool()>& stop = {});
   void print_error(std::string_view message);
 
   platform::Keyboard& keyboard() { return keyboard_; }

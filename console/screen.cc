@@ -14,12 +14,14 @@ void Screen::init_video() {
     mono_adapter_ = true;
     colours_ = kMonochromeSet;
     syntax_ = kSyntaxMonochromeSet;
+    stepping_ = kSteppingMonochromeSet;
   } else {
     display_.set_border(0);
     display_.set_bright_background(true);
     if (mono_requested_) {
       colours_ = kMonochromeSet;
       syntax_ = kSyntaxMonochromeSet;
+      stepping_ = kSteppingMonochromeSet;
     }
     mono_adapter_ = false;
   }

@@ -34,6 +34,7 @@ class Screen {
   const ColourTable& colours() const { return colours_; }
   // Assist mode's colours of the text, of the same set as the colours.
   const SyntaxColours& syntax() const { return syntax_; }
+  const SteppingColours& stepping() const { return stepping_; }
 
   void init_video();
   void restore_video();
@@ -86,6 +87,7 @@ class Screen {
   bool mono_adapter_ = false;
   ColourTable colours_ = kColourSet;
   SyntaxColours syntax_ = kSyntaxColourSet;
+  SteppingColours stepping_ = kSteppingColourSet;
 
   platform::Display& display_;
   Cell* cells_ = nullptr;

@@ -8,6 +8,7 @@
 #include "editor/assist.hh"
 #include "editor/editor_state.hh"
 #include "editor/history.hh"
+#include "editor/stepping.hh"
 #include "editor/text_buffer.hh"
 
 namespace brimo {
@@ -28,7 +29,10 @@ struct FindState {
 };
 
 struct Editor {
-  Editor() { text.observe(&history); }
+  Editor() {
+    text.observe(&history);
+    text.observe_lines(&stepping.breakpoints);
+  }
   Editor(const Editor&) = delete;
   Editor& operator=(const Editor&) = delete;
 
@@ -39,6 +43,9 @@ struct Editor {
   // Told of every change to the text.
   History history;
   Assist assist;
+  // The breakpoints, and what the editor shows of stepping through the
+  // program.
+  Stepping stepping;
   // A character that the keyboard said may be one of the editor's Alt keys
   // (a terminal that sends Alt-R as ò) and that was not typed: the menu
   // line says so until the next key, and the same character next types it.

@@ -67,11 +67,21 @@ PassEntry run_command(KeyCode code, Console& console, Editor& editor, FileState&
   return PassEntry::RestartPoint;
 }
 
-// The text window of the screen's size. A screen too small for the frame
-// still gets one text cell rather than a window size that wrapped around.
-void fit_window(EditorState& state, const Screen& screen) {
-  state.window_width = uint16_t(screen.columns() > 4 ? screen.columns() - 4 : 1);
-  state.window_height = uint16_t(screen.rows() > 4 ? screen.rows() - 4 : 1);
+// The text window of the screen's size, less the stepping pane while a
+// session shows it. A screen too small for the frame still gets one text
+// cell rather than a window size that wrapped around.
+void fit_window(EditorState& state, const Screen& screen, const Stepping& stepping) {
+  int width = screen.columns() - 4, height = screen.rows() - 4;
+  if (stepping.session) {
+    const PaneArea pane = pane_area(screen);
+    if (pane.beside) {
+      width -= pane.columns;
+    } else {
+      height -= pane.rows;
+    }
+  }
+  state.window_width = uint16_t(width > 0 ? width : 1);
+  state.window_height = uint16_t(height > 0 ? height : 1);
 }
 
 // Brackets one command for the edit history, also when the command ends the
@@ -96,6 +106,7 @@ class CommandStep {
 PassEntry run_key(KeyCode code, Console& console, Editor& editor, FileState& files,
                   GlobalCommands& global_commands) {
   CommandStep step(is_printable(code) ? CommandKind::Typing : CommandKind::Other, editor, files);
+  editor.stepping.flash.clear();
   return run_command(code, console, editor, files, global_commands);
 }
 
@@ -104,7 +115,7 @@ PassEntry run_key(KeyCode code, Console& console, Editor& editor, FileState& fil
 void editor_loop(Console& console, Editor& editor, FileState& files,
                  GlobalCommands& global_commands) {
   EditorState& state = editor.state;
-  fit_window(state, console.screen);
+  fit_window(state, console.screen, editor.stepping);
   // Until the first redraw the keyboard is not polled: the screen must show
   // before anything typed ahead is handled.
   bool first_pass = true;
@@ -115,6 +126,9 @@ void editor_loop(Console& console, Editor& editor, FileState& files,
   bool resized = false;
   for (;;) {
     if (entry == PassEntry::RestartPoint) state.goal_column_valid = false;
+    // A command may have begun or ended a stepping session, which takes
+    // part of the text's window or gives it back.
+    fit_window(state, console.screen, editor.stepping);
     scroll_to_cursor(editor);
     if (resized) {
       resized = false;
@@ -144,7 +158,7 @@ void editor_loop(Console& console, Editor& editor, FileState& files,
       }
     } catch (const ScreenResized&) {
       files.load_at_start = false;
-      fit_window(state, console.screen);
+      fit_window(state, console.screen, editor.stepping);
       resized = true;
       continue;
     }
@@ -155,7 +169,7 @@ void editor_loop(Console& console, Editor& editor, FileState& files,
     try {
       entry = run_key(*code, console, editor, files, global_commands);
     } catch (const ScreenResized&) {
-      fit_window(state, console.screen);
+      fit_window(state, console.screen, editor.stepping);
       entry = PassEntry::RestartPoint;
     }
   }

@@ -48,7 +48,12 @@ class RowBuilder {
   void clear() {
     std::fill(cells_.begin(), cells_.begin() + state_.window_width + 2, Cell{' ', edit_text_});
     column = 0;
+    line_attr_ = 0;
   }
+  // The colour of the row's line, its own cells only (0: its usual ones).
+  void colour_line(uint8_t attr) { line_attr_ = attr; }
+  // A glyph in the left margin, over an arrow.
+  void mark_margin(uint8_t glyph, uint8_t attr) { cells_[0] = Cell{glyph, attr}; }
 
   // Puts one cell for text position q at the current display column.
   void render_cell(uint8_t ch, uint16_t q) {
@@ -70,7 +75,7 @@ class RowBuilder {
     } else if (column - state_.left_column >= state_.window_width) {
       cells_[state_.window_width + 1] = Cell{kRightArrow, edit_arrow_};
     } else {
-      if (!marked) attr = roles_ ? syntax_.attr(roles_[q]) : edit_text_;
+      if (!marked) attr = line_attr_ ? line_attr_ : roles_ ? syntax_.attr(roles_[q]) : edit_text_;
       cells_[column - state_.left_column + 1] = Cell{ch, attr};
     }
     ++column;
@@ -104,6 +109,7 @@ class RowBuilder {
   const uint16_t selection_lo_, selection_hi_;
   const SyntaxRole* const roles_;
   const SyntaxColours& syntax_;
+  uint8_t line_attr_ = 0;
   // The row buffer of the redraw: at most 253 cells on a 255-column screen.
   std::array<Cell, 256> cells_;
 };
@@ -301,16 +307,23 @@ void write_held_note(Screen& screen, uint8_t held, int room) {
   out.write();
 }
 
-// The menu line; its spaces hold the note of a character held back, or in
-// assist mode assist's note and, before the title, the cursor's line and
-// column; after one space and with at least one before the title.
-void draw_menu_line(Console& console, const Assist* assist, uint8_t held) {
+// The menu line; its spaces hold the note of a character held back, or
+// the note of stepping through the program, or in assist mode assist's
+// note and, before the title, the cursor's line and column; after one space
+// and with at least one before the title.
+void draw_menu_line(Console& console, const Assist* assist, uint8_t held,
+                    std::string_view stepping_note, uint8_t stepping_attr) {
   Screen& screen = console.screen;
   screen.move_to(Column(1), 1);
   console.print_inline(kMenuKeys);
   int spaces = std::max(screen.columns() - kMenuFixedCells - 2, 0);
   std::string place;
-  if ((assist || held != 0) && spaces > 2) {
+  if (held == 0 && !stepping_note.empty() && spaces > 2) {
+    console.print_spaces(1);
+    NoteWriter out(screen, spaces - 2);
+    out.add(stepping_note, stepping_attr);
+    spaces -= 1 + out.write();
+  } else if ((assist || held != 0) && spaces > 2) {
     console.print_spaces(1);
     // The cursor's place, unless the note would fit whole only without it,
     // or it leaves the note too little room.
@@ -385,7 +398,22 @@ void redraw_editor(Console& console, Editor& editor) {
     assist = &editor.assist;
   }
   draw_frame(screen);
-  draw_menu_line(console, assist, editor.held_back);
+  Stepping& stepping = editor.stepping;
+  if (stepping.session && stepping.source) {
+    stepping.source->describe(stepping);
+  } else {
+    stepping.here = HereMark{};
+    stepping.note.clear();
+  }
+  const std::string& step_note = stepping.flash.empty() ? stepping.note : stepping.flash;
+  const uint8_t step_attr =
+      screen.colour(stepping.flash.empty() ? stepping.note_role : ColourRole::DialogText);
+  draw_menu_line(console, assist, editor.held_back, step_note, step_attr);
+  // The lines of the rows, where any line is marked.
+  const bool marks = stepping.here.kind != HereMark::Kind::None || !stepping.breakpoints.empty();
+  uint16_t line = marks ? line_of(text, state.top_line) : 0;
+  const SteppingColours& step_colours = screen.stepping();
+  const uint8_t plain = screen.colour(ColourRole::EditText);
 
   const SyntaxRole* roles = assist ? assist->roles.get() : nullptr;
   RowBuilder row(editor, screen, roles);
@@ -394,12 +422,36 @@ void redraw_editor(Console& console, Editor& editor) {
   bool mark_end = roles && (roles[text.text_length()] == SyntaxRole::Error ||
                             roles[text.text_length()] == SyntaxRole::Warning);
   uint16_t p = state.top_line;
+  bool past_end = false;  // the rows below the text's last line
   for (uint32_t r = 0; r < state.window_height; ++r) {
     row.clear();
+    // A marked line: the statement the program runs next, or a breakpoint.
+    // A colour that is the plain text's own (monochrome) leaves the text
+    // its colours; the margin's glyph says it.
+    uint8_t glyph = 0, glyph_attr = 0;
+    if (marks && !past_end) {
+      const bool breakpoint = stepping.breakpoints.has(line);
+      uint8_t line_attr = 0;
+      if (stepping.here.kind != HereMark::Kind::None && line == stepping.here.line) {
+        const bool fault = stepping.here.kind == HereMark::Kind::Fault;
+        line_attr = step_colours.attr(fault ? StepRole::FaultLine : StepRole::HereLine);
+        glyph = kHereGlyph;
+        glyph_attr = step_colours.attr(breakpoint ? StepRole::BreakpointMark
+                                       : fault    ? StepRole::FaultLine
+                                                  : StepRole::HereMark);
+      } else if (breakpoint) {
+        line_attr = step_colours.attr(StepRole::BreakpointLine);
+        glyph = kBreakpointGlyph;
+        glyph_attr = step_colours.attr(StepRole::BreakpointMark);
+      }
+      if (line_attr != plain) row.colour_line(line_attr);
+    }
+    ++line;
     for (;;) {
       if (p == text.text_length()) {
         if (!row.cursor_drawn || mark_end) row.render_cell(' ', p);
         mark_end = false;
+        past_end = true;
         break;
       }
       if (row.beyond_right_edge()) {
@@ -426,8 +478,34 @@ void redraw_editor(Console& console, Editor& editor) {
       }
       ++p;
     }
+    if (glyph != 0) row.mark_margin(glyph, glyph_attr);
     screen.put_cells(uint8_t(r + 3), Column(1), row.cells(), uint16_t(state.window_width + 2));
   }
+  if (stepping.session && stepping.source) {
+    const PaneArea area = pane_area(screen);
+    if (area.rows > 0) stepping.source->draw_pane(screen, area);
+  }
+}
+
+PaneArea pane_area(const Screen& screen) {
+  constexpr int kBesideFrom = 120, kBesideColumns = 40, kBelowRows = 8, kLeastTextRows = 5;
+  PaneArea area;
+  const int cols = screen.columns(), rows = screen.rows();
+  if (cols >= kBesideFrom && rows > 4) {
+    area.beside = true;
+    area.row = 3;
+    area.rows = uint8_t(rows - 4);
+    area.columns = kBesideColumns;
+    area.col = Column(uint8_t(cols - 1 - kBesideColumns));
+    return area;
+  }
+  const int pane_rows = std::min(kBelowRows, rows - 4 - kLeastTextRows);
+  if (pane_rows < 3 || cols < 4) return area;
+  area.rows = uint8_t(pane_rows);
+  area.row = uint8_t(rows - 1 - pane_rows);
+  area.col = Column(1);
+  area.columns = uint8_t(cols - 2);
+  return area;
 }
 
 }  // namespace brimo

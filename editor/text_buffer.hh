@@ -60,6 +60,8 @@ class TextBuffer {
 
   // At most one observer; nullptr for none.
   void observe(TextObserver* observer) { observer_ = observer; }
+  // A second one, told after it: what follows the text's lines.
+  void observe_lines(TextObserver* observer) { lines_observer_ = observer; }
 
   // Every change counts one revision and lowers the change mark to the first
   // position it touches, so that what is worked out from the text can tell
@@ -104,6 +106,7 @@ class TextBuffer {
     ++revision_;
     if (p < change_mark_) change_mark_ = p;
     if (observer_) observer_->replacing(*this, p, count, inserted, n);
+    if (lines_observer_) lines_observer_->replacing(*this, p, count, inserted, n);
   }
   // The changes as the conversions make them, unobserved.
   uint16_t put_char(uint16_t p, uint8_t ch);
@@ -122,6 +125,7 @@ class TextBuffer {
   // (nothing after the gap).
   uint16_t gap_end_ = 0;
   TextObserver* observer_ = nullptr;
+  TextObserver* lines_observer_ = nullptr;
   uint32_t revision_ = 0;
   uint16_t change_mark_ = 0;
 };

@@ -2,6 +2,7 @@
 ' and each time DEBUG shows the count and the pin. In brimo the Module
 ' window (Alt-M) shows the LED's lamp blink.
 ' run: --seconds 3
+' exit: 4
 SYMBOL count = B2
 SYMBOL led = 0
 

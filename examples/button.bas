@@ -5,6 +5,7 @@
 ' flips pin 7: at 1 the button is up, at 0 it is pressed (the inputs
 ' start at 0, so it starts held down).
 ' run: --pin 7=0 --seconds 1
+' exit: 4
 SYMBOL presses = B3
 
 poll:

@@ -3,6 +3,7 @@
 ' by 256, at most 255. In brimo's Module window (Alt-M) choose pin 2 and
 ' turn its pot with Up and Down.
 ' run: --pot 2=600 --seconds 1
+' exit: 4
 again:
   POT 2, 100, B0
   POT 2, 255, B1

@@ -3,6 +3,7 @@
 ' again. In brimo's Module window (Alt-M) the SEROUT text shows, and S
 ' types text for SERIN.
 ' run: --serin 21 --seconds 1
+' exit: 5
 SEROUT 1, N2400, ("Type a number", 13, 10)
 again:
   SERIN 1, N2400, #W0

@@ -2,8 +2,8 @@
 // What a successful compile leaves for the module link: the image, the number
 // of image bits that program and gosub_table occupy, the DEBUG descriptors,
 // and whether the program has DEBUG statements; beside them, the EEPROM
-// locations that EEPROM directives wrote and where each instruction came
-// from in the text.
+// locations that EEPROM directives wrote, where each instruction came from
+// in the text, and the names SYMBOL gave variables.
 #include <bitset>
 #include <cstdint>
 
@@ -11,6 +11,7 @@
 #include "image/eeprom_use.hh"
 #include "image/image_format.hh"
 #include "image/source_map.hh"
+#include "image/variable_names.hh"
 
 namespace brimo {
 
@@ -22,6 +23,7 @@ struct CompileResult {
   // Bit a: EEPROM location a holds EEPROM directive data.
   std::bitset<image::kImageBytes> data_locations;
   SourceMap source;
+  VariableNames names;
 };
 
 // How the program uses the EEPROM (image/eeprom_use.hh).

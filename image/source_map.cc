@@ -16,6 +16,23 @@ void SourceMap::number_lines(const TextView& text) {
       if (text.char_at(p) == kSeparator) ++line;
     place.line = line;
   }
+  for (; p < text.text_end(); ++p)
+    if (text.char_at(p) == kSeparator) ++line;
+  end_place_ = StatementPlace{end_, text.text_end(), line};
+}
+
+std::optional<StatementPlace> SourceMap::statement_at(BitAddress bit) const {
+  if (end_place_.line != 0 && bit == end_) return end_place_;
+  std::optional<StatementPlace> place = find(bit);
+  if (!place || place->bit != bit) return std::nullopt;
+  return place;
+}
+
+std::optional<StatementPlace> SourceMap::statement_from_line(uint16_t line) const {
+  for (int i = 0; i < count_; ++i)
+    if (places_[size_t(i)].line >= line) return places_[size_t(i)];
+  if (end_place_.line == 0) return std::nullopt;
+  return end_place_;
 }
 
 std::optional<StatementPlace> SourceMap::find(BitAddress bit) const {

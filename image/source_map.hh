@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
 
 #include "image/bit_address.hh"
 #include "text/text_position.hh"
@@ -28,6 +29,7 @@ class SourceMap {
   void clear() {
     count_ = 0;
     end_ = BitAddress();
+    end_place_ = {};
   }
   // Statements in source order, hence in rising bit addresses.
   void add(BitAddress bit, TextPosition position);
@@ -40,11 +42,29 @@ class SourceMap {
   // The statement whose instruction holds the bit address, when one does.
   std::optional<StatementPlace> find(BitAddress bit) const;
   int size() const { return count_; }
+  // The statements in source order.
+  std::span<const StatementPlace> places() const {
+    return std::span<const StatementPlace>(places_.data(), size_t(count_));
+  }
+
+  // Where the program runs its statements as the text has them: the one
+  // that starts at the bit address, or the final END, which stands for the
+  // text's end (its last line). Nothing for a bit inside or outside the
+  // program.
+  std::optional<StatementPlace> statement_at(BitAddress bit) const;
+  // The first statement on the line or after it, or the final END when
+  // none is: where a breakpoint on a line without a statement acts.
+  std::optional<StatementPlace> statement_from_line(uint16_t line) const;
+  // The text's last line (0 before the lines are counted).
+  uint16_t last_line() const { return end_place_.line; }
 
  private:
   std::array<StatementPlace, kCapacity> places_{};
   int count_ = 0;
   BitAddress end_;
+  // The final END's place: the text's end and its last line (0 until the
+  // lines are counted).
+  StatementPlace end_place_;
 };
 
 }  // namespace brimo

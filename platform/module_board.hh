@@ -4,6 +4,7 @@
 // board; on real hardware the pins are not visible to the PC.
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string_view>
 
@@ -19,7 +20,31 @@ enum class BoardState : uint8_t {
   WaitingSerial,  // a SERIN waits for input
   Ended,          // at END
   Stopped,        // stopped on a fault
+  Halted,         // held between statements (or inside one) by the stepping keys
 };
+
+// Why a program being stepped through is held (BoardState::Halted).
+enum class BoardHalt : uint8_t {
+  None,
+  Start,       // before its first statement, as asked for before the download
+  Breakpoint,  // before a statement with a breakpoint
+  Step,        // a step, a step over or out, or a run to a statement has ended
+  Pause,       // asked to stop while it ran
+  Reset,       // started again from its first statement
+};
+
+// How fast a program that runs on its own goes: as the module does, slowed
+// down to watch it, or as fast as the PC can run it. A step is always done
+// at once.
+enum class BoardSpeed : uint8_t { RealTime, Tenth, Hundredth, Fastest };
+
+enum class BoardStep : uint8_t {
+  Into,  // one statement
+  Over,  // one statement, a GOSUB with everything it calls
+  Out,   // to the statement after the RETURN of the GOSUB it is in
+};
+
+inline constexpr int kBoardGosubDepth = 4;
 
 struct BoardPin {
   bool output = false;
@@ -42,6 +67,21 @@ struct BoardView {
   std::string_view fault_reason;
   uint32_t serial_bytes = 0;  // SEROUT bytes received since the start
   uint32_t records = 0;       // DEBUG records sent since the start
+  // Stepping. Halted: why, and the statement it runs next (bit address);
+  // when the time of the statement before is still passing (halted inside
+  // a PAUSE), that statement and how much of its time is left.
+  BoardHalt halt = BoardHalt::None;
+  uint32_t halts = 0;  // counts the halts since the board began
+  uint16_t pc = 0;
+  uint16_t busy_address = 0;
+  uint64_t busy_left_ns = 0;
+  BoardSpeed speed = BoardSpeed::RealTime;
+  // The RAM as the program reads it (byte 0 the pins, 1 their directions,
+  // 2 to 15 B0 to B13), and the GOSUB stack as the bit addresses its
+  // RETURNs go back to, the oldest first.
+  std::array<uint8_t, 16> ram{};
+  std::array<uint16_t, kBoardGosubDepth> returns{};
+  uint8_t return_count = 0;
   friend bool operator==(const BoardView&, const BoardView&) = default;
 };
 
@@ -65,6 +105,26 @@ class ModuleBoard {
   virtual int serial_out(std::span<uint8_t, kSerialKept> bytes) = 0;
   // Record `index` (0 the first since the start); false when it is not kept.
   virtual bool record(uint32_t index, BoardRecord& out) = 0;
+
+  // Stepping through the program. Breakpoints are bit addresses of
+  // statements; they hold for every program from now on. A halted program
+  // costs nothing until it is told to go on.
+  virtual void set_breakpoints(std::span<const uint16_t> addresses) = 0;
+  // The next program a download starts halts before its first statement,
+  // or, given a statement's address, runs to it and halts there; off, it
+  // runs as started.
+  virtual void halt_at_start(bool on, std::optional<uint16_t> run_to) = 0;
+  virtual void pause() = 0;
+  // Goes on from a halt, until a breakpoint.
+  virtual void resume() = 0;
+  virtual void step(BoardStep how) = 0;
+  // Goes on until the statement at `address` is next (or a breakpoint).
+  virtual void run_to(uint16_t address) = 0;
+  // The program again from its first statement, halted there, with the
+  // inputs and pots as they were when the board began; false when no
+  // program has been started.
+  virtual bool reset() = 0;
+  virtual void set_speed(BoardSpeed speed) = 0;
 };
 
 }  // namespace brimo::platform

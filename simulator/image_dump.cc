@@ -430,6 +430,16 @@ std::string data_lines(const Eeprom& eeprom, const ImageHeader& header) {
 
 }  // namespace
 
+std::vector<std::pair<uint16_t, std::string>> dump_statements(const image::Bytes& bytes,
+                                                              const DebugTable* debug) {
+  const Eeprom eeprom = eeprom_from_image(bytes);
+  const Listing listing = read_program(eeprom, read_header(eeprom), debug);
+  std::vector<std::pair<uint16_t, std::string>> out;
+  for (const DecodedInstruction& i : listing.program)
+    out.emplace_back(i.address, InstructionSources::kTable[size_t(i.op)].handler(listing, i).text);
+  return out;
+}
+
 std::string dump_image(const image::Bytes& bytes, const DebugTable* debug) {
   const Eeprom eeprom = eeprom_from_image(bytes);
   const ImageHeader header = read_header(eeprom);

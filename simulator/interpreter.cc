@@ -98,6 +98,7 @@ void Interpreter::start(std::array<uint8_t, 256>& eeprom, uint64_t now_ns) {
   gosub_depth_ = 0;
   measurement_ = 0;
   pc_ = image::kProgramStartBit;
+  last_at_ = pc_;
   ready_at_ = now_ns;
   started_ns_ = now_ns;
   ++starts_;
@@ -124,10 +125,22 @@ uint8_t Interpreter::pins_at(uint64_t now_ns) const {
   return uint8_t((latch_ & dirs) | (surroundings_.input_levels(now_ns) & ~dirs));
 }
 
-std::array<uint8_t, 16> Interpreter::ram() const {
-  std::array<uint8_t, 16> r = ram_;
-  r[0] = pins();
+Ram Interpreter::ram() const {
+  return ram_at(ready_at_);
+}
+
+Ram Interpreter::ram_at(uint64_t ns) const {
+  Ram r = ram_;
+  r[0] = pins_at(ns);
   return r;
+}
+
+std::optional<uint16_t> Interpreter::return_address(int i) const {
+  uint16_t address = 0;
+  if (!eeprom_ || i < 0 || i >= gosub_depth_ ||
+      !gosub_entry(*eeprom_, gosub_stack_[size_t(i)], address))
+    return std::nullopt;
+  return address;
 }
 
 uint16_t Interpreter::read_variable(uint8_t code) const {
@@ -329,10 +342,12 @@ struct InstructionHandlers {
     return End::Done;
   }
   static End gosub(Interpreter& m, Step& s) {
-    // A fifth nested GOSUB drops the oldest return.
+    // The stack has no room for a fifth return: the module stops at the
+    // GOSUB that overflows it, where the mistake is, rather than losing a
+    // return and failing later at a RETURN that has nothing to do with it.
     if (m.gosub_depth_ == kGosubStackDepth) {
-      std::copy(m.gosub_stack_.begin() + 1, m.gosub_stack_.end(), m.gosub_stack_.begin());
-      --m.gosub_depth_;
+      m.set_fault(s.at, kGosubTooDeep);
+      return End::Faulted;
     }
     m.gosub_stack_[size_t(m.gosub_depth_++)] = s.d.number;
     s.next = s.d.label;
@@ -565,12 +580,16 @@ bool Interpreter::execute(RecordBytes& record) {
   Step step{d, at, ready_at_, d.end, record};
   const uint8_t latch_before = latch_;
   const uint8_t dirs_before = ram_[1];
+  Ram before{};
+  if (statements_) before = ram_at(step.start);
   ready_at_ += kBaseInstructionNs;
   switch (InstructionHandlers::kTable[size_t(d.op)].handler(*this, step)) {
     case StepEnd::Faulted:
       return false;
     case StepEnd::Sent:
       pc_ = step.next;
+      last_at_ = at;
+      if (statements_) statements_->executed(step.start, at, before, ram_at(step.start));
       return true;
     case StepEnd::Done:
       break;
@@ -584,6 +603,8 @@ bool Interpreter::execute(RecordBytes& record) {
     return false;
   }
   pc_ = step.next;
+  last_at_ = at;
+  if (statements_) statements_->executed(step.start, at, before, ram_at(step.start));
   return false;
 }
 

@@ -17,6 +17,8 @@ inline constexpr uint64_t kNsPerMs = 1'000'000;
 // Every instruction takes this long on top of its own time.
 inline constexpr uint64_t kBaseInstructionNs = 250'000;
 inline constexpr int kGosubStackDepth = image::kGosubStackDepth;
+// The fault of a GOSUB that finds the stack full.
+inline constexpr const char* kGosubTooDeep = "GOSUB nested too deep";
 // PULSIN gives up after 65535 units of 10 µs.
 inline constexpr uint64_t kPulseUnitNs = 10'000;
 inline constexpr uint64_t kPulsinLimitNs = 65535 * kPulseUnitNs;
@@ -45,6 +47,20 @@ class PinWatcher {
   virtual void pot_measured(uint64_t at_ns, int pin, uint16_t raw) = 0;
 };
 
+// The RAM as the program reads it, byte 0 showing the pins' levels.
+using Ram = std::array<uint8_t, 16>;
+
+// Sees each instruction the program completes: when it began (virtual
+// time), its bit address, and the RAM just before and just after it, both
+// with the pins as they stood when it began, so that what differs is what
+// the instruction itself changed. A SERIN that waits for input has not
+// completed; a faulting instruction never does.
+class StatementWatcher {
+ public:
+  virtual ~StatementWatcher() = default;
+  virtual void executed(uint64_t at_ns, uint16_t address, const Ram& before, const Ram& after) = 0;
+};
+
 class Interpreter final : public Processor {
  public:
   // A module wired to surroundings that someone else keeps and sets.
@@ -64,12 +80,27 @@ class Interpreter final : public Processor {
   // Runs up to `count` instructions, ignoring time, and stops early at a
   // DEBUG (its record is returned) or when the program stops.
   std::optional<RecordBytes> step(uint64_t count);
+  // The program waits at least until `ns` before its next instruction begins
+  // (a record going out, or a waiting SERIN trying again).
+  void hold_until(uint64_t ns) {
+    if (ready_at_ < ns) ready_at_ = ns;
+  }
 
   ProcessorState state() const { return state_; }
   const ProcessorFault& fault() const { return fault_; }
+  // The instruction the program runs next.
   uint16_t pc() const { return pc_; }
-  // The RAM as the program reads it, byte 0 showing the pins' levels.
-  std::array<uint8_t, 16> ram() const;
+  // The instruction completed last (its time may still be passing: a PAUSE);
+  // the program's first until one has.
+  uint16_t last_address() const { return last_at_; }
+  // The GOSUB stack: how many returns it holds, and where the i-th (0 the
+  // oldest) goes back to, from the program's gosub_table.
+  int gosub_depth() const { return gosub_depth_; }
+  std::optional<uint16_t> return_address(int i) const;
+  // The RAM as the program reads it, byte 0 showing the pins' levels (as
+  // they are at `ns`).
+  Ram ram() const;
+  Ram ram_at(uint64_t ns) const;
   uint8_t pins() const;
   // The pins' levels at `now_ns`: the latch on outputs, the surroundings on
   // inputs.
@@ -84,6 +115,7 @@ class Interpreter final : public Processor {
   // passing, a PAUSE, NAP or SLEEP).
   image::Instruction last_instruction() const { return last_op_; }
   void set_watcher(PinWatcher* watcher) { watcher_ = watcher; }
+  void set_statement_watcher(StatementWatcher* watcher) { statements_ = watcher; }
   uint16_t measurement() const { return measurement_; }
   uint64_t instructions() const { return instructions_; }
   uint64_t busy_until() const { return ready_at_; }
@@ -127,12 +159,14 @@ class Interpreter final : public Processor {
   int gosub_depth_ = 0;
   uint16_t measurement_ = 0;
   uint16_t pc_ = image::kProgramStartBit;
+  uint16_t last_at_ = image::kProgramStartBit;
   uint64_t ready_at_ = 0;  // when the next instruction begins
   uint64_t instructions_ = 0;
   uint64_t started_ns_ = 0;
   uint32_t starts_ = 0;
   image::Instruction last_op_ = image::Instruction::End;
   PinWatcher* watcher_ = nullptr;
+  StatementWatcher* statements_ = nullptr;
   ProcessorState state_ = ProcessorState::Idle;
   ProcessorFault fault_;
   DecodedInstruction current_;

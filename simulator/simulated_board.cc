@@ -5,8 +5,13 @@
 namespace brimo::sim {
 
 SimulatedBoard::SimulatedBoard(ports::SimulatedPorts& ports, WireModule& module,
-                               Interpreter& interpreter)
-    : ports_(ports), module_(module), interpreter_(interpreter) {
+                               ModuleStepper& stepper)
+    : ports_(ports),
+      module_(module),
+      stepper_(stepper),
+      interpreter_(stepper.machine()),
+      default_pots_(stepper.machine().surroundings().pots),
+      default_levels_(stepper.machine().surroundings().levels) {
   interpreter_.surroundings().serial_out = [this](uint8_t byte) { serial_byte(byte); };
   module_.on_record = [this](const RecordBytes& bytes) {
     follow_start();
@@ -29,7 +34,10 @@ void SimulatedBoard::bring_up_to_date() {
 
 platform::BoardView SimulatedBoard::view() {
   bring_up_to_date();
-  const uint64_t now = ports_.time().now_ns();
+  const uint64_t wire_now = ports_.time().now_ns();
+  // The pins and the program go by module time, which stands still while
+  // the program is halted.
+  const uint64_t now = stepper_.module_ns(wire_now);
   platform::BoardView v;
   const Surroundings& around = interpreter_.surroundings();
   const uint8_t outside = around.input_levels(now);
@@ -47,33 +55,52 @@ platform::BoardView SimulatedBoard::view() {
   v.program = program_;
   v.serial_bytes = serial_bytes_;
   v.records = record_count_;
+  v.halts = stepper_.halts();
+  v.speed = stepper_.speed();
   if (!have_program) return v;
+  v.ram = interpreter_.ram_at(now);
+  const int depth = interpreter_.gosub_depth();
+  for (int i = 0; i < depth; ++i) {
+    if (std::optional<uint16_t> to = interpreter_.return_address(i))
+      v.returns[size_t(v.return_count++)] = *to;
+  }
   const uint64_t start = interpreter_.started_ns();
+  v.module_ns = now - start;
   switch (interpreter_.state()) {
     case ProcessorState::Idle:
       break;
-    case ProcessorState::Running: {
-      const bool waiting = interpreter_.busy_until() > now;
-      const image::Instruction op = interpreter_.last_instruction();
-      v.state = waiting && op == image::Instruction::Sleep ? platform::BoardState::Sleeping
-                : waiting && op == image::Instruction::Nap ? platform::BoardState::Napping
-                                                           : platform::BoardState::Running;
-      v.module_ns = now - start;
-      break;
-    }
+    case ProcessorState::Running:
     case ProcessorState::WaitingSerial:
-      v.state = platform::BoardState::WaitingSerial;
-      v.module_ns = now - start;
+      if (stepper_.halted()) {
+        v.state = platform::BoardState::Halted;
+        v.halt = stepper_.halt_reason();
+        const ModuleStepper::Place place = stepper_.place(wire_now);
+        v.pc = place.left_ns > 0 ? interpreter_.pc() : place.address;
+        if (place.left_ns > 0) {
+          v.busy_address = place.address;
+          v.busy_left_ns = place.left_ns;
+        }
+      } else if (interpreter_.state() == ProcessorState::WaitingSerial) {
+        v.state = platform::BoardState::WaitingSerial;
+      } else {
+        const bool waiting = interpreter_.busy_until() > now;
+        const image::Instruction op = interpreter_.last_instruction();
+        v.state = waiting && op == image::Instruction::Sleep ? platform::BoardState::Sleeping
+                  : waiting && op == image::Instruction::Nap ? platform::BoardState::Napping
+                                                             : platform::BoardState::Running;
+      }
       break;
     case ProcessorState::Ended:
       v.state = platform::BoardState::Ended;
       v.module_ns = interpreter_.busy_until() - start;
+      v.pc = interpreter_.last_address();
       break;
     case ProcessorState::Faulted:
       v.state = platform::BoardState::Stopped;
       v.module_ns = interpreter_.busy_until() - start;
       v.fault_address = interpreter_.fault().address;
       v.fault_reason = interpreter_.fault().reason;
+      v.pc = interpreter_.fault().address;
       break;
   }
   return v;
@@ -112,6 +139,65 @@ bool SimulatedBoard::record(uint32_t index, platform::BoardRecord& out) {
   if (index >= record_count_ || record_count_ - index > kRecordsKept) return false;
   out = records_[index % kRecordsKept];
   return true;
+}
+
+void SimulatedBoard::catch_up() {
+  if (!ports_.in_transfer()) ports_.time().catch_up();
+  bring_up_to_date();
+}
+
+void SimulatedBoard::let_run() {
+  ports::VirtualTime& time = ports_.time();
+  time.step();
+  module_.advance(time.now_ns());
+  follow_start();
+}
+
+void SimulatedBoard::set_breakpoints(std::span<const uint16_t> addresses) {
+  stepper_.clear_breakpoints();
+  for (uint16_t a : addresses) stepper_.set_breakpoint(a, true);
+}
+
+void SimulatedBoard::halt_at_start(bool on, std::optional<uint16_t> run_to) {
+  stepper_.halt_at_start(on, run_to);
+}
+
+void SimulatedBoard::pause() {
+  catch_up();
+  stepper_.pause(ports_.time().now_ns());
+}
+
+void SimulatedBoard::resume() {
+  catch_up();
+  stepper_.resume(ports_.time().now_ns());
+  let_run();
+}
+
+void SimulatedBoard::step(platform::BoardStep how) {
+  catch_up();
+  stepper_.step(how, ports_.time().now_ns());
+  let_run();
+}
+
+void SimulatedBoard::run_to(uint16_t address) {
+  catch_up();
+  stepper_.run_to(address, ports_.time().now_ns());
+  let_run();
+}
+
+bool SimulatedBoard::reset() {
+  catch_up();
+  Surroundings& around = interpreter_.surroundings();
+  if (!stepper_.restart(ports_.time().now_ns())) return false;
+  around.pots = default_pots_;
+  around.levels = default_levels_;
+  follow_start();
+  return true;
+}
+
+void SimulatedBoard::set_speed(platform::BoardSpeed speed) {
+  catch_up();
+  stepper_.set_speed(speed, ports_.time().now_ns());
 }
 
 std::optional<std::chrono::nanoseconds> SimulatedBoard::run_due() {

@@ -10,6 +10,8 @@
 #include "platform/module_board.hh"
 #include "ports/simulated_port.hh"
 #include "simulator/interpreter.hh"
+#include "simulator/module_stepper.hh"
+#include "simulator/surroundings.hh"
 #include "simulator/wire_module.hh"
 
 namespace brimo::sim {
@@ -17,8 +19,10 @@ namespace brimo::sim {
 class SimulatedBoard final : public platform::ModuleBoard, public platform::Background {
  public:
   // Takes over the surroundings' serial output and the module's record
-  // hook; all three must outlive the board.
-  SimulatedBoard(ports::SimulatedPorts& ports, WireModule& module, Interpreter& interpreter);
+  // hook; all three must outlive the board. The stepper is the module's
+  // processor; the inputs and pots as they are now are the ones a reset
+  // brings back.
+  SimulatedBoard(ports::SimulatedPorts& ports, WireModule& module, ModuleStepper& stepper);
   SimulatedBoard(const SimulatedBoard&) = delete;
   SimulatedBoard& operator=(const SimulatedBoard&) = delete;
 
@@ -29,6 +33,14 @@ class SimulatedBoard final : public platform::ModuleBoard, public platform::Back
   bool send_serial(std::span<const uint8_t> bytes) override;
   int serial_out(std::span<uint8_t, kSerialKept> bytes) override;
   bool record(uint32_t index, platform::BoardRecord& out) override;
+  void set_breakpoints(std::span<const uint16_t> addresses) override;
+  void halt_at_start(bool on, std::optional<uint16_t> run_to) override;
+  void pause() override;
+  void resume() override;
+  void step(platform::BoardStep how) override;
+  void run_to(uint16_t address) override;
+  bool reset() override;
+  void set_speed(platform::BoardSpeed speed) override;
 
   // Background: virtual time catches up with the wall clock and the module
   // runs to it; the wait is until its next event. Nothing to wait for while
@@ -39,13 +51,24 @@ class SimulatedBoard final : public platform::ModuleBoard, public platform::Back
  private:
   // The module brought up to the present virtual time.
   void bring_up_to_date();
+  // A control acts at the wall clock's present: virtual time catches up
+  // with it first, as the module has run on meanwhile.
+  void catch_up();
   // A new start of the program empties what the board kept of the old one.
   void follow_start();
   void serial_byte(uint8_t byte);
+  // After a control: a step that the PC can do at once is done before the
+  // control returns (one port access of the PC's time), so the next look
+  // sees where it ended.
+  void let_run();
 
   ports::SimulatedPorts& ports_;
   WireModule& module_;
+  ModuleStepper& stepper_;
   Interpreter& interpreter_;
+  // What the pins were wired to when the board began.
+  std::array<PotSource, kPins> default_pots_;
+  uint8_t default_levels_;
   uint32_t program_ = 0;  // the interpreter's starts as last seen
   std::array<uint8_t, kSerialKept> serial_{};
   uint32_t serial_bytes_ = 0;

@@ -31,7 +31,9 @@ bool looks_binary(const std::vector<uint8_t>& bytes) {
 
 }  // namespace
 
-int load_program(const std::string& path, CompileResult& result, bool& debug_table) {
+int load_program(const std::string& path, CompileResult& result, bool& debug_table,
+                 std::string* text) {
+  if (text) text->clear();
   // The file is read once, whatever it turns out to be.
   std::vector<uint8_t> bytes;
   std::string problem;
@@ -54,10 +56,13 @@ int load_program(const std::string& path, CompileResult& result, bool& debug_tab
                  shown(path).c_str(), bytes.size(), bytes.size() > 65535 ? " or more" : "");
     return 2;
   }
-  auto text = std::make_unique<TextBuffer>();
+  auto source = std::make_unique<TextBuffer>();
   auto compiler = std::make_unique<Compiler>();
-  if (int status = compile_source(path, bytes, *text, *compiler); status != 0) return status;
+  if (int status = compile_source(path, bytes, *source, *compiler); status != 0) return status;
   result = compiler->result;
+  if (text) {
+    for (uint16_t p = 0; p < source->text_length(); ++p) *text += char(source->char_at(p));
+  }
   debug_table = true;
   return 0;
 }

@@ -12,7 +12,9 @@ namespace brimo::brimoc {
 // text is source. A binary file (one with a NUL byte before any Ctrl-Z) of
 // another size is neither, and said to be so. Returns 0, or the exit status
 // after reporting on stderr (1 for a compile error).
-// `debug_table` tells whether `result.debug` came from a compile.
-int load_program(const std::string& path, CompileResult& result, bool& debug_table);
+// `debug_table` tells whether `result.debug` came from a compile; `text`,
+// when given, gets the source in the edit form (empty for an image).
+int load_program(const std::string& path, CompileResult& result, bool& debug_table,
+                 std::string* text = nullptr);
 
 }  // namespace brimo::brimoc

@@ -1,13 +1,17 @@
-// brimoc run FILE [--seconds S] [--pot PIN=RAW]... [--pin PIN=LEVEL[@T]]...
-// [--serin TEXT] [--vcd VCD_FILE] [--raw]: compiles FILE, downloads it into the
-// simulated module on a simulated printer port with the download
-// conversation of Alt-R, runs it unpaced for S seconds of module time or
-// until it stops, and prints its DEBUG output as the DEBUG window renders
-// it, one line per 32-column row, and its SEROUT text on standard error; the
-// pins over that time go to VCD_FILE as a Value Change Dump.
+// brimoc run FILE [--seconds S] [--steps N] [--pot PIN=RAW]... [--pin
+// PIN=LEVEL[@T]]... [--serin TEXT] [--vcd VCD_FILE] [--trace] [--break
+// LINE]... [--raw]: compiles FILE, downloads it into the simulated module on
+// a simulated printer port with the download conversation of Alt-R, runs it
+// unpaced for S seconds of module time (or N statements) or until it stops,
+// and prints its DEBUG output as the DEBUG window renders it, one line per
+// 32-column row, and its SEROUT text on standard error; the pins over that
+// time go to VCD_FILE as a Value Change Dump. --trace prints each statement as it completes,
+// --break the variables where the program comes to a line. A last line on standard error says how
+// the run ended, and the exit status tells it too.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -20,11 +24,13 @@
 #include "link/record_reader.hh"
 #include "ports/simulated_port.hh"
 #include "simulator/interpreter.hh"
+#include "simulator/module_stepper.hh"
 #include "simulator/simulated_module_ports.hh"
 #include "simulator/wire_module.hh"
 #include "tools/brimoc.hh"
 #include "tools/brimoc_image_file.hh"
 #include "tools/brimoc_output.hh"
+#include "tools/brimoc_trace.hh"
 #include "tools/brimoc_vcd.hh"
 #include "tools/brimoc_write_file.hh"
 
@@ -33,17 +39,25 @@ namespace brimo::brimoc {
 namespace {
 
 constexpr const char* kRunUsage =
-    "usage: brimoc run FILE [--seconds S] [--pot PIN=RAW]... [--pin PIN=LEVEL[@T]]...\n"
-    "                [--serin TEXT] [--vcd VCD_FILE] [--raw]\n"
+    "usage: brimoc run FILE [--seconds S] [--steps N] [--pot PIN=RAW]...\n"
+    "                [--pin PIN=LEVEL[@T]]... [--serin TEXT] [--vcd VCD_FILE]\n"
+    "                [--trace] [--break LINE]... [--raw]\n"
     "Compiles FILE, downloads it into the simulated module and runs it for S\n"
     "seconds of module time (default 10, at most 3600) or until it ends,\n"
     "printing its DEBUG output as the DEBUG window shows it, and its SEROUT\n"
-    "text on standard error as the Module window shows it.\n"
+    "text on standard error as the Module window shows it; a last line there\n"
+    "says how the run ended (exit status 0 at END, 3 on a fault, 4 when the\n"
+    "time or the steps ran out, 5 waiting in SERIN).\n"
+    "  --steps N          at most N statements (1 to 1000000000)\n"
     "  --pot PIN=RAW      the pot on PIN reads RAW (default: a slow sweep 0..1200)\n"
     "  --pin PIN=LEVEL    the input level on PIN, 0 or 1 (default 0)\n"
     "  --pin PIN=LEVEL@T  the input level on PIN from T seconds after the start on\n"
     "  --serin TEXT       bytes waiting on the serial input\n"
     "  --vcd VCD_FILE     the pins over module time, as a Value Change Dump\n"
+    "  --trace            each statement as it completes: module time, line,\n"
+    "                     text and the variables it changed\n"
+    "  --break LINE       the variables each time the program comes to LINE\n"
+    "                     (or the next statement after it), then on\n"
     "  --raw              DEBUG rows and SEROUT as their bytes, not as glyphs\n";
 
 constexpr uint64_t kSecondNs = 1'000'000'000;
@@ -55,6 +69,13 @@ constexpr uint64_t kQuietStepNs = 10'000'000;
 // While the module takes the download's last byte.
 constexpr uint64_t kSettleStepNs = 10'000;
 constexpr uint64_t kSettleLimitNs = 2'000'000;
+constexpr unsigned long long kMaxSteps = 1'000'000'000;
+
+// How a run ended, each with its exit status.
+constexpr int kStatusEnd = 0;
+constexpr int kStatusFault = 3;
+constexpr int kStatusLimit = 4;
+constexpr int kStatusSerin = 5;
 
 int usage_error(const std::string& problem) {
   std::fprintf(stderr, "brimoc run: %s\n%s", shown(problem).c_str(), kRunUsage);
@@ -120,6 +141,9 @@ struct RunOptions {
   RowForm form = RowForm::Glyphs;
   std::string serial;
   std::string vcd_path;
+  bool trace = false;
+  uint64_t steps = 0;  // 0: no limit
+  std::vector<unsigned> breaks;
   struct TimedChange {
     double seconds;
     int pin;
@@ -141,7 +165,12 @@ std::optional<int> read_options(const Args& args, RunOptions& options, sim::Surr
       options.form = RowForm::Raw;
       continue;
     }
-    if (a == "--seconds" || a == "--pot" || a == "--pin" || a == "--serin" || a == "--vcd") {
+    if (a == "--trace") {
+      options.trace = true;
+      continue;
+    }
+    if (a == "--seconds" || a == "--pot" || a == "--pin" || a == "--serin" || a == "--vcd" ||
+        a == "--steps" || a == "--break") {
       if (i + 1 == args.size()) return usage_error("missing value after " + a);
       const std::string& v = args[++i];
       int pin = 0;
@@ -169,6 +198,20 @@ std::optional<int> read_options(const Args& args, RunOptions& options, sim::Surr
       } else if (a == "--vcd") {
         if (v.empty()) return usage_error("--vcd needs a file name");
         options.vcd_path = v;
+      } else if (a == "--steps" || a == "--break") {
+        const bool steps = a == "--steps";
+        const unsigned long long most = steps ? kMaxSteps : 65535;
+        char* end = nullptr;
+        const unsigned long long n = std::strtoull(v.c_str(), &end, 10);
+        if (v.empty() || v[0] < '0' || v[0] > '9' || *end != '\0' || n == 0 || n > most) {
+          std::string problem = a;
+          problem += " takes 1 to " + std::to_string(most) + ", not '" + v + "'";
+          return usage_error(problem);
+        }
+        if (steps)
+          options.steps = n;
+        else
+          options.breaks.push_back(unsigned(n));
       } else {
         options.serial = v;
       }
@@ -194,15 +237,23 @@ std::optional<int> read_options(const Args& args, RunOptions& options, sim::Surr
 // port access, as a look by the link does.
 class SimulatedRun {
  public:
-  explicit SimulatedRun(std::unique_ptr<sim::Interpreter> processor)
-      : module_(*processor),
+  explicit SimulatedRun(std::unique_ptr<sim::ModuleStepper> processor)
+      : stepper_(*processor),
+        module_(processor->machine()),
         ports_(sim::make_simulated_module_ports(ports::Pacing::Unpaced, std::move(processor))),
         wire_module_(sim::simulated_module(*ports_)),
         link_(*ports_) {}
 
+  sim::ModuleStepper& stepper() { return stepper_; }
   sim::Interpreter& module() { return module_; }
   Link& link() { return link_; }
   uint64_t now_ns() const { return ports_->time().now_ns(); }
+  // Module time: the PC's, less what passed while the program was halted
+  // (and, once it has stopped, as it was then).
+  uint64_t clock_ns() {
+    if (stepper_.program_live()) behind_ns_ = now_ns() - stepper_.module_ns(now_ns());
+    return now_ns() - behind_ns_;
+  }
   // Lets `ns` pass and looks at the module: it has done all that is due.
   void pass(uint64_t ns) {
     ports::VirtualTime& time = ports_->time();
@@ -216,10 +267,12 @@ class SimulatedRun {
   }
 
  private:
+  sim::ModuleStepper& stepper_;
   sim::Interpreter& module_;
   std::unique_ptr<ports::SimulatedPorts> ports_;
   sim::WireModule& wire_module_;
   Link link_;
+  uint64_t behind_ns_ = 0;
 };
 
 // Downloads the image and waits for the module to start it: module time
@@ -240,15 +293,21 @@ std::optional<uint64_t> download_and_start(SimulatedRun& run, const image::Bytes
   return run.module().starts() ? run.module().started_ns() : run.now_ns();
 }
 
-// Runs the program up to the deadline or until it stops, printing its DEBUG
-// output as the DEBUG window renders it.
+// Runs the program up to the deadline (module time) or until it stops,
+// printing its DEBUG output as the DEBUG window renders it. At each halt
+// `halted` is asked whether the run goes on.
 void run_until(SimulatedRun& run, LinkPort port, const CompileResult& program, uint64_t deadline,
-               RowForm form) {
+               RowForm form, const std::function<bool()>& halted) {
   DebugText text(15);
   text.row_left = [form](std::span<const uint8_t, DebugText::kColumns> row) {
     print_debug_row(stdout, row, form);
   };
-  while (run.now_ns() < deadline) {
+  while (run.clock_ns() < deadline) {
+    if (run.stepper().halted()) {
+      if (!halted()) break;
+      run.stepper().resume(run.now_ns());
+      continue;
+    }
     const bool stopped = run.stopped();
     if (!program.has_debug) {
       if (stopped) break;
@@ -279,8 +338,8 @@ void report_fault(const sim::ProcessorFault& fault, const SourceMap& source) {
 }  // namespace
 
 int run_command(const Args& args) {
-  auto processor = std::make_unique<sim::Interpreter>();
-  sim::Surroundings& around = processor->surroundings();
+  auto processor = std::make_unique<sim::ModuleStepper>();
+  sim::Surroundings& around = processor->machine().surroundings();
   RunOptions options;
   if (std::optional<int> status = read_options(args, options, around)) return *status;
   SerialOutput serial(stderr, options.form);
@@ -288,10 +347,27 @@ int run_command(const Args& args) {
 
   auto program = std::make_unique<CompileResult>();
   bool has_table = false;
-  if (int status = load_program(options.source, *program, has_table); status != 0) return status;
+  std::string source;
+  if (int status = load_program(options.source, *program, has_table, &source); status != 0)
+    return status;
+  const bool from_source = has_table;
+  const StatementNames statements =
+      from_source ? StatementNames(program->source, source) : StatementNames(program->image);
+  for (unsigned line : options.breaks) {
+    const std::optional<StatementPlace> place =
+        from_source ? program->source.statement_from_line(uint16_t(line)) : std::nullopt;
+    if (!from_source) return usage_error("--break needs BASIC source, and the file is an image");
+    if (!place || line > program->source.last_line())
+      return usage_error("--break " + std::to_string(line) + ": the text has " +
+                         std::to_string(program->source.last_line()) + " lines");
+    processor->set_breakpoint(place->bit.value(), true);
+  }
+  processor->halt_after(options.steps);
 
   VcdTrace trace(around, "brimoc " BRIMO_VERSION);
-  if (!options.vcd_path.empty()) processor->set_watcher(&trace);
+  if (!options.vcd_path.empty()) processor->machine().set_watcher(&trace);
+  StatementTrace statement_trace(stdout, processor->machine(), statements, program->names);
+  if (options.trace) processor->machine().set_statement_watcher(&statement_trace);
   SimulatedRun run(std::move(processor));
   LinkPort port = 0;
   const std::optional<uint64_t> start = download_and_start(run, program->image, port);
@@ -301,27 +377,69 @@ int run_command(const Args& args) {
     around.schedule_input(
         {*start + uint64_t(c.seconds * double(kSecondNs)), uint8_t(c.pin), c.level});
   const uint64_t deadline = *start + uint64_t(options.seconds * double(kSecondNs));
-  run_until(run, port, *program, deadline, options.form);
+  sim::ModuleStepper& stepper = run.stepper();
+  sim::Interpreter& module = run.module();
+  bool step_limit = false;
+  // A halt at a breakpoint shows the variables and goes on; the step limit
+  // ends the run.
+  const auto halted = [&]() {
+    if (stepper.halt_reason() != platform::BoardHalt::Breakpoint) {
+      step_limit = true;
+      return false;
+    }
+    std::vector<std::string> returns;
+    for (int i = 0; i < module.gosub_depth(); ++i)
+      if (std::optional<uint16_t> to = module.return_address(i))
+        returns.push_back(statements.where(*to));
+    const uint64_t at = stepper.module_ns(run.now_ns());
+    std::printf("break at %s after %s s\n%s", statements.where(module.pc()).c_str(),
+                seconds_text(at - *start).c_str(),
+                variable_rows(module.ram_at(at), program->names, returns).c_str());
+    return true;
+  };
+  run_until(run, port, *program, deadline, options.form, halted);
+  // Bytes as they are may leave a line open, which the last line does not join.
+  const bool raw_line_open = options.form == RowForm::Raw && !serial.at_line_start();
   serial.finish();
 
   if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
     std::fprintf(stderr, "brimoc: cannot write the DEBUG output\n");
     return 2;
   }
+  const uint64_t clock = std::min(run.clock_ns(), deadline);
   if (!options.vcd_path.empty()) {
     std::string problem;
-    if (!write_file_atomically(options.vcd_path, trace.finish(std::min(run.now_ns(), deadline)),
-                               problem)) {
+    if (!write_file_atomically(options.vcd_path, trace.finish(clock), problem)) {
       std::fprintf(stderr, "brimoc: cannot write %s: %s\n", shown(options.vcd_path).c_str(),
                    problem.c_str());
       return 2;
     }
   }
-  if (run.module().state() == sim::ProcessorState::Faulted) {
-    report_fault(run.module().fault(), program->source);
-    return 3;
+  if (raw_line_open) std::fputc('\n', stderr);
+  const std::string after = seconds_text(clock - *start) + " s";
+  const std::string at = statements.where(stepper.place(run.now_ns()).address);
+  switch (module.state()) {
+    case sim::ProcessorState::Faulted:
+      report_fault(module.fault(), program->source);
+      return kStatusFault;
+    case sim::ProcessorState::Ended:
+      std::fprintf(stderr, "brimoc: ended at END, %s, after %s s\n",
+                   statements.where(module.last_address()).c_str(),
+                   seconds_text(module.busy_until() - *start).c_str());
+      return kStatusEnd;
+    case sim::ProcessorState::WaitingSerial:
+      std::fprintf(stderr, "brimoc: waiting in SERIN at %s after %s\n", at.c_str(), after.c_str());
+      return kStatusSerin;
+    default:
+      break;
   }
-  return 0;
+  if (step_limit) {
+    std::fprintf(stderr, "brimoc: %llu steps done, at %s after %s\n",
+                 static_cast<unsigned long long>(options.steps), at.c_str(), after.c_str());
+  } else {
+    std::fprintf(stderr, "brimoc: time up after %s, at %s\n", after.c_str(), at.c_str());
+  }
+  return kStatusLimit;
 }
 
 }  // namespace brimo::brimoc

@@ -47,7 +47,8 @@ void show_stop(Console& console, uint8_t hint_row, const std::string& words) {
 }
 
 void debug_display(Console& console, Link& link, LinkPort port, const DebugTable& table,
-                   const std::function<std::optional<std::string>()>& stopped) {
+                   const std::function<std::optional<std::string>()>& stopped,
+                   const std::function<bool()>& halted) {
   const uint8_t rows = debug_rows(console.screen.rows());
   const uint8_t hint_row = uint8_t(rows + 1);
   console.open_box(32, uint8_t(rows + 2), hint_texts(hint_row));
@@ -62,6 +63,7 @@ void debug_display(Console& console, Link& link, LinkPort port, const DebugTable
   const std::function<void()> marker = [&console] { console.put_char(kIndicator); };
   bool stop_shown = false;
   for (;;) {
+    if (halted && halted()) return;
     if (!stop_shown && stopped) {
       if (std::optional<std::string> words = stopped()) {
         show_stop(console, hint_row, *words);

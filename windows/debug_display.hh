@@ -23,8 +23,9 @@ uint8_t debug_rows(uint8_t screen_rows);
 // is consumed). Each record is received as a transfer of its own, and the
 // keyboard is polled between them. `stopped`, when given, is asked between
 // records too: words it gives (the module has stopped on a fault) take the
-// hint row.
+// hint row; and so is `halted`: when it holds, the window closes by itself.
 void debug_display(Console& console, Link& link, LinkPort port, const DebugTable& table,
-                   const std::function<std::optional<std::string>()>& stopped = {});
+                   const std::function<std::optional<std::string>()>& stopped = {},
+                   const std::function<bool()>& halted = {});
 
 }  // namespace brimo

@@ -41,12 +41,13 @@ class ProgressBar : public DownloadProgress {
   uint16_t program_bits_;
 };
 
-// Row 2 loses the dots of its stage text and shows the key prompt.
-void final_prompt(Console& console) {
+// Row 2 loses the dots of its stage text and shows the key prompt; a
+// module held at a statement the editor is to show ends it too.
+void final_prompt(Console& console, const std::function<bool()>& halted = {}) {
   console.at_box(Column(11), 2);
   console.print_spaces(3);
   console.at_box(Column(0), 2);
-  console.hit_any_key();
+  console.hit_any_key(halted);
 }
 
 void show_error(Console& console, const DownloadError& error) {
@@ -76,7 +77,7 @@ ColourRole progress_cell_role(uint16_t program_bits, int cell) {
 
 std::optional<LinkPort> download_program(Console& console, Link& link, DownloadMode mode,
                                          const CompileResult& program, const ModuleWatch* watch) {
-  console.open_box(32, 3, mode == DownloadMode::Run ? kRunWindow : kPotWindow);
+  console.open_box(32, 3, mode == DownloadMode::Pot ? kPotWindow : kRunWindow);
   console.at_box(Column(0), 0);
   console.set_colour(ColourRole::DialogText);
   console.repeat_char(console.screen.frame(FrameChar::ProgressBack), 32);
@@ -88,13 +89,15 @@ std::optional<LinkPort> download_program(Console& console, Link& link, DownloadM
     return std::nullopt;
   }
   if (watch && watch->started) watch->started(result.port);
+  if (mode == DownloadMode::Step) return result.port;
+  const std::function<bool()> halted = watch ? watch->halted : std::function<bool()>{};
   if (program.has_debug) {
     debug_display(console, link, result.port, program.debug,
-                  watch ? watch->stopped : std::function<std::optional<std::string>()>{});
+                  watch ? watch->stopped : std::function<std::optional<std::string>()>{}, halted);
     return std::nullopt;
   }
   if (mode == DownloadMode::Run) {
-    final_prompt(console);
+    final_prompt(console, halted);
     return std::nullopt;
   }
   return result.port;

@@ -13,7 +13,10 @@
 
 namespace brimo {
 
-enum class DownloadMode { Run, Pot };
+// Run: Alt-R, the DEBUG window or the final prompt after the download. Pot:
+// the Pot tool's. Step: a download to step through the program, titled as
+// Run, that ends with the download.
+enum class DownloadMode { Run, Pot, Step };
 
 // Colour of progress cell `cell` (0 to 31, EEPROM addresses 8 * cell on):
 // ProgressProgram when its lowest image byte, 248 - 8 * cell, is at most
@@ -22,10 +25,11 @@ enum class DownloadMode { Run, Pot };
 ColourRole progress_cell_role(uint16_t program_bits, int cell);
 
 // Run mode returns when the user has left the DEBUG display or dismissed the
-// final prompt (the result is then empty). Pot mode returns the port on
-// success, with only the finished bar shown, or nothing after the user has
-// dismissed an error. The watch, when given, hears of the start at once and
-// is asked by the DEBUG window whether the module has stopped.
+// final prompt, or when the watch says the module is halted (the result is
+// then empty). Pot and Step mode return the port on success, with only the
+// finished bar shown, or nothing after the user has dismissed an error. The
+// watch, when given, hears of the start at once and is asked by the DEBUG
+// window whether the module has stopped.
 std::optional<LinkPort> download_program(Console& console, Link& link, DownloadMode mode,
                                          const CompileResult& program,
                                          const ModuleWatch* watch = nullptr);

@@ -98,10 +98,6 @@ uint16_t stepped(uint16_t raw, bool up) {
 
 }  // namespace
 
-std::string module_time_text(uint64_t tenths) {
-  return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10) + " s";
-}
-
 std::string module_state_text(const ModuleProgram& program, const BoardView& view) {
   const std::string time = module_time_text(view.module_ns / kTenthNs);
   switch (view.state) {
@@ -119,6 +115,8 @@ std::string module_state_text(const ModuleProgram& program, const BoardView& vie
       return "Ended after " + time;
     case BoardState::Stopped:
       return "Stopped after " + time + ": " + stop_text(program, view);
+    case BoardState::Halted:
+      return "Halted after " + time + " " + halt_text(program, view);
   }
   return {};
 }
@@ -218,6 +216,11 @@ ModulePicture ModuleWindow::picture() {
   if (!board_) return p;
   p.view = board_->view();
   p.view.module_ns /= kTenthNs;
+  // What the window does not show does not make it draw again.
+  p.view.ram = {};
+  p.view.returns = {};
+  p.view.return_count = 0;
+  p.view.speed = {};
   p.pin = desk_.pin;
   return p;
 }
@@ -229,6 +232,8 @@ bool ModuleWindow::stale() {
 bool ModuleWindow::ticking() const {
   if (!board_) return false;
   if (running(shown_.view.state)) return true;
+  // A halted program's surroundings stand still with it.
+  if (shown_.view.state == BoardState::Halted) return false;
   return std::any_of(shown_.view.pins.begin(), shown_.view.pins.end(),
                      [](const platform::BoardPin& pin) { return pin.pot_sweeps; });
 }

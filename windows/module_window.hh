@@ -101,8 +101,6 @@ class ModuleWindow {
 void module_window(Console& console, platform::ModuleBoard* board, ModuleDesk& desk,
                    std::string_view link_notice);
 
-// "12.3 s": module time in tenths of a second.
-std::string module_time_text(uint64_t tenths);
 // The state row: "Running for 12.3 s", "Stopped after 0.3 s: RETURN
 // without GOSUB at line 12", ...
 std::string module_state_text(const ModuleProgram& program, const platform::BoardView& view);

@@ -141,7 +141,7 @@ TEST(HelpSession, F1ElsewhereListsTheKeys) {
       EXPECT_NE(shown.find(line), std::string::npos) << line << "\n" << shown;
     EXPECT_NE(shown.find("Keys"), std::string::npos) << shown;
     // Two entries share the first row of the list.
-    EXPECT_NE(shown.find("Tab             insert a TAB         Alt-C"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("Tab             insert a TAB         Alt-G"), std::string::npos) << shown;
     EXPECT_EQ(s.program->editor.text.text_length(), std::string(text).size());
   }
 }
@@ -150,7 +150,7 @@ TEST(HelpSession, F1ElsewhereListsTheKeys) {
 TEST(HelpSession, TheKeyListPagesOnASmallScreen) {
   Session s(64, 16);
   s.step({key::F1}).step({key::PgDn}).step({key::PgDn}).step({key::PgUp}).step({key::PgDn});
-  s.step({key::PgDn}).step({'q'});
+  s.step({key::PgDn}).step({key::PgDn}).step({'q'});
   s.run();
   std::set<std::string> seen;
   std::string pages;
@@ -165,7 +165,7 @@ TEST(HelpSession, TheKeyListPagesOnASmallScreen) {
     }
   }
   EXPECT_EQ(seen.size(), key_list().size());
-  EXPECT_EQ(pages, "1 of 3;2 of 3;3 of 3;2 of 3;3 of 3;3 of 3;");
+  EXPECT_EQ(pages, "1 of 4;2 of 4;3 of 4;2 of 4;3 of 4;4 of 4;4 of 4;");
   // 'q' closed the list and typed nothing.
   EXPECT_EQ(s.program->editor.text.text_length(), 0);
 }

@@ -122,16 +122,19 @@ TEST(ModuleSession, APotStepChangesWhatPotReads) {
   EXPECT_EQ(rig.box_text(3, 13, 1), " ");
 }
 
-TEST(ModuleSession, AFaultInTheEditorShowsABoxNamingTheLine) {
+TEST(ModuleSession, AFaultInTheEditorShowsItsLineAndTakesNoKey) {
   BoardRig rig;
   rig.host.keys.type("PAUSE 300\rRETURN");
   // The final prompt after the download, then the editor while the PAUSE
-  // runs out.
-  rig.host.keys.key(key::AltR).pause(50ms).key('x').pause(1s);
-  // How long after the program's start the box first waits for its key.
+  // runs out, and a key typed after the fault.
+  rig.host.keys.key(key::AltR).pause(50ms).key('x').pause(1s).type("Z");
+  // How long after the program's start the editor first shows the stop.
   std::optional<uint64_t> shown_after_ns;
+  bool box = false;
   rig.host.keys.on_wait = [&] {
-    if (!shown_after_ns && rig.screen_has("The module stopped"))
+    box = box || rig.screen_has("The module stopped");
+    if (!shown_after_ns && rig.host.screen.row_text(1).find(
+                               "Stopped: RETURN without GOSUB at line 2") != std::string::npos)
       shown_after_ns = rig.sim->time().now_ns() - rig.processor->started_ns();
   };
   rig.run();
@@ -140,12 +143,13 @@ TEST(ModuleSession, AFaultInTheEditorShowsABoxNamingTheLine) {
   ASSERT_TRUE(shown_after_ns);
   EXPECT_GE(*shown_after_ns, 300'500'000u);
   EXPECT_LE(*shown_after_ns, 300'500'000u + 110'000'000u);
-  const DialogBox& box = rig.console().box;
-  EXPECT_EQ(rig.box_text(0, 0, box.width),
-            "ERROR \x04 The module stopped: RETURN without GOSUB at line 2");
-  EXPECT_EQ(rig.box_text(2, 0, 11), "Hit any key");
-  EXPECT_EQ(rig.box_text(2, box.width - 6, 6), "Module");
-  // Told once: the key that ends the box is the last; no second box.
+  EXPECT_FALSE(box);
+  // The cursor went to the faulting line, and the key typed after the fault
+  // went into the text there.
+  std::string text;
+  for (uint16_t p = 0; p < rig.program->editor.text.text_length(); ++p)
+    text += char(rig.program->editor.text.char_at(p));
+  EXPECT_EQ(text, std::string("PAUSE 300\0ZRETURN", 17));
   EXPECT_EQ(rig.program->desk.told_stop, rig.board->view().program);
 }
 

@@ -13,57 +13,14 @@
 #include <optional>
 #include <string>
 
-#include "fixtures/compiler_fixture.hh"
-#include "link/download.hh"
-#include "ports/simulated_port.hh"
-#include "simulator/interpreter.hh"
-#include "simulator/simulated_module_ports.hh"
+#include "fixtures/paced_board.hh"
 
 namespace brimo::sim {
 namespace {
 
 using namespace std::chrono;
 using platform::BoardState;
-
-class FakeWall final : public ports::WallClock {
- public:
-  explicit FakeWall(nanoseconds& now) : now_(now) {}
-  nanoseconds now() override { return now_; }
-  void sleep_for(nanoseconds time) override { now_ += time; }
-
- private:
-  nanoseconds& now_;
-};
-
-struct BoardFixture : testing::CompilerFixture {
-  BoardFixture() {
-    auto owned = std::make_unique<Interpreter>();
-    interpreter = owned.get();
-    ports = std::make_unique<ports::SimulatedPorts>(ports::Pacing::Paced,
-                                                    ports::VirtualTime::kDefaultAccessNs,
-                                                    std::make_unique<FakeWall>(wall));
-    module = &ports->attach<WireModule>(kSimulatedModuleSlot, kSimulatedModuleBase,
-                                        WireModuleConfig{}, std::move(owned));
-    board = std::make_unique<SimulatedBoard>(*ports, *module, *interpreter);
-    link = std::make_unique<Link>(*ports);
-  }
-  void download(const std::string& source) {
-    ASSERT_TRUE(download_image(*link, compile(source).image).started());
-  }
-  // The wall clock moves on and the background work runs, as in a key wait.
-  std::optional<nanoseconds> wait(nanoseconds time) {
-    wall += time;
-    return board->run_due();
-  }
-  uint64_t since_start() { return ports->time().now_ns() - interpreter->started_ns(); }
-
-  nanoseconds wall{0};
-  Interpreter* interpreter;
-  std::unique_ptr<ports::SimulatedPorts> ports;
-  WireModule* module;
-  std::unique_ptr<SimulatedBoard> board;
-  std::unique_ptr<Link> link;
-};
+using test::BoardFixture;
 
 TEST_F(BoardFixture, TheViewFollowsTheProgramAndTheWaitItsEvents) {
   EXPECT_EQ(board->view().state, BoardState::NoProgram);

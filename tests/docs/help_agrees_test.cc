@@ -249,7 +249,9 @@ TEST_F(HelpAgrees, EveryBrimocCommandAndOptionIsInTheManualPageAndAccepted) {
       std::vector<std::string> args{option};
       if (!placeholder.empty()) args.push_back(sample_value(placeholder, scratch_));
       Outcome outcome = try_command(command, args);
-      EXPECT_EQ(outcome.status, 0) << outcome.output;
+      // A run may also end because a limit ran out (--steps).
+      EXPECT_TRUE(outcome.status == 0 || (command == "run" && outcome.status == 4))
+          << outcome.output;
     }
     // An option no help names is refused, so the checks above mean something.
     Outcome unknown = try_command(command, {"--no-such-option"});

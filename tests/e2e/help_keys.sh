@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # F1 as tmux shows it: on a keyword its help in a box, on a blank the list of
-# the keys (those beyond the menu line among them); any key closes the box
-# and the editor screen is back as it was.
+# the keys (those beyond the menu line among them, two pages of them on 25
+# rows); any other key closes the box and the editor screen is back as it
+# was.
 set -euo pipefail
 . "$(dirname "$0")/terminal_lib.bash"
 
@@ -20,9 +21,14 @@ wait_for "the key list" 'pane | grep -q "Keys"'
 for line in "Alt-Z, Ctrl-Z   undo" "Alt-Y, Ctrl-Y   redo" "Alt-H           assist mode on, off" \
             "Alt-M           the Module window" "Alt-P           the Pot tool" \
             "Alt-F           find and replace" "Alt-N           find the next match" \
-            "F1              help: word or keys" "Hit any key"; do
+            "F1              help: word or keys" "F7, Alt-I       step into" \
+            "PgDn PgUp page 1 of 2"; do
   pane | grep -qF "$line" || fail "the key list has no \"$line\""
 done
+# The rest of the stepping keys on the second page.
+keys PgDn
+wait_for "the second page" 'pane | grep -qF "page 2 of 2"'
+pane | grep -qF "Ctrl-F2, Alt-A  reset the program" || fail "the second page has no reset"
 keys Escape
 wait_for "the editor again" '! pane | grep -q "Keys"'
 wait_stable

@@ -4,7 +4,8 @@
 # the lamp of pin 0 goes on and off while it stays open; the key 7 flips the
 # level on pin 7; Esc closes it and the editor is back. Then the button
 # example: released and pressed on pin 7 in the Module window, the press
-# counts in its DEBUG rows. A RETURN without GOSUB is told in a box.
+# counts in its DEBUG rows. A RETURN without GOSUB is shown in the editor:
+# its line marked, the reason on the menu line, no box.
 set -euo pipefail
 . "$(dirname "$0")/terminal_lib.bash"
 
@@ -67,7 +68,8 @@ wait_long "the press in the DEBUG rows" 3 'shown "DEBUG  1 1"'
 keys Escape
 wait_for "the editor back" '! shown "0-7 Flip"'
 
-# A fault while the editor waits: the box names the line.
+# A fault while the editor waits: its line marked, the reason on the menu
+# line, and no box that takes a key.
 keys M-l
 wait_for "the load dialog" 'shown "Load"'
 keys -l late.bas
@@ -76,9 +78,9 @@ wait_for "the faulty program" 'shown "PAUSE 500"'
 keys M-r
 wait_long "the final prompt" 10 'shown "Hit any key"'
 keys -l y
-wait_long "the fault box" 5 'shown "The module stopped: RETURN without GOSUB at line 2"'
-keys -l y
-wait_for "the editor back" '! shown "The module stopped"'
+wait_long "the fault on the menu line" 5 'shown "Stopped: RETURN without GOSUB at line 2"'
+wait_for "the fault's line marked" 'shown "►RETURN"'
+shown "Hit any key" && fail "a box over the stop"
 
 keys M-q
 expect_terminal_back

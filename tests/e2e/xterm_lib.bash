@@ -8,6 +8,8 @@ build_dir=$(cd "${1:?usage: $0 BUILD_DIR SOURCE_DIR}" && pwd)
 brimo="$build_dir/brimo"
 work=$(mktemp -d)
 export LC_ALL=C.UTF-8
+# brimo's settings (assist mode) are the test's own, not the user's.
+export HOME=$work XDG_CONFIG_HOME=$work/.config
 
 for tool in Xvfb xterm xdotool tmux; do
   command -v "$tool" >/dev/null || { echo "FAIL: $tool is not installed" >&2; exit 1; }
@@ -43,3 +45,22 @@ Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >/dev/nu
 xvfb=$!
 wait_for "the X display" '[ -s "$work/display" ]'
 export DISPLAY=":$(head -1 "$work/display")"
+
+# start_printing_xterm SCRIPT: a stock xterm of 80 x 25 (default resources
+# but for one key) running SCRIPT, in which F12 prints the screen to a file
+# so that shown can read what xterm shows; sets xterm_pid and window.
+start_printing_xterm() {
+  xterm -geometry 80x25 -xrm "XTerm*printFileImmediate: $work/screen" \
+    -xrm 'XTerm*vt100.translations: #override <Key>F12: print-immediate()' \
+    -e "$1" &
+  xterm_pid=$!
+  wait_for "the xterm window" 'xdotool search --pid $xterm_pid >/dev/null 2>&1'
+  window=$(xdotool search --pid "$xterm_pid" | head -1)
+}
+shown() {
+  rm -f "$work"/screen*
+  xdotool key --window "$window" F12
+  wait_for "the screen print" 'ls "$work"/screen* >/dev/null 2>&1'
+  sleep 0.2
+  cat "$work"/screen*
+}

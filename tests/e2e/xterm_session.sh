@@ -35,27 +35,13 @@ INSIDE
 chmod +x "$work/inside.sh"
 printf '10 END\r\n' >"$work/X.BAS"
 
-# Default resources, but for one key that prints the screen to a file, so
-# that the test can read what xterm shows.
-xterm -geometry 80x25 -xrm "XTerm*printFileImmediate: $work/screen" \
-  -xrm 'XTerm*vt100.translations: #override <Key>F12: print-immediate()' \
-  -e "$work/inside.sh" &
-xterm_pid=$!
-wait_for "the xterm window" 'xdotool search --pid $xterm_pid >/dev/null 2>&1'
-window=$(xdotool search --pid "$xterm_pid" | head -1)
+start_printing_xterm "$work/inside.sh"
 wait_for "brimo" 'pgrep -x brimo >/dev/null'
 sleep 0.5
 xdotool windowfocus --sync "$window" 2>/dev/null || true
 xdotool type --window "$window" --delay 20 "REM hello "
 # What xterm shows: the frame, the menu line and the typed text before the
 # line, with the cursor after it.
-shown() {
-  rm -f "$work"/screen*
-  xdotool key --window "$window" F12
-  wait_for "the screen print" 'ls "$work"/screen* >/dev/null 2>&1'
-  sleep 0.2
-  cat "$work"/screen*
-}
 wait_for "the typed text in xterm" 'shown | sed -n 4p | grep -q "^  REM hello 10 END *$"'
 shown | sed -n 2p | grep -q "^  Run Load Save Quit  *BASIC Brimo *$" || fail "the menu line: $(shown | sed -n 2p)"
 shown | sed -n 1p | grep -q "^ ▄\{78\} *$" || fail "the top rule: $(shown | sed -n 1p)"

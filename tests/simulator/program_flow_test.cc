@@ -37,9 +37,9 @@ struct Module {
   }
 };
 
-// Nested subroutines five deep: the fifth GOSUB drops the oldest return, so
-// the outermost RETURN finds the stack empty.
-TEST(Gosub, FifthPushDropsTheOldestAndReturnOnEmptyIsAFault) {
+// Nested subroutines four deep return in turn; a fifth nested GOSUB finds
+// the four-entry stack full and stops the module there.
+TEST(Gosub, FourNestedReturnAndTheFifthIsAFaultAtIt) {
   for (int depth : {4, 5}) {
     ImageBuilder p;
     uint16_t label = p.gosub_forward();
@@ -55,14 +55,16 @@ TEST(Gosub, FifthPushDropsTheOldestAndReturnOnEmptyIsAFault) {
     }
     Module r(p.finish());
     r.m.step(100);
-    EXPECT_EQ(r.m.read_variable(var::w(2)), depth - 1) << depth;
     if (depth == 4) {
       EXPECT_EQ(r.m.state(), ProcessorState::Ended);
+      EXPECT_EQ(r.m.read_variable(var::w(2)), 3);
       EXPECT_EQ(r.m.read_variable(var::b(1)), 99);
     } else {
       EXPECT_EQ(r.m.state(), ProcessorState::Faulted);
-      EXPECT_STREQ(r.m.fault().reason, "RETURN without GOSUB");
-      EXPECT_EQ(r.m.read_variable(var::b(1)), 0);
+      EXPECT_STREQ(r.m.fault().reason, "GOSUB nested too deep");
+      EXPECT_EQ(r.m.fault().address, r.m.pc());  // the fifth GOSUB, not run
+      EXPECT_EQ(r.m.gosub_depth(), 4);
+      EXPECT_EQ(r.m.read_variable(var::w(2)), 0);
     }
   }
 }

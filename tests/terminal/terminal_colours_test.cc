@@ -18,7 +18,8 @@ namespace brimo::terminal {
 namespace {
 
 ColourPairs program_pairs() {
-  return {attributes_seen_together(kColourSet), syntax_attributes(kSyntaxColourSet)};
+  return {attributes_seen_together(kColourSet),
+          own_attributes(kSyntaxColourSet, kSteppingColourSet)};
 }
 
 struct Role {

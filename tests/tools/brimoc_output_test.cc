@@ -38,19 +38,22 @@ TEST_F(BrimocFixture, DebugRowsShowGlyphsNeverControls) {
 
 TEST_F(BrimocFixture, SeroutShowsGlyphsAndLineEndsNeverControls) {
   // A program that would retitle the terminal, clear it and leave it on
-  // the alternate screen; then line ends of every kind.
+  // the alternate screen; then line ends of every kind. The line that says
+  // how the run ended comes after, on a line of its own.
   file("hostile.bas",
        "SEROUT 0,N2400,(27,\"]0;PWNED\",7,27,\"[2J\",27,\"[?1049h\")\r\n"
        "SEROUT 0,N2400,(13,10,\"a\",13,10,\"b\",10,13,\"c\",13,13,\"d\",10,10,\"e\")\r\n");
-  const char* lines = "\na\nb\nc\n\nd\n\ne\n";
+  const std::string lines = "\na\nb\nc\n\nd\n\ne\n";
+  const std::string ended = "brimoc: ended at END, line 3, after 0.154916 s\n";
   const struct {
     const char* before;
     const char* options;
     std::string err;
   } cases[] = {
-      {"LC_ALL=C.UTF-8", "", "\u2190]0;PWNED\u2022\u2190[2J\u2190[?1049h" + std::string(lines)},
-      {"LC_ALL=C", "", "<]0;PWNED*<[2J<[?1049h" + std::string(lines)},
-      {"LC_ALL=C.UTF-8", "--raw", "\x1B]0;PWNED\x07\x1B[2J\x1B[?1049h\r\na\r\nb\n\rc\r\rd\n\ne"},
+      {"LC_ALL=C.UTF-8", "", "\u2190]0;PWNED\u2022\u2190[2J\u2190[?1049h" + lines + ended},
+      {"LC_ALL=C", "", "<]0;PWNED*<[2J<[?1049h" + lines + ended},
+      {"LC_ALL=C.UTF-8", "--raw",
+       "\x1B]0;PWNED\x07\x1B[2J\x1B[?1049h\r\na\r\nb\n\rc\r\rd\n\ne\n" + ended},
   };
   for (const auto& c : cases) {
     Outcome r = brimoc_after(c.before, std::string("run hostile.bas ") + c.options);

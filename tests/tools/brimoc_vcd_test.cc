@@ -34,7 +34,7 @@ std::string example(const std::string& name) {
 struct BrimocVcd : BrimocFixture {
   Vcd trace(const std::string& args) {
     Outcome o = brimoc("run " + args + " --vcd trace.vcd");
-    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_TRUE(o.status == 0 || o.status == 4) << o.err;  // at END, or the time ran out
     outcome = o;
     Vcd vcd = read_vcd(read(dir / "trace.vcd"));
     EXPECT_EQ(vcd.error, "");

@@ -40,6 +40,14 @@ class FakeBoard : public platform::ModuleBoard {
     out = records[index];
     return true;
   }
+  void set_breakpoints(std::span<const uint16_t>) override {}
+  void halt_at_start(bool, std::optional<uint16_t>) override {}
+  void pause() override {}
+  void resume() override {}
+  void step(platform::BoardStep) override {}
+  void run_to(uint16_t) override {}
+  bool reset() override { return false; }
+  void set_speed(platform::BoardSpeed) override {}
 
   BoardView shown;
   int views = 0;
@@ -252,6 +260,8 @@ TEST(ModuleStateText, EveryState) {
     uint64_t ms;
     uint16_t fault_address;
     const char* want;
+    platform::BoardHalt halt = platform::BoardHalt::None;
+    uint64_t left_ms = 0;  // halted inside the statement at bit 19
   };
   const Case cases[] = {
       {BoardState::NoProgram, 0, 0, 0, "No program downloaded"},
@@ -263,6 +273,12 @@ TEST(ModuleStateText, EveryState) {
       {BoardState::Ended, 1, 3'600'000, 0, "Ended after 3600.0 s"},
       {BoardState::Stopped, 1, 300, 19, "Stopped after 0.3 s: RETURN without GOSUB at line 3"},
       {BoardState::Stopped, 1, 300, 40, "Stopped after 0.3 s: RETURN without GOSUB"},
+      {BoardState::Halted, 1, 1'200, 0, "Halted after 1.2 s at line 3: breakpoint",
+       platform::BoardHalt::Breakpoint},
+      {BoardState::Halted, 1, 0, 0, "Halted after 0.0 s at line 3: ready to step",
+       platform::BoardHalt::Start},
+      {BoardState::Halted, 1, 500, 0, "Halted after 0.5 s in line 3, 2.5 s left: paused",
+       platform::BoardHalt::Pause, 2'460},
   };
   for (const Case& c : cases) {
     BoardView view;
@@ -271,6 +287,10 @@ TEST(ModuleStateText, EveryState) {
     view.module_ns = c.ms * 1'000'000;
     view.fault_address = c.fault_address;
     view.fault_reason = "RETURN without GOSUB";
+    view.halt = c.halt;
+    view.pc = c.left_ms ? 24 : 19;
+    view.busy_address = c.left_ms ? 19 : 0;
+    view.busy_left_ns = c.left_ms * 1'000'000;
     EXPECT_EQ(module_state_text(program, view), c.want);
   }
 }
