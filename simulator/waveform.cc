@@ -28,8 +28,9 @@ bool same_pin(const WaveStep& a, const WaveStep& b) {
   return a.output == b.output && a.floating == b.floating && (a.floating || a.level == b.level);
 }
 
-// The noise's shift register starts afresh with each note.
-constexpr uint16_t kNoiseSeed = 1;
+// The noise's shift register starts afresh with each note; each step the
+// pin takes the bit it shifts out.
+constexpr uint16_t kNoiseSeed = 0xACE1;
 
 }  // namespace
 
@@ -105,7 +106,7 @@ bool WaveSteps::peek(WaveStep& s) const {
         s.level = false;
       } else {
         s.at_ns = part_start_ + j * note_step_ns(n.note);
-        s.level = n.note < 128 ? j % 2 == 0 : (random_step(noise_) & 1) != 0;
+        s.level = n.note < 128 ? j % 2 == 0 : (noise_ & 1) != 0;
       }
       return true;
     }
