@@ -4,6 +4,8 @@
 #include <cstdio>
 
 #include "console/line_field.hh"
+#include "windows/plot_window.hh"
+#include "windows/timeline_window.hh"
 
 namespace brimo {
 
@@ -62,19 +64,22 @@ constexpr auto kTickEvery = 100ms;
 
 static_assert(kPotStep == 10, "the hint row names the step");
 
-std::array<PlacedRun, 11> simulated_hints(uint8_t row) {
+std::array<PlacedRun, 14> simulated_hints(uint8_t row) {
   return {{{Column(0), row, ColourRole::DialogKey, "0-7"},
-           {Column(3), row, ColourRole::DialogText, " Flip  "},
-           {Column(10), row, ColourRole::DialogKey, "\x1B\x1A"},
-           {Column(12), row, ColourRole::DialogText, " Pin  "},
-           {Column(18), row, ColourRole::DialogKey, "\x18\x19"},
-           {Column(20), row, ColourRole::DialogText,
+           {Column(3), row, ColourRole::DialogText, " Flip "},
+           {Column(9), row, ColourRole::DialogKey, "\x1B\x1A"},
+           {Column(11), row, ColourRole::DialogText, " Pin "},
+           {Column(16), row, ColourRole::DialogKey, "\x18\x19"},
+           {Column(18), row, ColourRole::DialogText,
             " Pot \xF1"
-            "10  "},
-           {Column(30), row, ColourRole::DialogKey, "S"},
-           {Column(31), row, ColourRole::DialogText, " SERIN  "},
-           {Column(39), row, ColourRole::DialogKey, "ESC"},
-           {Column(42), row, ColourRole::DialogText, " Close"},
+            "10 "},
+           {Column(27), row, ColourRole::DialogKey, "S"},
+           {Column(28), row, ColourRole::DialogText, " SERIN "},
+           {Column(35), row, ColourRole::DialogKey, "T"},
+           {Column(36), row, ColourRole::DialogText, " Time "},
+           {Column(42), row, ColourRole::DialogKey, "G"},
+           {Column(43), row, ColourRole::DialogText, " Graph "},
+           {Column(50), row, ColourRole::DialogKey, "ESC"},
            {Column(54), row, ColourRole::TitleText, "Module"}}};
 }
 
@@ -441,8 +446,9 @@ void ModuleWindow::edit_serin() {
       bytes[n] = desk_.serin[n] == '\n' ? uint8_t('\r') : desk_.serin[n];
     if (n > 0) board_->send_serial(std::span<const uint8_t>(bytes.data(), n));
   }
+  // The field's leftovers go, and the hints come back.
+  print_row(Column(0), hint_row, 54, "", ColourRole::DialogText);
   console_.print_placed(simulated_hints(hint_row));
-  print_row(Column(48), hint_row, 6, "", ColourRole::DialogText);
   drawn_ = false;
 }
 
@@ -462,6 +468,12 @@ bool ModuleWindow::key(KeyCode code) {
     board_->set_pot(pin, stepped(board_->view().pins[pin].pot, up));
   } else if (code == 'S' || code == 's') {
     edit_serin();
+  } else if (code == 'T' || code == 't' || code == 'G' || code == 'g') {
+    if (code == 'T' || code == 't')
+      timeline_window(console_, *board_);
+    else
+      plot_window(console_, *board_, desk_);
+    open();
   }
   return true;
 }
