@@ -129,7 +129,8 @@ TEST(ModuleSession, ThePotToolsKeysTurnTheMeasuredPot) {
   rig.run();
   // 1200 reads as scale 55, 1100 as 60, 1000 as 66, 990 as 67, 0 as 255;
   // the first scales are the sweep's.
-  std::vector<std::string> last(scales.end() - std::min<size_t>(scales.size(), 5), scales.end());
+  const auto from = std::ptrdiff_t(std::min<size_t>(scales.size(), 5));
+  std::vector<std::string> last(scales.end() - from, scales.end());
   EXPECT_EQ(last,
             (std::vector<std::string>{"  Scale = 55    ", "  Scale = 60    ", "  Scale = 66    ",
                                       "  Scale = 67    ", "  Scale = 255   "}));
