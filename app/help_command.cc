@@ -7,6 +7,7 @@
 #include "app/key_list.hh"
 #include "app/program.hh"
 #include "codepage/cp437.hh"
+#include "console/key_list_box.hh"
 #include "editor/redraw.hh"
 #include "help/help_table.hh"
 
@@ -78,59 +79,14 @@ void show_word_help(Console& console, const help::WordHelp& help) {
   console.hit_any_key();
 }
 
+// The box keeps a row of the screen free above and below it, and its frame
+// in view.
 void show_key_list(Console& console) {
   const std::span<const KeyListEntry> entries = key_list();
-  size_t keys_width = 0, what_width = 0;
-  for (const KeyListEntry& e : entries) {
-    keys_width = std::max(keys_width, e.keys.size());
-    what_width = std::max(what_width, e.what.size());
-  }
-  const int column_width = int(keys_width + 1 + what_width);
-  constexpr int kGap = 2;
-  const int most = widest_box(console);
-  const int columns = 2 * column_width + kGap <= most ? 2 : 1;
-  const int width = std::max(kNarrowest, columns * column_width + (columns - 1) * kGap);
-  // The box keeps a row of the screen free above and below it.
-  const int room = std::max(1, int(console.screen.rows()) - 6);
-  const int count = int(entries.size());
-  const int rows = std::min(room, (count + columns - 1) / columns);
-  const int per_page = rows * columns;
-  const int pages = (count + per_page - 1) / per_page;
-  const uint8_t w = uint8_t(width);
-  const uint8_t h = uint8_t(rows + 2);
-  const PlacedRun title[] = {
-      {Column(uint8_t(w - 4)), uint8_t(h - 1), ColourRole::TitleText, "Keys"}};
-  int page = 0;
-  for (;;) {
-    console.open_box(w, h, title);
-    for (int i = 0; i < per_page && page * per_page + i < count; ++i) {
-      const KeyListEntry& e = entries[size_t(page) * size_t(per_page) + size_t(i)];
-      console.at_box(Column(uint16_t((i / rows) * (column_width + kGap))), uint8_t(i % rows));
-      console.set_colour(ColourRole::DialogKey);
-      console.print_text(e.keys);
-      console.at_box(Column(uint16_t((i / rows) * (column_width + kGap) + int(keys_width) + 1)),
-                     uint8_t(i % rows));
-      console.set_colour(ColourRole::DialogText);
-      console.print_text(e.what);
-    }
-    console.at_box(Column(0), uint8_t(h - 1));
-    if (pages == 1) {
-      console.hit_any_key();
-      return;
-    }
-    console.set_colour(ColourRole::DialogKey);
-    console.print_text("PgDn PgUp");
-    console.set_colour(ColourRole::DialogText);
-    console.print_text(" page " + std::to_string(page + 1) + " of " + std::to_string(pages));
-    const KeyCode k = console.flush_and_wait_key();
-    if (k == key::PgDn && page + 1 < pages) {
-      ++page;
-    } else if (k == key::PgUp && page > 0) {
-      --page;
-    } else if (k != key::PgDn && k != key::PgUp) {
-      return;
-    }
-  }
+  std::vector<KeyLine> lines;
+  lines.reserve(entries.size());
+  for (const KeyListEntry& e : entries) lines.push_back({e.keys, e.what});
+  show_key_list(console, lines, widest_box(console), int(console.screen.rows()) - 4);
 }
 
 }  // namespace

@@ -85,7 +85,8 @@ void pot_command(Program& program) {
   if (platform::ModuleBoard* board = program.host.module_board())
     board->halt_at_start(false, std::nullopt);
   const ModuleWatch watch = module_watch(program, program.compiler.result, false);
-  pot_tool(program.console, program.link, program.compiler.result, &watch);
+  pot_tool(program.console, program.link, program.compiler.result, &watch,
+           program.host.module_board());
 }
 
 }  // namespace brimo

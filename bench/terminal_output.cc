@@ -367,7 +367,7 @@ void BM_StepWithTheVariablesInView(benchmark::State& state, const char* term) {
     std::string program = "again:\r";
     for (int b = 4; b < 14; ++b) {
       const std::string name = 'B' + std::to_string(b);
-      program += name + " = " + name + " + 1\r";
+      program.append(name).append(" = ").append(name).append(" + 1\r");
     }
     program += "GOTO again";
     rig.host.keys.type(program).key(key::F7).pause(std::chrono::seconds(1));

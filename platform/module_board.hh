@@ -46,12 +46,21 @@ enum class BoardStep : uint8_t {
 
 inline constexpr int kBoardGosubDepth = 4;
 
+// The top of a pot's turn: the raw reading where a sweeping pot turns back.
+inline constexpr uint16_t kPotTop = 1200;
+
+// How long a momentary press holds an input at its other level, in module
+// time: a BUTTON that polls every 10 ms or so sees it at once, and one that
+// repeats after 20 polls takes it for a single press.
+inline constexpr uint64_t kPressNs = 150'000'000;
+
 struct BoardPin {
   bool output = false;
   bool level = false;    // the pin's level: the program's on an output, the outside's on an input
   bool outside = false;  // the level the outside world puts on the pin
   bool pot_sweeps = true;
-  uint16_t pot = 0;  // the raw reading a POT on the pin would take now
+  uint16_t pot = 0;      // the raw reading a POT on the pin would take now
+  bool pressed = false;  // a momentary press holds the outside level at its other one
   friend bool operator==(const BoardPin&, const BoardPin&) = default;
 };
 
@@ -67,6 +76,7 @@ struct BoardView {
   std::string_view fault_reason;
   uint32_t serial_bytes = 0;  // SEROUT bytes received since the start
   uint32_t records = 0;       // DEBUG records sent since the start
+  bool keep_inputs = false;   // a download and a reset keep the inputs and pots as they are
   // Stepping. Halted: why, and the statement it runs next (bit address);
   // when the time of the statement before is still passing (halted inside
   // a PAUSE), that statement and how much of its time is left.
@@ -120,6 +130,17 @@ class ModuleBoard {
   virtual void set_outside_level(int pin, bool level) = 0;
   // A pot's raw reading; the pot stops sweeping.
   virtual void set_pot(int pin, uint16_t raw) = 0;
+  // Holds a pin's outside level at its other level for kPressNs of module
+  // time, as a finger on a button does; pressed again meanwhile, it is held
+  // that long from then.
+  virtual void press(int pin) = 0;
+  // Every outside level and pot back as they were when the board began,
+  // every press let go.
+  virtual void reset_inputs() = 0;
+  // On, a download and a reset leave the outside levels and pots as they
+  // are; off (as the board begins), they start the program with them as
+  // reset_inputs puts them. A press is let go either way.
+  virtual void keep_inputs(bool on) = 0;
   // Bytes for SERIN, behind those not yet read; false (nothing sent) when
   // they do not fit.
   virtual bool send_serial(std::span<const uint8_t> bytes) = 0;
@@ -150,8 +171,8 @@ class ModuleBoard {
   // Goes on until the statement at `address` is next (or a breakpoint).
   virtual void run_to(uint16_t address) = 0;
   // The program again from its first statement, halted there, with the
-  // inputs and pots as they were when the board began; false when no
-  // program has been started.
+  // inputs and pots as a download would start it (see keep_inputs); false
+  // when no program has been started.
   virtual bool reset() = 0;
   virtual void set_speed(BoardSpeed speed) = 0;
 };

@@ -15,7 +15,7 @@ SimulatedBoard::SimulatedBoard(ports::SimulatedPorts& ports, WireModule& module,
       history_(stepper.machine().surroundings()) {
   interpreter_.surroundings().serial_out = [this](uint8_t byte) { serial_byte(byte); };
   interpreter_.set_watcher(&history_);
-  // A record goes out as its DEBUG runs.
+  module_.on_start = [this] { inputs_for_start(); };
   module_.on_record = [this](const RecordBytes& bytes) {
     follow_start();
     records_[record_count_ % kRecordsKept] = bytes;
@@ -56,12 +56,14 @@ platform::BoardView SimulatedBoard::view() {
     p.output = (dirs >> pin) & 1;
     p.level = (levels >> pin) & 1;
     p.outside = (outside >> pin) & 1;
+    p.pressed = around.presses[size_t(pin)].holds(now);
     p.pot_sweeps = around.pots[size_t(pin)].kind == PotSource::Kind::Sweep;
     p.pot = around.pot_reading(pin, now);
   }
   v.program = program_;
   v.serial_bytes = serial_bytes_;
   v.records = record_count_;
+  v.keep_inputs = keep_inputs_;
   v.halts = stepper_.halts();
   v.speed = stepper_.speed();
   if (!have_program) return v;
@@ -124,6 +126,35 @@ void SimulatedBoard::set_outside_level(int pin, bool level) {
 void SimulatedBoard::set_pot(int pin, uint16_t raw) {
   bring_up_to_date();
   interpreter_.surroundings().pots[size_t(pin & 7)] = {PotSource::Kind::Fixed, raw};
+}
+
+void SimulatedBoard::press(int pin) {
+  catch_up();
+  interpreter_.surroundings().press(pin, stepper_.module_ns(ports_.time().now_ns()),
+                                    platform::kPressNs);
+}
+
+void SimulatedBoard::reset_inputs() {
+  bring_up_to_date();
+  put_back_inputs();
+}
+
+void SimulatedBoard::put_back_inputs() {
+  Surroundings& around = interpreter_.surroundings();
+  around.pots = default_pots_;
+  around.levels = default_levels_;
+  around.release_presses();
+}
+
+void SimulatedBoard::keep_inputs(bool on) {
+  keep_inputs_ = on;
+}
+
+void SimulatedBoard::inputs_for_start() {
+  if (keep_inputs_)
+    interpreter_.surroundings().release_presses();
+  else
+    put_back_inputs();
 }
 
 bool SimulatedBoard::send_serial(std::span<const uint8_t> bytes) {
@@ -206,10 +237,8 @@ void SimulatedBoard::run_to(uint16_t address) {
 
 bool SimulatedBoard::reset() {
   catch_up();
-  Surroundings& around = interpreter_.surroundings();
   if (!stepper_.restart(ports_.time().now_ns())) return false;
-  around.pots = default_pots_;
-  around.levels = default_levels_;
+  inputs_for_start();
   follow_start();
   return true;
 }

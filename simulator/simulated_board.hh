@@ -19,9 +19,11 @@ namespace brimo::sim {
 
 class SimulatedBoard final : public platform::ModuleBoard, public platform::Background {
  public:
-  // Takes over the surroundings' serial output, the module's record hook
-  // and the interpreter's pin watcher; all three must outlive the board. The stepper is the
-  // module's processor; the inputs and pots as they are now are the ones a reset brings back.
+  // Takes over the surroundings' serial output, the module's record and
+  // start hooks and the interpreter's pin watcher; all three must outlive
+  // the board. The stepper is the module's processor; the inputs and pots as
+  // they are now are the ones a download, a reset and reset_inputs bring
+  // back.
   SimulatedBoard(ports::SimulatedPorts& ports, WireModule& module, ModuleStepper& stepper);
   SimulatedBoard(const SimulatedBoard&) = delete;
   SimulatedBoard& operator=(const SimulatedBoard&) = delete;
@@ -30,6 +32,9 @@ class SimulatedBoard final : public platform::ModuleBoard, public platform::Back
   platform::BoardView view() override;
   void set_outside_level(int pin, bool level) override;
   void set_pot(int pin, uint16_t raw) override;
+  void press(int pin) override;
+  void reset_inputs() override;
+  void keep_inputs(bool on) override;
   bool send_serial(std::span<const uint8_t> bytes) override;
   int serial_out(std::span<uint8_t, kSerialKept> bytes) override;
   bool record(uint32_t index, platform::BoardRecord& out) override;
@@ -58,6 +63,11 @@ class SimulatedBoard final : public platform::ModuleBoard, public platform::Back
   void catch_up();
   // A new start of the program empties what the board kept of the old one.
   void follow_start();
+  // What a download or a reset starts the program with: the inputs and pots
+  // as the board began, unless the user keeps them, and no press. Called
+  // from inside the module's own work, so it leaves the module alone.
+  void inputs_for_start();
+  void put_back_inputs();
   void serial_byte(uint8_t byte);
   // After a control: a step that the PC can do at once is done before the
   // control returns (one port access of the PC's time), so the next look
@@ -71,6 +81,7 @@ class SimulatedBoard final : public platform::ModuleBoard, public platform::Back
   // What the pins were wired to when the board began.
   std::array<PotSource, kPins> default_pots_;
   uint8_t default_levels_;
+  bool keep_inputs_ = false;
   uint32_t program_ = 0;  // the interpreter's starts as last seen
   std::array<uint8_t, kSerialKept> serial_{};
   uint32_t serial_bytes_ = 0;

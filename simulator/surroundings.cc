@@ -22,7 +22,17 @@ uint8_t Surroundings::input_levels(uint64_t now_ns) const {
     const bool high = now_ns % (w.high_ns + w.low_ns) < w.high_ns;
     v = uint8_t(high ? v | 1 << pin : v & ~(1 << pin));
   }
+  for (int pin = 0; pin < kPins; ++pin) {
+    const PinPress& p = presses[size_t(pin)];
+    if (p.holds(now_ns)) v = uint8_t(p.level ? v | 1 << pin : v & ~(1 << pin));
+  }
   return v;
+}
+
+void Surroundings::press(int pin, uint64_t now_ns, uint64_t width_ns) {
+  PinPress& p = presses[size_t(pin & 7)];
+  if (!p.holds(now_ns)) p = {now_ns, 0, ((input_levels(now_ns) >> (pin & 7)) & 1) == 0};
+  p.until_ns = now_ns + width_ns;
 }
 
 std::optional<Pulse> Surroundings::next_pulse(int pin, bool level, uint64_t from_ns,
@@ -66,9 +76,22 @@ void Surroundings::start_schedule(uint64_t start_ns) {
 }
 
 std::optional<uint64_t> Surroundings::next_scheduled_change(uint64_t after_ns) const {
-  for (int i = 0; i < scheduled_; ++i)
-    if (schedule_[size_t(i)].at_ns > after_ns) return schedule_[size_t(i)].at_ns;
-  return std::nullopt;
+  std::optional<uint64_t> next;
+  auto consider = [&](uint64_t at) {
+    if (at > after_ns && (!next || at < *next)) next = at;
+  };
+  for (int i = 0; i < scheduled_; ++i) {
+    if (schedule_[size_t(i)].at_ns > after_ns) {
+      consider(schedule_[size_t(i)].at_ns);
+      break;
+    }
+  }
+  for (const PinPress& p : presses) {
+    if (p.until_ns <= p.from_ns) continue;
+    consider(p.from_ns);
+    consider(p.until_ns);
+  }
+  return next;
 }
 
 bool Surroundings::set_serial_input(const uint8_t* bytes, int count) {

@@ -310,6 +310,7 @@ void WireModule::on_char(uint8_t byte, uint64_t start_ns, uint64_t at_ns) {
       if (byte == kDownloadEnd) {
         stage_ = Stage::Running;
         program_clock_ns_ = at_ns;
+        if (on_start) on_start();
         if (processor_) processor_->start(eeprom_, at_ns);
       }
       return;

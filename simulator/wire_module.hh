@@ -69,6 +69,9 @@ class WireModule : public ports::PortDevice {
   uint64_t next_event_ns() const;
   // Called with every record the running program sends, as it sends it.
   std::function<void(const RecordBytes&)> on_record;
+  // Called as a downloaded program is about to start, before its first
+  // instruction.
+  std::function<void()> on_start;
 
   Stage stage() const { return stage_; }
   std::array<uint8_t, 256>& eeprom() { return eeprom_; }

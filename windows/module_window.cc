@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "console/key_list_box.hh"
 #include "console/line_field.hh"
 #include "windows/plot_window.hh"
 #include "windows/timeline_window.hh"
+#include "windows/pot_turn.hh"
 
 namespace brimo {
 
@@ -62,43 +64,53 @@ constexpr uint64_t kTenthNs = 100'000'000;
 constexpr WakePace kFollowPace{20ms, std::nullopt};
 constexpr auto kTickEvery = 100ms;
 
-static_assert(kPotStep == 10, "the hint row names the step");
+// The hints stand left of the window's title.
+constexpr uint8_t kTitleCol = 54;
 
-std::array<PlacedRun, 14> simulated_hints(uint8_t row) {
+// The hint row names the keys used most; F1 lists them all.
+std::array<PlacedRun, 11> simulated_hints(uint8_t row) {
   return {{{Column(0), row, ColourRole::DialogKey, "0-7"},
-           {Column(3), row, ColourRole::DialogText, " Flip "},
-           {Column(9), row, ColourRole::DialogKey, "\x1B\x1A"},
-           {Column(11), row, ColourRole::DialogText, " Pin "},
-           {Column(16), row, ColourRole::DialogKey, "\x18\x19"},
-           {Column(18), row, ColourRole::DialogText,
-            " Pot \xF1"
-            "10 "},
-           {Column(27), row, ColourRole::DialogKey, "S"},
-           {Column(28), row, ColourRole::DialogText, " SERIN "},
-           {Column(35), row, ColourRole::DialogKey, "T"},
-           {Column(36), row, ColourRole::DialogText, " Time "},
-           {Column(42), row, ColourRole::DialogKey, "G"},
-           {Column(43), row, ColourRole::DialogText, " Graph "},
-           {Column(50), row, ColourRole::DialogKey, "ESC"},
-           {Column(54), row, ColourRole::TitleText, "Module"}}};
+           {Column(3), row, ColourRole::DialogText, " Flip  "},
+           {Column(10), row, ColourRole::DialogKey, "SPC"},
+           {Column(13), row, ColourRole::DialogText, " Press  "},
+           {Column(21), row, ColourRole::DialogKey, "\x1B\x1A\x18\x19"},
+           {Column(25), row, ColourRole::DialogText, " Pin/Pot  "},
+           {Column(35), row, ColourRole::DialogKey, "F1"},
+           {Column(37), row, ColourRole::DialogText, " Keys  "},
+           {Column(44), row, ColourRole::DialogKey, "ESC"},
+           {Column(47), row, ColourRole::DialogText, " Exit"},
+           {Column(kTitleCol), row, ColourRole::TitleText, "Module"}}};
 }
+// Every key of the simulated board's window, as F1 lists them.
+constexpr KeyLine kSimulatedKeys[] = {
+    {"0-7", "flip the outside level on that pin"},
+    {"Space", "press the chosen pin for 0.15 s"},
+    {"Left, Right", "choose the pin"},
+    {"Up +, Down -", "turn its pot by 10"},
+    {"PgUp, PgDn", "turn its pot by 100"},
+    {"Home, End", "turn its pot to 0, to 1200"},
+    {"Enter", "type its pot's reading"},
+    {"R", "reset every input and pot"},
+    {"K", "keep inputs and pots on download"},
+    {"S", "send text to SERIN"},
+    {"T", "the timeline of the pins"},
+    {"G", "the graph of a DEBUG value"},
+    {"F1", "this list"},
+    {"Esc", "close the window"},
+};
+
+// Shown at the state row's end while a download keeps the inputs and pots.
+constexpr std::string_view kKeptMark = "Inputs kept";
 
 std::array<PlacedRun, 3> real_hints(uint8_t row) {
   return {{{Column(0), row, ColourRole::DialogKey, "ESC"},
-           {Column(3), row, ColourRole::DialogText, " Close"},
-           {Column(54), row, ColourRole::TitleText, "Module"}}};
+           {Column(3), row, ColourRole::DialogText, " Exit"},
+           {Column(kTitleCol), row, ColourRole::TitleText, "Module"}}};
 }
 
 bool running(BoardState state) {
   return state == BoardState::Running || state == BoardState::Sleeping ||
          state == BoardState::Napping || state == BoardState::WaitingSerial;
-}
-
-// The pot's reading one step up or down, on the steps' grid.
-uint16_t stepped(uint16_t raw, bool up) {
-  if (up) return uint16_t(std::min<uint32_t>(65535, (uint32_t(raw) / kPotStep + 1) * kPotStep));
-  const uint32_t below = (uint32_t(raw) + kPotStep - 1) / kPotStep;
-  return uint16_t(below == 0 ? 0 : (below - 1) * kPotStep);
 }
 
 }  // namespace
@@ -170,6 +182,20 @@ SerialRows serial_rows(std::span<const uint8_t> bytes, int rows, int width) {
   return ordered;
 }
 
+std::optional<uint16_t> pot_value(const uint8_t* typed) {
+  std::string_view text(reinterpret_cast<const char*>(typed));
+  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  if (text.empty()) return std::nullopt;
+  uint32_t value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    value = value * 10 + uint32_t(c - '0');
+    if (value > 65535) return std::nullopt;
+  }
+  return uint16_t(value);
+}
+
 ModuleWindow::ModuleWindow(Console& console, platform::ModuleBoard* board, ModuleDesk& desk,
                            std::string_view link_notice)
     : console_(console),
@@ -239,8 +265,9 @@ bool ModuleWindow::ticking() const {
   if (running(shown_.view.state)) return true;
   // A halted program's surroundings stand still with it.
   if (shown_.view.state == BoardState::Halted) return false;
+  // A sweeping pot moves, and a press is let go, without the program.
   return std::any_of(shown_.view.pins.begin(), shown_.view.pins.end(),
-                     [](const platform::BoardPin& pin) { return pin.pot_sweeps; });
+                     [](const platform::BoardPin& pin) { return pin.pot_sweeps || pin.pressed; });
 }
 
 bool ModuleWindow::refresh() {
@@ -372,8 +399,18 @@ void ModuleWindow::draw_eeprom(Column col, uint8_t legend_row, bool with_map) {
 void ModuleWindow::draw_state(const ModulePicture& p) {
   BoardView view = p.view;
   view.module_ns *= kTenthNs;
-  print_row(Column(0), kStateRow, kWidth, module_state_text(desk_.program, view),
-            view.state == BoardState::Stopped ? ColourRole::ErrorText : ColourRole::DialogText);
+  const ColourRole role =
+      view.state == BoardState::Stopped ? ColourRole::ErrorText : ColourRole::DialogText;
+  const std::string state = module_state_text(desk_.program, view);
+  if (!view.keep_inputs) {
+    print_row(Column(0), kStateRow, kWidth, state, role);
+    return;
+  }
+  const auto mark_col = uint8_t(kWidth - kKeptMark.size());
+  print_row(Column(0), kStateRow, uint8_t(mark_col - 2), state, role);
+  print_row(Column(uint8_t(mark_col - 2)), kStateRow, 2, "", ColourRole::DialogText);
+  print_row(Column(mark_col), kStateRow, uint8_t(kKeptMark.size()), kKeptMark,
+            ColourRole::DialogChoice);
 }
 
 void ModuleWindow::draw_debug(const ModulePicture& p) {
@@ -431,25 +468,43 @@ void ModuleWindow::draw_real() {
   draw_eeprom(Column(0), 3, height_ >= kFullHeight);
 }
 
-void ModuleWindow::edit_serin() {
+bool ModuleWindow::edit_on_hint_row(std::string_view label, uint8_t* buffer, uint8_t size) {
   const uint8_t hint_row = uint8_t(height_ - 1);
-  print_row(Column(0), hint_row, 6, "SERIN", ColourRole::DialogKey);
-  print_row(Column(6), hint_row, 48, "", ColourRole::DialogText);
-  console_.at_box(Column(6), hint_row);
-  const FieldResult result =
-      edit_field(console_, desk_.serin.data(), ModuleDesk::kSerinLength, FieldMode::Text);
-  if (result == FieldResult::Accepted) {
-    std::array<uint8_t, ModuleDesk::kSerinLength> bytes{};
-    size_t n = 0;
-    // A line end typed in the field (Ctrl-Enter) goes out as a carriage return.
-    for (; n < bytes.size() && desk_.serin[n] != 0; ++n)
-      bytes[n] = desk_.serin[n] == '\n' ? uint8_t('\r') : desk_.serin[n];
-    if (n > 0) board_->send_serial(std::span<const uint8_t>(bytes.data(), n));
-  }
-  // The field's leftovers go, and the hints come back.
-  print_row(Column(0), hint_row, 54, "", ColourRole::DialogText);
+  const auto field_col = uint8_t(label.size() + 1);
+  print_row(Column(0), hint_row, field_col, label, ColourRole::DialogKey);
+  print_row(Column(field_col), hint_row, uint8_t(kTitleCol - field_col), "",
+            ColourRole::DialogText);
+  console_.at_box(Column(field_col), hint_row);
+  const FieldResult result = edit_field(console_, buffer, size, FieldMode::Text);
+  print_row(Column(0), hint_row, kTitleCol, "", ColourRole::DialogText);
   console_.print_placed(simulated_hints(hint_row));
   drawn_ = false;
+  return result == FieldResult::Accepted;
+}
+
+void ModuleWindow::edit_serin() {
+  if (!edit_on_hint_row("SERIN", desk_.serin.data(), ModuleDesk::kSerinLength)) return;
+  std::array<uint8_t, ModuleDesk::kSerinLength> bytes{};
+  size_t n = 0;
+  // A line end typed in the field (Ctrl-Enter) goes out as a carriage return.
+  for (; n < bytes.size() && desk_.serin[n] != 0; ++n)
+    bytes[n] = desk_.serin[n] == '\n' ? uint8_t('\r') : desk_.serin[n];
+  if (n > 0) board_->send_serial(std::span<const uint8_t>(bytes.data(), n));
+}
+
+void ModuleWindow::edit_pot() {
+  const uint8_t pin = desk_.pin;
+  std::array<char, kPotDigits + 1> field{};
+  std::snprintf(field.data(), field.size(), "%u", unsigned(board_->view().pins[pin].pot));
+  const std::string label = "POT " + std::to_string(pin);
+  auto* bytes = reinterpret_cast<uint8_t*>(field.data());
+  if (!edit_on_hint_row(label, bytes, kPotDigits)) return;
+  if (const std::optional<uint16_t> raw = pot_value(bytes)) board_->set_pot(pin, *raw);
+}
+
+void ModuleWindow::list_keys() {
+  show_key_list(console_, kSimulatedKeys, kWidth, height_);
+  open();
 }
 
 bool ModuleWindow::key(KeyCode code) {
@@ -459,13 +514,20 @@ bool ModuleWindow::key(KeyCode code) {
   if (code >= '0' && code <= '7') {
     const int flipped = code - '0';
     board_->set_outside_level(flipped, !board_->view().pins[size_t(flipped)].outside);
+  } else if (code == key::Space) {
+    board_->press(pin);
   } else if (code == key::Left) {
     pin = uint8_t((pin + 7) % 8);
   } else if (code == key::Right) {
     pin = uint8_t((pin + 1) % 8);
-  } else if (code == key::Up || code == '+' || code == key::Down || code == '-') {
-    const bool up = code == key::Up || code == '+';
-    board_->set_pot(pin, stepped(board_->view().pins[pin].pot, up));
+  } else if (const std::optional<uint16_t> raw = turned_pot(code, board_->view().pins[pin].pot)) {
+    board_->set_pot(pin, *raw);
+  } else if (code == key::Enter) {
+    edit_pot();
+  } else if (code == 'R' || code == 'r') {
+    board_->reset_inputs();
+  } else if (code == 'K' || code == 'k') {
+    board_->keep_inputs(!board_->view().keep_inputs);
   } else if (code == 'S' || code == 's') {
     edit_serin();
   } else if (code == 'T' || code == 't' || code == 'G' || code == 'g') {
@@ -474,6 +536,8 @@ bool ModuleWindow::key(KeyCode code) {
     else
       plot_window(console_, *board_, desk_);
     open();
+  } else if (code == key::F1) {
+    list_keys();
   }
   return true;
 }

@@ -5,11 +5,13 @@
 // the last download, what the module is doing and for how long, and the
 // last DEBUG rows and SEROUT text it sent; it follows the board live,
 // redrawn when what it shows changes. Keys flip an input pin's outside
-// level, choose a pin, turn its pot and type text for SERIN. For a real
-// module it shows what brimo knows: the link and the last download's EEPROM
-// use.
+// level or press it for a moment, choose a pin, turn its pot (or type its
+// reading), put every input and pot back, choose whether a download keeps
+// them, and type text for SERIN; F1 lists them. For a real module it shows
+// what brimo knows: the link and the last download's EEPROM use.
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -27,8 +29,6 @@ namespace brimo {
 // four; a shorter box has four of each in the map's place and shows the
 // EEPROM use by its counts.
 inline constexpr uint8_t kModuleWindowWidth = 60;
-// How far Up, Down, + and - move a pot's raw reading.
-inline constexpr uint16_t kPotStep = 10;
 
 // What the window shows of the board, so that it is drawn again only when
 // some of that changes.
@@ -78,7 +78,11 @@ class ModuleWindow {
   void draw_debug(const ModulePicture& p);
   void draw_serial();
   void draw_real();
+  // A field on the hint row after its label; true when accepted.
+  bool edit_on_hint_row(std::string_view label, uint8_t* buffer, uint8_t size);
   void edit_serin();
+  void edit_pot();
+  void list_keys();
   void print_row(Column col, uint8_t row, uint8_t width, std::string_view text, ColourRole role);
 
   Console& console_;
@@ -104,6 +108,10 @@ void module_window(Console& console, platform::ModuleBoard* board, ModuleDesk& d
 // The state row: "Running for 12.3 s", "Stopped after 0.3 s: RETURN
 // without GOSUB at line 12", ...
 std::string module_state_text(const ModuleProgram& program, const platform::BoardView& view);
+
+// A pot's reading as typed: 0 to 65535 in decimal, blanks around it
+// allowed; nothing for anything else.
+std::optional<uint16_t> pot_value(const uint8_t* typed);
 
 // The last rows of SEROUT text, each up to `width` (at most kSerialColumns)
 // bytes: CR, LF and CR LF end a line, a longer line goes on in the next row,

@@ -9,6 +9,7 @@
 #include "link/record_reader.hh"
 #include "windows/download_window.hh"
 #include "windows/pin_choice.hh"
+#include "windows/pot_turn.hh"
 
 namespace brimo {
 
@@ -17,12 +18,16 @@ namespace {
 constexpr std::array<PlacedRun, 1> kPinCaption = {{{Column(6), 0, ColourRole::DialogText, "Pin:"}}};
 constexpr std::array<PlacedRun, 1> kPotTitle = {{{Column(29), 2, ColourRole::TitleText, "Pot"}}};
 constexpr auto kPinDialog = joined(kPinCaption, go_cancel_hints(2), kPotTitle);
-constexpr auto kPotWindow =
-    joined(std::array<PlacedRun, 4>{{{Column(0), 2, ColourRole::DialogKey, "SPACE"},
-                                     {Column(5), 2, ColourRole::DialogText, " Mode   "},
-                                     {Column(13), 2, ColourRole::DialogKey, "ESC"},
-                                     {Column(16), 2, ColourRole::DialogText, " Exit"}}},
-           kPotTitle);
+constexpr std::array<PlacedRun, 4> kPotHints = {{{Column(0), 2, ColourRole::DialogKey, "SPACE"},
+                                                 {Column(5), 2, ColourRole::DialogText, " Mode   "},
+                                                 {Column(13), 2, ColourRole::DialogKey, "ESC"},
+                                                 {Column(16), 2, ColourRole::DialogText, " Exit"}}};
+constexpr auto kPotWindow = joined(kPotHints, kPotTitle);
+// With the simulated module the arrows before the title say that they turn
+// the pot.
+constexpr std::array<PlacedRun, 1> kTurnHint = {
+    {{Column(26), 2, ColourRole::DialogKey, "\x18\x19"}}};
+constexpr auto kSimulatedPotWindow = joined(kPotHints, kTurnHint, kPotTitle);
 
 enum class PotMode { Scale, Reading };
 
@@ -76,8 +81,12 @@ void draw_readout(Console& console, PotMode mode, uint8_t scale, uint8_t reading
   pad_to(console, 30);
 }
 
-void measure(Console& console, Link& link, LinkPort port) {
-  console.open_box(32, 3, kPotWindow);
+void measure(Console& console, Link& link, LinkPort port, platform::ModuleBoard* board,
+             uint8_t pin) {
+  if (board)
+    console.open_box(32, 3, kSimulatedPotWindow);
+  else
+    console.open_box(32, 3, kPotWindow);
   PotMode mode = PotMode::Scale;
   uint8_t scale = 0, reading = 0;
   draw_readout(console, mode, scale, reading);
@@ -91,6 +100,10 @@ void measure(Console& console, Link& link, LinkPort port) {
       if (*key == key::Space) {
         mode = mode == PotMode::Scale ? PotMode::Reading : PotMode::Scale;
         draw_readout(console, mode, scale, reading);
+      } else if (board) {
+        // The next measurement takes the pot where it has been turned.
+        if (std::optional<uint16_t> raw = turned_pot(*key, board->view().pins[pin].pot))
+          board->set_pot(pin, *raw);
       }
     }
     // Any record will do, whatever its DEBUG key.
@@ -106,14 +119,15 @@ void measure(Console& console, Link& link, LinkPort port) {
 
 }  // namespace
 
-void pot_tool(Console& console, Link& link, CompileResult& workspace, const ModuleWatch* watch) {
+void pot_tool(Console& console, Link& link, CompileResult& workspace, const ModuleWatch* watch,
+              platform::ModuleBoard* board) {
   uint8_t pin = 0;
   if (!choose_pin(console, pin)) return;
   load_pot_program(workspace, pin);
   std::optional<LinkPort> port =
       download_program(console, link, DownloadMode::Pot, workspace, watch);
   if (!port) return;
-  measure(console, link, *port);
+  measure(console, link, *port, board, pin);
 }
 
 }  // namespace brimo

@@ -1,10 +1,12 @@
 // The simulated module as a board, in whole sessions: the module runs on
 // while the editor waits (blink's LED keeps changing), the Module window's
-// pin 7 presses the button example's button and its DEBUG rows count the
-// press, SEROUT text shows and SERIN text typed there reaches the program, a
-// pot step changes what POT reads, a fault is told at once (a box over the
-// editor, or the DEBUG window's hint row, naming the line), and a real
-// module's window says what brimo knows.
+// Space presses the button example's button for a moment and its DEBUG rows
+// count one press, a download starts with the inputs released unless they
+// are kept, SEROUT text shows and SERIN text typed there reaches the program, a
+// pot step changes what POT reads, the big steps, a typed reading and the
+// reset reach the pot, and the Pot tool's keys turn the pot it measures, a fault is told at once (a
+// box over the editor, or the DEBUG window's hint row, naming the line), and a real module's window
+// says what brimo knows.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -56,24 +58,88 @@ TEST(ModuleSession, TheModuleRunsOnWhileTheEditorWaits) {
   EXPECT_GE(rig.board->view().module_ns, 3'000'000'000u);
 }
 
-TEST(ModuleSession, Pin7PressesTheButtonAndTheDebugRowsCountIt) {
+TEST(ModuleSession, SpacePressesTheButtonOnceAndADownloadStartsItReleased) {
+  struct Case {
+    bool keep;
+    std::vector<std::string> rows;  // the DEBUG rows at the end
+  };
+  // The key 7 holds the button down before the download. A download puts
+  // it back up, and Space presses it once; kept, it stays down from the
+  // start and BUTTON repeats (at once, after 20 polls, then every 10).
+  const Case cases[] = {{false, {"1 1", ""}}, {true, {"2 0", "3 1", "4 0", "5 1"}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keep ? "kept" : "not kept");
+    BoardRig rig;
+    rig.host.keys.key(key::AltM).key('7');
+    if (c.keep) rig.host.keys.key('K');
+    rig.host.keys.key(key::Esc);
+    rig.type_example("button.bas");
+    rig.host.keys.key(key::AltR).pause(300ms).key('x');
+    rig.host.keys.key(key::AltM).pause(200ms).key(key::Left);
+    if (!c.keep) rig.host.keys.key(key::Space);
+    rig.host.keys.pause(600ms);
+    rig.run();
+    ASSERT_TRUE(rig.screen_has("Module"));
+    for (size_t r = 0; r < c.rows.size(); ++r)
+      EXPECT_EQ(trimmed(rig.box_text(kDebugRow + int(r), kPaneCol, 32)), c.rows[r]) << r;
+    // Pin 7 an input, at 1 while held down; pin 0 lit by the odd presses.
+    EXPECT_EQ(rig.box_text(8, 0, 11), c.keep ? " 7  in   1 " : " 7  in   0 ");
+    EXPECT_EQ(rig.box_text(1, 0, 12), " 0  out  1 \xDB");
+    EXPECT_EQ(rig.box_cell(1, 11).attr, rig.colour(ColourRole::ProgressProgram));
+    EXPECT_EQ(trimmed(rig.box_text(kStateRow, 49, 11)), c.keep ? "Inputs kept" : "");
+  }
+}
+
+TEST(ModuleSession, PotKeysAndTheResetReachTheProgram) {
   BoardRig rig;
-  // The button up (pin 7 at 1) before the program starts.
-  rig.host.keys.key(key::AltM).key('7').key(key::Esc);
-  rig.type_example("button.bas");
+  rig.host.keys.type("again:\rPOT 2, 255, B0\rDEBUG #B0, CR\rPAUSE 100\rGOTO again");
   rig.host.keys.key(key::AltR).pause(300ms).key('x');
-  // Pressed for a tenth of a second, then released.
-  rig.host.keys.key(key::AltM).pause(200ms).key('7').pause(100ms).key('7').pause(500ms);
+  rig.host.keys.key(key::AltM).key(key::Right).key(key::Right);
+  // To the top, two steps of 100 down, one of 10 down: 1200, 1000, 990.
+  rig.host.keys.key(key::End).key(key::PgDn).key(key::PgDn).key(key::Down).pause(300ms);
+  // Pin 2's reading as the window shows it, each new one.
+  std::vector<std::string> pots;
+  rig.host.keys.on_time_passed = [&](std::chrono::nanoseconds) {
+    if (rig.box_text(0, 0, 3) != "Pin") return;
+    const std::string pot = rig.box_text(3, 14, 5);
+    if (pots.empty() || pots.back() != pot) pots.push_back(pot);
+  };
+  rig.host.keys.key(key::Enter).type("300").key(key::Enter).pause(300ms).key('R').pause(300ms);
   rig.run();
-  ASSERT_TRUE(rig.screen_has("Module"));
-  EXPECT_EQ(trimmed(rig.box_text(kDebugRow, kPaneCol, 32)), "1 1");
-  EXPECT_EQ(trimmed(rig.box_text(kDebugRow + 1, kPaneCol, 32)), "");
-  EXPECT_EQ(rig.box_text(kDebugRow, 0, 5), "DEBUG");
-  // Pin 0 an output at 1, its lamp lit; pin 7 an input at 1 again.
-  EXPECT_EQ(rig.box_text(1, 0, 12), " 0  out  1 \xDB");
-  EXPECT_EQ(rig.box_cell(1, 11).attr, rig.colour(ColourRole::ProgressProgram));
-  EXPECT_EQ(rig.box_text(8, 0, 12), " 7  in   1 \x09");
-  EXPECT_EQ(rig.box_text(kStateRow, 0, 12), "Running for ");
+  ASSERT_GE(pots.size(), 3u);
+  EXPECT_EQ(pots[0], "  990");
+  EXPECT_EQ(pots[1], "  300");
+  // After R the pot sweeps again.
+  EXPECT_EQ(rig.box_text(3, 13, 1), "\x12");
+  EXPECT_TRUE(rig.board->view().pins[2].pot_sweeps);
+}
+
+TEST(ModuleSession, ThePotToolsKeysTurnTheMeasuredPot) {
+  BoardRig rig;
+  // Pin 3; the keys while it measures, each given time for a measurement.
+  rig.host.keys.key(key::AltP).key('3').key(key::Enter).pause(500ms);
+  const KeyCode turns[] = {key::End, key::PgDn, key::PgDn, key::Down, key::Home};
+  for (KeyCode k : turns) rig.host.keys.key(k).pause(400ms);
+  std::vector<std::string> scales;
+  rig.host.keys.on_time_passed = [&](std::chrono::nanoseconds) {
+    const std::string row = rig.box_text(0, 0, 16);
+    if (!row.starts_with("  Scale = ")) return;
+    if (scales.empty() || scales.back() != row) scales.push_back(row);
+  };
+  rig.run();
+  // 1200 reads as scale 55, 1100 as 60, 1000 as 66, 990 as 67, 0 as 255;
+  // the first scales are the sweep's.
+  const auto from = std::ptrdiff_t(std::min<size_t>(scales.size(), 5));
+  std::vector<std::string> last(scales.end() - from, scales.end());
+  EXPECT_EQ(last,
+            (std::vector<std::string>{"  Scale = 55    ", "  Scale = 60    ", "  Scale = 66    ",
+                                      "  Scale = 67    ", "  Scale = 255   "}));
+  EXPECT_EQ(rig.board->view().pins[3].pot, 0);
+  // The arrows before the title say that they turn it.
+  EXPECT_EQ(rig.box_text(2, 0, 32), "SPACE Mode   ESC Exit     \x18\x19 Pot");
+  EXPECT_EQ(rig.box_cell(2, 26).attr, rig.colour(ColourRole::DialogKey));
+  EXPECT_EQ(rig.box_cell(2, 27).attr, rig.colour(ColourRole::DialogKey));
+  EXPECT_EQ(rig.box_cell(2, 28).attr, rig.colour(ColourRole::DialogText));
 }
 
 TEST(ModuleSession, SeroutTextShowsAndSerinTextReachesTheProgram) {
@@ -92,7 +158,7 @@ TEST(ModuleSession, SeroutTextShowsAndSerinTextReachesTheProgram) {
   EXPECT_EQ(trimmed(rig.box_text(kDebugRow + 1, kPaneCol, 32)), "W1 = 42");
   EXPECT_EQ(rig.box_text(kStateRow, 0, 40), "Running for 1.0 s, waiting for SERIN    ");
   // The hint row is back after the field.
-  EXPECT_EQ(rig.box_text(kHintRow, 30, 8), "S SERIN ");
+  EXPECT_EQ(rig.box_text(kHintRow, 10, 9), "SPC Press");
 }
 
 TEST(ModuleSession, APotStepChangesWhatPotReads) {
@@ -107,9 +173,6 @@ TEST(ModuleSession, APotStepChangesWhatPotReads) {
   EXPECT_EQ(rig.box_text(3, 12, 7), "     30");
   EXPECT_EQ(rig.box_cell(3, 1).attr, rig.colour(ColourRole::DialogChoice));
   EXPECT_EQ(rig.box_cell(3, 18).attr, rig.colour(ColourRole::DialogChoice));
-  EXPECT_EQ(rig.box_text(kHintRow, 18, 10),
-            "\x18\x19 Pot \xF1"
-            "10");
   // The newest DEBUG row: POT 2 with scale 255 reads 30 * 255 / 256.
   std::string newest;
   for (int r = 0; r < 4; ++r) {
@@ -225,7 +288,7 @@ TEST(ModuleSession, ARealModulesWindowSaysWhatBrimoKnows) {
   EXPECT_EQ(trimmed(row(1)), "The pins are not visible on real hardware.");
   EXPECT_EQ(trimmed(row(2)), "No program downloaded");
   EXPECT_EQ(trimmed(host.screen.text(box.origin_row + box.height - 1, box.origin_col.value(), 60)),
-            "ESC Close                                             Module");
+            "ESC Exit                                              Module");
 }
 
 TEST(ModuleSession, ARealModulesWindowShowsTheLastDownload) {

@@ -2,8 +2,8 @@
 // program, on a paced simulated PC whose wall clock the test moves: the
 // background work says how long until the module's next event and nothing while it waits for what
 // time does not bring, the view follows the program (running, sleeping, napping, waiting for SERIN,
-// ended, stopped), input levels and pots set from outside reach it, and a new download starts the
-// board's record of SEROUT and DEBUG afresh.
+// ended, stopped), input levels, presses and pots set from outside reach it, a new download starts
+// the board's record of SEROUT and DEBUG afresh and its inputs as the board began unless kept.
 #include "simulator/simulated_board.hh"
 
 #include <gtest/gtest.h>
@@ -73,6 +73,7 @@ TEST_F(BoardFixture, AFaultStopsTheModuleWithItsAddress) {
 
 TEST_F(BoardFixture, OutsideLevelsAndPotsReachTheProgram) {
   download("again: B0 = PINS : POT 3, 255, B1 : PAUSE 10 : GOTO again");
+  wait(10ms);
   EXPECT_TRUE(board->view().pins[3].pot_sweeps);
   board->set_outside_level(5, true);
   board->set_pot(3, 200);
@@ -85,6 +86,74 @@ TEST_F(BoardFixture, OutsideLevelsAndPotsReachTheProgram) {
   EXPECT_EQ(interpreter->read_variable(35), 199);   // B1: 200 * 255 / 256
   board->set_outside_level(5, false);
   wait(50ms);
+  EXPECT_EQ(interpreter->read_variable(34), 0);
+}
+
+TEST_F(BoardFixture, APressHoldsAnInputAtItsOtherLevelForAMoment) {
+  // B1 counts the polls that saw pin 6 high, B2 those that saw pin 7 low.
+  download(
+      "again: IF PIN6 = 0 THEN low6\nB1 = B1 + 1\nlow6: IF PIN7 = 1 THEN high7\nB2 = B2 + 1\n"
+      "high7: PAUSE 10 : GOTO again");
+  wait(10ms);
+  board->set_outside_level(7, true);
+  wait(50ms);
+  board->press(6);
+  board->press(7);
+  wait(50ms);
+  platform::BoardView v = board->view();
+  EXPECT_TRUE(v.pins[6].pressed && v.pins[6].outside && v.pins[6].level);
+  EXPECT_TRUE(v.pins[7].pressed && !v.pins[7].outside);
+  // Pressed again while held: held for the whole time from then.
+  wait(50ms);
+  board->press(6);
+  wait(140ms);
+  v = board->view();
+  EXPECT_TRUE(v.pins[6].pressed && v.pins[6].level);
+  EXPECT_FALSE(v.pins[7].pressed);
+  EXPECT_TRUE(v.pins[7].outside);
+  wait(20ms);
+  v = board->view();
+  EXPECT_FALSE(v.pins[6].pressed || v.pins[6].level);
+  // Each poll takes a little over 10 ms: about 24 saw pin 6 held, 14 pin 7.
+  EXPECT_NEAR(interpreter->read_variable(35), 24, 2);  // B1
+  EXPECT_NEAR(interpreter->read_variable(36), 14, 2);  // B2
+}
+
+TEST_F(BoardFixture, ADownloadStartsWithTheInputsAsTheBoardBeganUnlessKept) {
+  const std::string program = "again: B0 = PINS : POT 3, 255, B1 : PAUSE 10 : GOTO again";
+  auto set_all = [&] {
+    board->set_outside_level(5, true);
+    board->set_pot(3, 200);
+    board->press(6);
+  };
+  download(program);
+  wait(10ms);
+  set_all();
+  download(program);
+  wait(10ms);
+  platform::BoardView v = board->view();
+  EXPECT_FALSE(v.keep_inputs);
+  EXPECT_FALSE(v.pins[5].outside || v.pins[6].outside || v.pins[6].pressed);
+  EXPECT_TRUE(v.pins[3].pot_sweeps);
+  // Kept: the levels and pots stay; a press is let go all the same.
+  board->keep_inputs(true);
+  set_all();
+  download(program);
+  wait(10ms);
+  v = board->view();
+  EXPECT_TRUE(v.keep_inputs);
+  EXPECT_TRUE(v.pins[5].outside);
+  EXPECT_FALSE(v.pins[6].pressed || v.pins[6].outside);
+  EXPECT_EQ(v.pins[3].pot, 200);
+  EXPECT_EQ(interpreter->read_variable(34), 0x20);  // B0: pin 5
+  // Put back at once, the program running on.
+  set_all();
+  board->reset_inputs();
+  wait(30ms);
+  v = board->view();
+  EXPECT_FALSE(v.pins[5].outside || v.pins[6].pressed);
+  EXPECT_TRUE(v.pins[3].pot_sweeps);
+  EXPECT_EQ(v.state, BoardState::Running);
   EXPECT_EQ(interpreter->read_variable(34), 0);
 }
 

@@ -308,6 +308,7 @@ TEST_F(SteppingBoard, ADebugTakesItsRecordsTimeAtEverySpeed) {
 
 TEST_F(SteppingBoard, AResetStartsAgainWithTheInputsAndPotsAsTheyWere) {
   download("again: B0 = B0 + 1 : POT 2, 255, B1 : SEROUT 1, N2400, (\"x\") : PAUSE 10\nGOTO again");
+  wait(10ms);
   board->set_outside_level(3, true);
   board->set_pot(2, 300);
   wait(200ms);
@@ -324,6 +325,13 @@ TEST_F(SteppingBoard, AResetStartsAgainWithTheInputsAndPotsAsTheyWere) {
   EXPECT_FALSE(v.pins[3].outside);
   EXPECT_TRUE(v.pins[2].pot_sweeps);
   EXPECT_FALSE(board->run_due());
+  // Kept, they stay as the user set them.
+  board->keep_inputs(true);
+  board->set_outside_level(3, true);
+  board->set_pot(2, 300);
+  ASSERT_TRUE(board->reset());
+  EXPECT_TRUE(board->view().pins[3].outside);
+  EXPECT_EQ(board->view().pins[2].pot, 300);
 }
 
 TEST_F(SteppingBoard, NoResetWithoutAProgram) {

@@ -3,8 +3,9 @@
 # example, a key leaves the DEBUG window, Alt-M opens the Module window and
 # the lamp of pin 0 goes on and off while it stays open; the key 7 flips the
 # level on pin 7; Esc closes it and the editor is back. Then the button
-# example: released and pressed on pin 7 in the Module window, the press
-# counts in its DEBUG rows. A RETURN without GOSUB is shown in the editor:
+# example: pin 7 left held down before the download starts released, and
+# Space on pin 7 in the Module window presses the button once: one press in
+# its DEBUG rows. A RETURN without GOSUB is shown in the editor:
 # its line marked, the reason on the menu line, no box.
 set -euo pipefail
 . "$(dirname "$0")/terminal_lib.bash"
@@ -41,8 +42,8 @@ wait_for "pin 7 at 0 again" 'pane | grep -qE "^.{10} 7  in   0"'
 keys Escape
 wait_for "the editor back" '! shown "0-7 Flip" && shown "HIGH led"'
 
-# The button example: its button up (pin 7 at 1) before it runs, then
-# pressed and released in the Module window.
+# The button example: its button held down (pin 7 at 1) before the download,
+# which puts it back up; then a press with Space.
 keys M-l
 wait_for "the load dialog" 'shown "Load"'
 keys -l button.bas
@@ -60,11 +61,13 @@ keys -l x
 wait_for "the editor back" '! shown "DEBUG Run"'
 keys M-m
 wait_for "the Module window" 'shown "0-7 Flip" && shown "DEBUG"'
+pane | grep -qE "^.{10} 7  in   0" || fail "pin 7 not released by the download"
 shown "DEBUG  1 1" && fail "a press before the button was pressed"
-keys 7
-sleep 0.1
-keys 7
+keys Left Space
 wait_long "the press in the DEBUG rows" 3 'shown "DEBUG  1 1"'
+wait_for "pin 7 let go" 'pane | grep -qE "^.{10} 7  in   0"'
+sleep 1
+shown "^.{17}2 0" && fail "one press counted twice"
 keys Escape
 wait_for "the editor back" '! shown "0-7 Flip"'
 

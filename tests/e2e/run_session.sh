@@ -4,8 +4,9 @@
 # until a key ends it (the key does not reach the editor); a compile error
 # selects the offending token and shows the message box; a program without
 # DEBUG ends at "Hit any key"; Alt-P picks a pin, loads the Pot program and
-# shows the scale moving as the simulated pot sweeps, Space shows the reading
-# and Esc goes back to the editor.
+# shows the scale moving as the simulated pot sweeps, End and PgDn turn the
+# pot to readings whose scales are known, Space shows the reading and Esc
+# goes back to the editor.
 set -euo pipefail
 . "$(dirname "$0")/terminal_lib.bash"
 
@@ -75,12 +76,18 @@ marked_row 12 24 | grep -q "Pin: \[0\] 1 2" || fail "pin 0 is not the chosen one
 keys Right
 wait_for "pin 1 chosen" 'marked_row 12 24 | grep -q "Pin: 0 \[1\] 2"'
 keys Enter
-wait_long "the Pot window" 10 'box_row 12 | grep -Eq "^  Scale = [0-9]+ +Reading =$" && box_row 14 | grep -q "^SPACE Mode   ESC Exit        Pot"'
+wait_long "the Pot window" 10 'box_row 12 | grep -Eq "^  Scale = [0-9]+ +Reading =$" && box_row 14 | grep -q "^SPACE Mode   ESC Exit     ↑↓ Pot"'
 scale() { box_row 12 | sed -n 's/^  Scale = \([0-9]*\) .*/\1/p'; }
 first=$(scale)
 # The simulated pot sweeps; below a reading of 258 the scale stays at 255 for
 # up to about five seconds.
 wait_long "the scale to move from $first" 8 '[ -n "$(scale)" ] && [ "$(scale)" != "$first" ]'
+# The keys turn the simulated pot: to the top of its turn, 1200 (scale 55),
+# then two steps of 100 down to 1000 (scale 66).
+keys End
+wait_long "the pot at its top" 3 '[ "$(scale)" = 55 ]'
+keys PgDn PgDn
+wait_long "the pot at 1000" 3 '[ "$(scale)" = 66 ]'
 keys Space
 wait_long "Reading mode" 5 'box_row 12 | grep -Eq "^  Scale = [0-9]+ +Reading = [0-9]+ *$"'
 keys Escape

@@ -209,11 +209,10 @@ TEST_F(BrimocVcd, BlinkFollowsItsPauses) {
 TEST_F(BrimocVcd, AScheduledPressIsSeenByTheButtonExample) {
   // Released from the start, pressed for a tenth of a second at 0.5 s:
   // shorter than the auto-repeat's delay, so one press.
-  const Vcd vcd =
-      trace(example("button.bas") + " --pin 7=1 --pin 7=0@0.5 --pin 7=1@0.6 --seconds 1");
+  const Vcd vcd = trace(example("button.bas") + " --pin 7=1@0.5 --pin 7=0@0.6 --seconds 1");
   EXPECT_EQ(outcome.out, "1 1\n");
   ASSERT_EQ(vcd.error, "");
-  EXPECT_EQ(changes(vcd, "PIN7"), toggles('1', {500'000, 600'000}));
+  EXPECT_EQ(changes(vcd, "PIN7"), toggles('0', {500'000, 600'000}));
   // The LED toggles once, within a poll (the BUTTON, a PAUSE 10, the GOTO)
   // of the press.
   const std::vector<uint64_t> led = vcd.edges("PIN0", "1");

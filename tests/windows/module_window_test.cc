@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "fixtures/console_fixture.hh"
+#include "windows/pot_turn.hh"
 
 namespace brimo {
 namespace {
@@ -27,6 +28,9 @@ class FakeBoard : public platform::ModuleBoard {
   }
   void set_outside_level(int pin, bool level) override { levels.push_back({pin, level}); }
   void set_pot(int pin, uint16_t raw) override { pots.push_back({pin, raw}); }
+  void press(int pin) override { presses.push_back(pin); }
+  void reset_inputs() override { ++resets; }
+  void keep_inputs(bool on) override { shown.keep_inputs = on; }
   bool send_serial(std::span<const uint8_t> bytes) override {
     serin.append(bytes.begin(), bytes.end());
     return true;
@@ -53,6 +57,8 @@ class FakeBoard : public platform::ModuleBoard {
   int views = 0;
   std::vector<std::pair<int, bool>> levels;
   std::vector<std::pair<int, uint16_t>> pots;
+  std::vector<int> presses;
+  int resets = 0;
   std::string serin;
   std::string serout;
   std::vector<platform::BoardRecord> records;
@@ -116,23 +122,123 @@ TEST_F(ModuleWindowTest, KeysActOnTheBoard) {
   EXPECT_TRUE(window.key(key::Right));
   EXPECT_TRUE(window.key(key::Right));
   EXPECT_EQ(desk.pin, 1);
-  // Pot steps land on the grid of 10, within 0 to 65535.
+  // Space presses the chosen pin, not the one last flipped.
+  EXPECT_TRUE(window.key(key::Space));
+  EXPECT_EQ(board.presses, std::vector<int>{1});
+  // R puts the inputs back; K keeps them on downloads, and K again not.
+  EXPECT_TRUE(window.key('r'));
+  EXPECT_EQ(board.resets, 1);
+  EXPECT_TRUE(window.key('K'));
+  EXPECT_TRUE(board.shown.keep_inputs);
+  EXPECT_TRUE(window.key('k'));
+  EXPECT_FALSE(board.shown.keep_inputs);
+  EXPECT_FALSE(window.key(key::Esc));
+}
+
+TEST_F(ModuleWindowTest, TheHintRowNamesTheKeysAndF1ListsThemAll) {
+  ModuleWindow window(console(), &board, desk, "simulated");
+  window.open();
+  const int hints = window.height() - 1;
+  EXPECT_EQ(row(hints), "0-7 Flip  SPC Press  \x1B\x1A\x18\x19 Pin/Pot  F1 Keys  ESC Exit  Module");
+  const DialogBox& box = console().box;
+  for (int col : {0, 10, 21, 35, 44})
+    EXPECT_EQ(host.screen.at(box.origin_row + hints, box.origin_col.value() + col).attr,
+              colour(ColourRole::DialogKey))
+        << col;
+  // F1: every key in a box over the window; a key closes it and the window
+  // is drawn again.
+  std::vector<std::string> listed;
+  host.keys.on_wait = [&] {
+    for (int r = 0; r < 25; ++r) listed.push_back(host.screen.row_text(r));
+    host.keys.on_wait = nullptr;
+    host.keys.key('x');
+  };
+  EXPECT_TRUE(window.key(key::F1));
+  auto shown = [&](const std::string& text) {
+    return std::any_of(listed.begin(), listed.end(),
+                       [&](const std::string& r) { return r.find(text) != std::string::npos; });
+  };
+  EXPECT_TRUE(shown("Space        press the chosen pin for 0.15 s"));
+  EXPECT_TRUE(shown("PgUp, PgDn   turn its pot by 100"));
+  EXPECT_TRUE(shown("K            keep inputs and pots on download"));
+  EXPECT_TRUE(shown("Keys"));
+  EXPECT_EQ(row(hints, 0, 8), "0-7 Flip");
+  EXPECT_EQ(row(0, 0, 19), "Pin Dir Level   Pot");
+}
+
+TEST_F(ModuleWindowTest, KeptInputsAreMarkedOnTheStateRow) {
+  ModuleWindow window(console(), &board, desk, "simulated");
+  window.open();
+  EXPECT_EQ(row(9, 44, 16), "                ");
+  EXPECT_TRUE(window.key('K'));
+  EXPECT_TRUE(window.refresh());
+  EXPECT_EQ(row(9), "Running for 0.0 s                                Inputs kept");
+  EXPECT_TRUE(all_in(console().box.origin_row + 9, console().box.origin_col.value() + 49, 11,
+                     ColourRole::DialogChoice));
+}
+
+TEST(PotTurn, StepsOnTheirGridWithinTheTurn) {
   struct Step {
     uint16_t from;
     KeyCode key;
-    uint16_t to;
+    std::optional<uint16_t> to;
   };
-  const Step steps[] = {{613, key::Up, 620},     {613, key::Down, 610}, {620, '+', 630},
-                        {620, '-', 610},         {0, key::Down, 0},     {5, key::Down, 0},
-                        {65535, key::Up, 65535}, {65530, '+', 65535}};
-  for (const Step& s : steps) {
-    board.pots.clear();
-    board.shown.pins[1].pot = s.from;
-    EXPECT_TRUE(window.key(s.key));
-    ASSERT_EQ(board.pots.size(), 1u) << s.from;
-    EXPECT_EQ(board.pots[0], (std::pair<int, uint16_t>{1, s.to})) << s.from;
-  }
-  EXPECT_FALSE(window.key(key::Esc));
+  const Step steps[] = {{613, key::Up, 620},
+                        {613, key::Down, 610},
+                        {620, '+', 630},
+                        {620, '-', 610},
+                        {0, key::Down, 0},
+                        {5, key::Down, 0},
+                        {613, key::PgUp, 700},
+                        {613, key::PgDn, 600},
+                        {600, key::PgUp, 700},
+                        {600, key::PgDn, 500},
+                        {50, key::PgDn, 0},
+                        {613, key::Home, 0},
+                        {613, key::End, 1200},
+                        {1195, key::Up, 1200},
+                        {1150, key::PgUp, 1200},
+                        {1200, key::Up, 1200},
+                        // A reading typed above the top of the turn only goes down.
+                        {5000, key::Up, 5000},
+                        {5000, key::PgDn, 4900},
+                        {65535, key::Up, 65535},
+                        {5000, key::End, 1200},
+                        {613, key::Left, std::nullopt},
+                        {613, 'x', std::nullopt}};
+  for (const Step& s : steps) EXPECT_EQ(turned_pot(s.key, s.from), s.to) << s.from << " " << s.key;
+}
+
+TEST_F(ModuleWindowTest, AnArrowTurnsTheChosenPotAndEnterTakesATypedReading) {
+  ModuleWindow window(console(), &board, desk, "simulated");
+  window.open();
+  desk.pin = 2;
+  board.shown.pins[2].pot = 613;
+  EXPECT_TRUE(window.key(key::PgUp));
+  // Enter: the reading in a field on the hint row; typing replaces it.
+  host.keys.type("4711").key(key::Enter);
+  EXPECT_TRUE(window.key(key::Enter));
+  // Not a reading: nothing set, the hint row back.
+  host.keys.type("70000").key(key::Enter);
+  EXPECT_TRUE(window.key(key::Enter));
+  host.keys.type("12").key(key::Esc);
+  EXPECT_TRUE(window.key(key::Enter));
+  EXPECT_EQ(board.pots, (std::vector<std::pair<int, uint16_t>>{{2, 700}, {2, 4711}}));
+  EXPECT_EQ(row(window.height() - 1, 0, 13), "0-7 Flip  SPC");
+}
+
+TEST(PotValue, DecimalReadingsOnly) {
+  const std::pair<const char*, std::optional<uint16_t>> cases[] = {{"0", 0},
+                                                                   {"65535", 65535},
+                                                                   {" 42 ", 42},
+                                                                   {"65536", std::nullopt},
+                                                                   {"", std::nullopt},
+                                                                   {"  ", std::nullopt},
+                                                                   {"4 2", std::nullopt},
+                                                                   {"-1", std::nullopt},
+                                                                   {"1e3", std::nullopt}};
+  for (const auto& [typed, want] : cases)
+    EXPECT_EQ(pot_value(reinterpret_cast<const uint8_t*>(typed)), want) << typed;
 }
 
 TEST_F(ModuleWindowTest, TheChosenPinAndTheLampInTheirColours) {
