@@ -1,5 +1,6 @@
 #include "tools/brimoc_gtkw.hh"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -11,10 +12,17 @@ namespace {
 namespace fs = std::filesystem;
 
 // The window the save file asks for, and the part of it the waves take
-// (less the signal names and the margins), in pixels.
+// (less the signal names and the margins), in pixels: tall enough for every
+// row (a signal, a group's opening and closing line) below the menus and
+// the time scale, as far as a common screen allows.
 constexpr int kWindowWidth = 1200;
-constexpr int kWindowHeight = 800;
+constexpr int kMenusHeight = 170;
+constexpr int kRowHeight = 23;
+constexpr int kMinWindowHeight = 400;
+constexpr int kMaxWindowHeight = 1000;
 constexpr int kNamesWidth = 180;
+// A curve takes this many rows more than a level, to show its shape.
+constexpr int kAnalogExtraRows = 2;
 constexpr int kWaveWidth = 900;
 constexpr int kFramePixels = 200;
 
@@ -26,6 +34,7 @@ constexpr unsigned kRightJustify = 0x20;
 constexpr unsigned kBlank = 0x200;
 constexpr unsigned kAscii = 0x800;
 constexpr unsigned kAnalogStep = 0x8000;
+constexpr unsigned kAnalogBlankStretch = 0x20000;
 constexpr unsigned kGroupBegin = 0x800000;
 constexpr unsigned kGroupEnd = 0x1000000;
 
@@ -69,7 +78,16 @@ std::string gtkwave_save_file(const std::vector<VcdSignal>& signals, const std::
   std::string out = "[*]\n[*] " + version + ": the pins of a run of the simulated module\n[*]\n";
   out += "[dumpfile] \"" + dump_path + "\"\n";
   out += "[timestart] 0\n";
-  out += "[size] " + std::to_string(kWindowWidth) + " " + std::to_string(kWindowHeight) + "\n";
+  int rows = 0;
+  const char* counted = nullptr;
+  for (const VcdSignal& s : signals) {
+    if (!counted || std::string(counted) != s.group) rows += 2;
+    counted = s.group;
+    rows += 1 + (s.look == VcdSignal::Look::Analog ? kAnalogExtraRows : 0);
+  }
+  const int height =
+      std::clamp(kMenusHeight + rows * kRowHeight, kMinWindowHeight, kMaxWindowHeight);
+  out += "[size] " + std::to_string(kWindowWidth) + " " + std::to_string(height) + "\n";
   out += "[pos] -1 -1\n";
   // The zoom is minus the base-2 logarithm of the time a frame of 200
   // pixels stands for: the whole run across the waves' width.
@@ -96,6 +114,10 @@ std::string gtkwave_save_file(const std::vector<VcdSignal>& signals, const std::
     }
     flags(out, flags_of(s.look));
     out += "module." + s.name + '\n';
+    if (s.look == VcdSignal::Look::Analog) {
+      flags(out, kBlank | kAnalogBlankStretch);
+      for (int row = 0; row < kAnalogExtraRows; ++row) out += "-\n";
+    }
   }
   close_group();
   return out;

@@ -315,10 +315,19 @@ TEST_F(BrimocVcd, TheSaveFileShowsEveryTraceSignalInItsGroup) {
   // as a character, the charge as a curve.
   std::map<std::string, std::string> group_of;
   std::map<std::string, std::string> flags_of;
-  std::string group, flags;
+  std::string group, flags, last;
+  int stretch_rows = 0;
   std::istringstream lines(save);
   for (std::string line; std::getline(lines, line);) {
     if (line[0] == '@') flags = line.substr(1);
+    // A lone "-" is a blank row that gives the curve above it more height.
+    if (line == "-") {
+      EXPECT_EQ(flags, "20200");
+      EXPECT_EQ(last, "module.CHARGE2");
+      ++stretch_rows;
+      continue;
+    }
+    if (line[0] != '@') last = line;
     if (line[0] == '-') group = group.empty() ? line.substr(1) : "";
     if (line.rfind("module.", 0) == 0) {
       EXPECT_FALSE(group.empty()) << line;
@@ -336,6 +345,11 @@ TEST_F(BrimocVcd, TheSaveFileShowsEveryTraceSignalInItsGroup) {
   EXPECT_EQ(flags_of["LINE"], "24");
   EXPECT_EQ(flags_of["TX4"], "820");
   EXPECT_EQ(flags_of["CHARGE2"], "8024");
+  EXPECT_EQ(stretch_rows, 2);
+  // Every row (6 groups of 2 lines, the signals and the curve's 2 more)
+  // would take 1021 pixels below the menus: the window is as tall as a
+  // common screen allows.
+  EXPECT_NE(save.find("[size] 1200 1000\n"), std::string::npos) << save;
 }
 
 TEST_F(BrimocVcd, TheCsvHoldsEveryDebugValue) {
