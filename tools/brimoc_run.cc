@@ -432,6 +432,10 @@ int run_command(const Args& args) {
     return 2;
   }
   const uint64_t clock = std::min(run.clock_ns(), deadline);
+  // The trace runs to the run's end: an END's, or the moment the run stopped.
+  const uint64_t traced_to = module.state() == sim::ProcessorState::Ended
+                                 ? std::min(module.busy_until(), deadline)
+                                 : clock;
   const auto write = [](const std::string& path, std::string_view bytes) {
     std::string problem;
     if (write_file_atomically(path, bytes, problem)) return true;
@@ -439,12 +443,12 @@ int run_command(const Args& args) {
     return false;
   };
   if (!options.vcd_path.empty()) {
-    if (!write(options.vcd_path, trace.finish(clock))) return 2;
+    if (!write(options.vcd_path, trace.finish(traced_to))) return 2;
     if (!options.gtkw_path.empty() &&
         !write(
             options.gtkw_path,
             gtkwave_save_file(trace.signals(), dump_path_for(options.vcd_path, options.gtkw_path),
-                              (clock - *start) / 1000, "brimoc " BRIMO_VERSION)))
+                              (traced_to - *start) / 1000, "brimoc " BRIMO_VERSION)))
       return 2;
   }
   if (!options.csv_path.empty() && !write(options.csv_path, csv.text())) return 2;

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
 
 #include "simulator/interpreter.hh"
@@ -137,6 +138,24 @@ const WaveCase kWaveCases[] = {
      "loop: BUTTON 7, 0, 255, 0, B2, 1, pressed\r\nGOTO loop\r\npressed: HIGH 0\r\n",
      "--pin 7=1 --pin 7=0@0.5",
      {{"PIN7", toggles('1', {500'000})}, {"PIN0", toggles('0', {500'250})}}},
+    // Each instruction sets its pin up as it begins, after a PAUSE of 1 ms
+    // here: PWM makes it an output for its cycles (duty 255: high
+    // throughout) and an input again, SOUND a low output (a silence of
+    // 12 ms), SEROUT an output idling at its mark (T: high), and an open
+    // inverted mode drives only the start bit (high), leaving the pin an
+    // input for the 1 bits and after.
+    {"InstructionsSetTheirPinsDirections",
+     "PAUSE 1\r\nPWM 3, 255, 1\r\nSOUND 4, (0, 1)\r\nSEROUT 6, T2400, (0)\r\n"
+     "SEROUT 5, ON2400, (255)\r\n",
+     "",
+     {{"DIR3", toggles('0', {1250, 6500})},
+      {"PIN3", toggles('0', {1500, 6500})},
+      {"DIR4", toggles('0', {6500})},
+      {"PIN4", {{0, "0"}}},
+      {"DIR6", toggles('0', {18750})},
+      {"PIN6", toggles('0', {18750, 19000, 22750})},
+      {"DIR5", toggles('0', {23416, 23833})},
+      {"PIN5", toggles('0', {23416, 23833})}}},
     // The statement being run, and the DEBUG record holding the program as
     // long as it takes on the cable.
     {"LineAndDebugRecords",
@@ -163,6 +182,12 @@ TEST_P(WaveTable, GivesItsEdges) {
     ASSERT_TRUE(vcd.has(name));
     EXPECT_EQ(changes(vcd, name), expected);
   }
+  // The trace ends where brimoc says the run did: at its END, or when its
+  // second was up.
+  const size_t after = outcome.err.rfind("after ");
+  ASSERT_NE(after, std::string::npos) << outcome.err;
+  EXPECT_EQ(vcd.end_time, uint64_t(std::llround(std::stod(outcome.err.substr(after + 6)) * 1e6)))
+      << outcome.err;
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, WaveTable, ::testing::ValuesIn(kWaveCases),
