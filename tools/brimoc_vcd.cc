@@ -124,18 +124,22 @@ void VcdTrace::set(int signal, uint64_t at_ns, Value value) {
     initial_[size_t(signal)] = type == Type::Integer && !counts ? Value{'z', 0} : Value{0, 0};
   }
   if (!at_origin) stamp(at_ns);
-  if (type == Type::Integer) {
-    body_ += 'b';
+  append_change(body_, signal, value);
+}
+
+void VcdTrace::append_change(std::string& out, int signal, Value value) {
+  if (kind_of(signal).type == Type::Integer) {
+    out += 'b';
     if (value.special)
-      body_ += value.special;
+      out += value.special;
     else
-      append_bits(body_, value.number);
-    body_ += ' ';
+      append_bits(out, value.number);
+    out += ' ';
   } else {
-    body_ += value.special ? value.special : char('0' + (value.number & 1));
+    out += value.special ? value.special : char('0' + (value.number & 1));
   }
-  body_ += id_of(signal);
-  body_ += '\n';
+  out += id_of(signal);
+  out += '\n';
 }
 
 void VcdTrace::next_input_change(uint64_t after_ns) {
@@ -318,21 +322,7 @@ std::string VcdTrace::header() const {
   h += "$upscope $end\n$enddefinitions $end\n#0\n$dumpvars\n";
   for (int s = 0; s < kSignals; ++s) {
     if (!used_[size_t(s)]) continue;
-    const Type type = kind_of(s).type;
-    if (type == Type::Event) continue;
-    const Value& v = initial_[size_t(s)];
-    if (type == Type::Integer) {
-      h += 'b';
-      if (v.special)
-        h += v.special;
-      else
-        append_bits(h, v.number);
-      h += ' ';
-    } else {
-      h += v.special ? v.special : char('0' + (v.number & 1));
-    }
-    h += id_of(s);
-    h += '\n';
+    if (kind_of(s).type != Type::Event) append_change(h, s, initial_[size_t(s)]);
   }
   h += "$end\n";
   return h;

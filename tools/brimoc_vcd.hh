@@ -76,6 +76,8 @@ class VcdTrace final : public sim::PinWatcher {
   void catch_up(uint64_t at_ns, bool pins_at = false);
   void write_pins(uint64_t at_ns);
   void set(int signal, uint64_t at_ns, Value value);
+  // A signal's value as the dump writes it ("1!", "b101 1", "bz 5").
+  static void append_change(std::string& out, int signal, Value value);
   void stamp(uint64_t at_ns);
   void wave_step(const sim::WaveStep& step);
   void omit_edges(uint64_t at_ns);
