@@ -58,10 +58,11 @@ uint16_t charge_after_cycle(uint16_t millivolts, uint8_t duty) {
 }
 
 WaveSteps::WaveSteps(const Waveform& wave) : wave_(wave), active_(true) {
-  const size_t n = std::min(wave.notes.size(), notes_.size());
-  std::copy_n(wave.notes.begin(), n, notes_.begin());
-  wave_.notes = std::span<const SoundNote>(notes_.data(), n);
-  end_ns_ = wave_.end_ns();
+  note_count_ = uint32_t(std::min(wave.notes.size(), notes_.size()));
+  std::copy_n(wave.notes.begin(), note_count_, notes_.begin());
+  end_ns_ = wave.end_ns();
+  // A copy of this object would point into the original's notes.
+  wave_.notes = {};
   part_start_ = wave_.start_ns;
   noise_ = kNoiseSeed;
 }
@@ -91,8 +92,8 @@ bool WaveSteps::peek(WaveStep& s) const {
       return true;
     }
     case WaveKind::Sound: {
-      if (index_ >= wave_.notes.size()) return false;
-      const SoundNote& n = wave_.notes[index_];
+      if (index_ >= note_count_) return false;
+      const SoundNote& n = notes_[index_];
       if (sub_ == 0) {
         s.what = What::Value;
         s.at_ns = part_start_;
@@ -164,7 +165,7 @@ void WaveSteps::advance() {
         ++index_;
       }
       // A note of no time plays nothing.
-      while (sub_ == 0 && index_ < wave_.notes.size() && notes_[index_].units == 0) ++index_;
+      while (sub_ == 0 && index_ < note_count_ && notes_[index_].units == 0) ++index_;
       return;
     }
     case WaveKind::SerialOut:
@@ -189,7 +190,7 @@ bool WaveSteps::next(uint64_t until_ns, WaveStep& step) {
   if (!active_) return false;
   // Notes of no time at the start are skipped as later ones are.
   if (wave_.kind == WaveKind::Sound && index_ == 0 && sub_ == 0)
-    while (index_ < wave_.notes.size() && notes_[index_].units == 0) ++index_;
+    while (index_ < note_count_ && notes_[index_].units == 0) ++index_;
   for (;;) {
     WaveStep s;
     if (!peek(s)) {

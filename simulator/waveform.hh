@@ -116,6 +116,7 @@ class WaveSteps {
   explicit WaveSteps(const Waveform& wave);
 
   bool active() const { return active_; }
+  // The waveform without its notes, which this object keeps itself.
   const Waveform& wave() const { return wave_; }
   uint64_t end_ns() const { return end_ns_; }
   void set_pin_steps(bool on) { pin_steps_ = on; }
@@ -130,6 +131,7 @@ class WaveSteps {
 
   Waveform wave_;
   std::array<SoundNote, kMaxNotes> notes_{};
+  uint32_t note_count_ = 0;
   bool active_ = false;
   bool pin_steps_ = true;
   uint64_t end_ns_ = 0;
