@@ -135,10 +135,9 @@ bool WaveSteps::peek(WaveStep& s) const {
 void WaveSteps::advance() {
   switch (wave_.kind) {
     case WaveKind::Pwm:
-      // A duty of 0 or 255 has no fall.
-      if (sub_ == 0 && !pin_steps_) {
-        sub_ = 2;
-      } else if (sub_ == 0 && (wave_.duty == 0 || wave_.duty == 255)) {
+      // A duty of 0 or 255 has no fall, and without pin steps a cycle has
+      // only its end.
+      if (sub_ == 0 && (!pin_steps_ || wave_.duty == 0 || wave_.duty == 255)) {
         sub_ = 2;
       } else if (sub_ < 2) {
         ++sub_;

@@ -50,7 +50,7 @@ std::vector<VcdChange> changes(const Vcd& vcd, const std::string& name) {
 }
 
 // A one-bit signal that starts at `first` and changes at each time given.
-std::vector<VcdChange> toggles(char first, std::vector<uint64_t> times) {
+std::vector<VcdChange> toggles(char first, const std::vector<uint64_t>& times) {
   std::vector<VcdChange> out = {{0, std::string(1, first)}};
   char level = first;
   for (uint64_t t : times) {

@@ -140,9 +140,9 @@ inline Vcd read_vcd(const std::string& text) {
     if ((value.find_first_of("xz") != std::string::npos) && value.size() != 1) return false;
     if (v.type == "event") {
       if (in_dumpvars || value != "1") return false;
-    } else if (!in_dumpvars && (v.changes.empty() || v.changes.back().value == value)) {
-      return false;
-    } else if (in_dumpvars && !v.changes.empty()) {
+    } else if (in_dumpvars ? !v.changes.empty()
+                           : v.changes.empty() || v.changes.back().value == value) {
+      // Once each in the values at 0; after them only a change.
       return false;
     }
     v.changes.push_back({*now, value});
