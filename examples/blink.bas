@@ -1,6 +1,6 @@
-' A blinking pin: the LED on pin 0 goes on and off, 200 ms each way,
-' and each time DEBUG shows the count and the pin. In brimo the Module
-' window (Alt-M) shows the LED's lamp blink.
+' A blinking pin: the LED on pin 0 goes on and off, 311 ms each way:
+' PAUSE 200, then DEBUG shows the count and the pin, its record holding
+' the module 111 ms. In brimo the Module window (Alt-M) shows the lamp.
 ' run: --seconds 3
 ' exit: 4
 SYMBOL count = B2

@@ -95,6 +95,29 @@ struct BoardView {
   friend bool operator==(const BoardView&, const BoardView&) = default;
 };
 
+// The pins over the last seconds of module time, in slots of 20 ms: for
+// each pin and slot, its level and whether it was an output at the slot's
+// end (or at the present moment, for the newest slot), how often its level
+// changed in it (up to 3), and whether PWM, SOUND, SEROUT or SERIN played a
+// waveform on it. Slot n covers module time n x 20 ms to (n + 1) x 20 ms;
+// a pin's slot n is slots[pin][n % kSlots].
+struct PinSlots {
+  static constexpr int kSlots = 512;  // 10.24 s
+  static constexpr uint64_t kSlotNs = 20'000'000;
+  static constexpr uint8_t kLevel = 0x01;
+  static constexpr uint8_t kOutput = 0x02;
+  static constexpr uint8_t kEdgeUnit = 0x04;
+  static constexpr uint8_t kEdges = 0x0C;
+  static constexpr uint8_t kWave = 0x10;
+  static constexpr uint8_t kKnown = 0x20;  // the board was watching then
+
+  uint64_t newest = 0;  // the slot the present moment is in
+  std::array<std::array<uint8_t, kSlots>, kBoardPins> slots{};
+
+  uint8_t at(int pin, uint64_t slot) const { return slots[size_t(pin)][slot % kSlots]; }
+  static int edges(uint8_t slot) { return (slot & kEdges) / kEdgeUnit; }
+};
+
 class ModuleBoard {
  public:
   static constexpr int kSerialKept = 1024;
@@ -126,6 +149,12 @@ class ModuleBoard {
   virtual int serial_out(std::span<uint8_t, kSerialKept> bytes) = 0;
   // Record `index` (0 the first since the start); false when it is not kept.
   virtual bool record(uint32_t index, BoardRecord& out) = 0;
+  // When record `index` was sent, as module time since the start; false
+  // when it is not kept (or the board keeps no times).
+  virtual bool record_time(uint32_t /*index*/, uint64_t& /*module_ns*/) { return false; }
+  // The pins over the last seconds, up to the present moment (a board
+  // without a history leaves every slot unknown).
+  virtual void pin_slots(PinSlots& out) { out = PinSlots{}; }
 
   // Stepping through the program. Breakpoints are bit addresses of
   // statements; they hold for every program from now on. A halted program

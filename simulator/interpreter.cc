@@ -22,14 +22,9 @@ uint16_t random_step(uint16_t v) {
 namespace {
 
 constexpr uint64_t kSecondNs = 1'000'000'000;
-constexpr uint64_t kPwmCycleNs = 5 * kNsPerMs;
-constexpr uint64_t kSoundUnitNs = 12 * kNsPerMs;
 constexpr uint64_t kNapUnitNs = 18 * kNsPerMs;
-constexpr std::array<uint32_t, 4> kBaud = {2400, 1200, 600, 300};
 
-uint64_t serial_byte_ns(uint16_t mode) {
-  return 10 * kSecondNs / kBaud[mode & 3];
-}
+static_assert(WaveSteps::kMaxNotes >= kMaxListItems, "a trace keeps every note of a SOUND");
 
 uint16_t apply(uint8_t op, uint16_t a, uint16_t b) {
   using image::AssignOperator;
@@ -105,6 +100,10 @@ void Interpreter::start(std::array<uint8_t, 256>& eeprom, uint64_t now_ns) {
   last_op_ = image::Instruction::End;
   fault_ = {};
   state_ = ProcessorState::Running;
+  // Inputs scheduled from the program's start count from now.
+  surroundings_.start_schedule(now_ns);
+  reported_latch_ = latch_;
+  reported_dirs_ = ram_[1];
   if (watcher_) watcher_->pins_driven(now_ns, latch_, ram_[1]);
 }
 
@@ -117,7 +116,7 @@ void Interpreter::stop() {
 }
 
 uint8_t Interpreter::pins() const {
-  return pins_at(ready_at_);
+  return pins_at(executing_ ? last_start_ : ready_at_);
 }
 
 uint8_t Interpreter::pins_at(uint64_t now_ns) const {
@@ -126,7 +125,7 @@ uint8_t Interpreter::pins_at(uint64_t now_ns) const {
 }
 
 Ram Interpreter::ram() const {
-  return ram_at(ready_at_);
+  return ram_at(executing_ ? last_start_ : ready_at_);
 }
 
 Ram Interpreter::ram_at(uint64_t ns) const {
@@ -182,6 +181,13 @@ void Interpreter::set_latch(int pin, bool level) {
   latch_ = uint8_t(level ? latch_ | mask : latch_ & ~mask);
 }
 
+void Interpreter::report_pins(uint64_t at_ns, uint8_t latch, uint8_t directions) {
+  if (latch == reported_latch_ && directions == reported_dirs_) return;
+  reported_latch_ = latch;
+  reported_dirs_ = directions;
+  if (watcher_) watcher_->pins_driven(at_ns, latch, directions);
+}
+
 void Interpreter::set_fault(uint16_t address, const char* reason) {
   fault_ = {address, reason};
   state_ = ProcessorState::Faulted;
@@ -199,11 +205,18 @@ RecordBytes Interpreter::make_record(uint16_t key) const {
   return r;
 }
 
-bool Interpreter::serial_in(uint8_t& byte, uint64_t byte_ns) {
+bool Interpreter::serial_in(uint8_t& byte, int pin, uint16_t mode) {
   std::optional<uint8_t> b = surroundings_.take_serial_byte();
   if (!b) return false;
   byte = *b;
-  ready_at_ += byte_ns;
+  Waveform wave;
+  wave.kind = WaveKind::SerialIn;
+  wave.pin = uint8_t(pin);
+  wave.start_ns = ready_at_;
+  wave.mode = mode;
+  wave.byte = byte;
+  report_wave(wave);
+  ready_at_ += serial_byte_ns(mode);
   return true;
 }
 
@@ -275,10 +288,27 @@ struct InstructionHandlers {
     m.set_direction(p, !((m.ram_[1] >> p) & 1));
     return End::Done;
   }
+  // The waveforms begin once the instruction's own time has passed, its
+  // pin set up at its start.
+  static Waveform wave_of(WaveKind kind, int pin, const Interpreter& m) {
+    Waveform w;
+    w.kind = kind;
+    w.pin = uint8_t(pin);
+    w.start_ns = m.ready_at_;
+    return w;
+  }
   static End pwm(Interpreter& m, Step& s) {
     const int p = pin_of(m, s, 0);
-    m.ready_at_ += m.value_of(s.d.operands[2]) * kPwmCycleNs;
+    m.set_direction(p, true);
+    m.report_pins(s.start);
+    Waveform w = wave_of(WaveKind::Pwm, p, m);
+    w.duty = uint8_t(m.value_of(s.d.operands[1]));
+    w.cycles = m.value_of(s.d.operands[2]);
+    m.report_wave(w);
+    m.ready_at_ += w.cycles * kPwmCycleNs;
+    // The pin is an input again once its cycles are done.
     m.set_direction(p, false);
+    m.report_pins(m.ready_at_);
     return End::Done;
   }
   static End pot(Interpreter& m, Step& s) {
@@ -291,12 +321,10 @@ struct InstructionHandlers {
   }
   static End pulsout(Interpreter& m, Step& s) {
     const uint64_t width = m.value_of(s.d.operands[1]) * kPulseUnitNs;
-    if (m.watcher_) {
-      const uint8_t mask = uint8_t(1 << pin_of(m, s, 0));
-      m.watcher_->pins_driven(s.start, uint8_t(m.latch_ ^ mask), m.ram_[1]);
-    }
+    const uint8_t mask = uint8_t(1 << pin_of(m, s, 0));
+    m.report_pins(s.start, uint8_t(m.latch_ ^ mask), m.ram_[1]);
     m.ready_at_ += width;
-    if (m.watcher_) m.watcher_->pins_driven(s.start + width, m.latch_, m.ram_[1]);
+    m.report_pins(s.start + width);
     return End::Done;
   }
   static End pulsin(Interpreter& m, Step& s) {
@@ -386,17 +414,40 @@ struct InstructionHandlers {
     if (pressed == target) s.next = d.label;
     return End::Done;
   }
+  // SOUND drives its pin, left low between and after the notes.
   static End sound(Interpreter& m, Step& s) {
+    const int p = pin_of(m, s, 0);
+    m.set_latch(p, false);
+    m.set_direction(p, true);
+    m.report_pins(s.start);
     for (uint16_t i = 0; i < s.d.count; ++i)
-      m.ready_at_ += m.value_of(s.d.items[i].operand) * kSoundUnitNs;
+      m.notes_[i] = {uint8_t(m.value_of(s.d.items[i].second)), m.value_of(s.d.items[i].operand)};
+    Waveform w = wave_of(WaveKind::Sound, p, m);
+    w.notes = std::span<const SoundNote>(m.notes_.data(), s.d.count);
+    m.report_wave(w);
+    m.ready_at_ = w.end_ns();
     return End::Done;
   }
+  // SEROUT leaves its pin at the line's idle level (a mark): driven in the
+  // true and inverted modes, an input in the open ones.
   static End serout(Interpreter& m, Step& s) {
     const DecodedInstruction& d = s.d;
-    const uint64_t byte_ns = serial_byte_ns(m.value_of(d.operands[1]));
+    const int p = pin_of(m, s, 0);
+    const uint16_t mode = m.value_of(d.operands[1]);
+    if (open_mode(mode)) {
+      m.set_direction(p, false);
+    } else {
+      m.set_latch(p, line_level(mode, true));
+      m.set_direction(p, true);
+    }
+    m.report_pins(s.start);
     auto send = [&](uint8_t b) {
+      Waveform w = wave_of(WaveKind::SerialOut, p, m);
+      w.mode = mode;
+      w.byte = b;
+      m.report_wave(w);
       m.surroundings_.send_serial_byte(b);
-      m.ready_at_ += byte_ns;
+      m.ready_at_ += serial_byte_ns(mode);
     };
     for (uint16_t i = 0; i < d.count; ++i) {
       const uint16_t v = m.value_of(d.items[i].operand);
@@ -415,14 +466,18 @@ struct InstructionHandlers {
     }
     return End::Done;
   }
+  // SERIN makes its pin an input; the bytes arrive on it as they are read.
   static End serin(Interpreter& m, Step& s) {
     const DecodedInstruction& d = s.d;
-    const uint64_t byte_ns = serial_byte_ns(m.value_of(d.operands[1]));
+    const int p = pin_of(m, s, 0);
+    const uint16_t mode = m.value_of(d.operands[1]);
+    m.set_direction(p, false);
+    m.report_pins(s.start);
     uint8_t b = 0;
     // Qualifiers first: all of them in a row, starting over on a mismatch.
     uint16_t matched = 0;
     while (matched < d.qualifier_count) {
-      if (!m.serial_in(b, byte_ns)) {
+      if (!m.serial_in(b, p, mode)) {
         m.state_ = ProcessorState::WaitingSerial;
         break;
       }
@@ -434,7 +489,7 @@ struct InstructionHandlers {
     for (uint16_t i = d.qualifier_count; i < d.count && m.state_ == ProcessorState::Running; ++i) {
       const ListItem& it = d.items[i];
       if (!it.flag) {
-        if (!m.serial_in(b, byte_ns)) {
+        if (!m.serial_in(b, p, mode)) {
           m.state_ = ProcessorState::WaitingSerial;
           break;
         }
@@ -445,7 +500,7 @@ struct InstructionHandlers {
       uint16_t value = 0;
       bool digits = false;
       while (true) {
-        if (!m.serial_in(b, byte_ns)) {
+        if (!m.serial_in(b, p, mode)) {
           if (!digits) m.state_ = ProcessorState::WaitingSerial;
           break;
         }
@@ -578,12 +633,15 @@ bool Interpreter::execute(RecordBytes& record) {
   ++instructions_;
   last_op_ = d.op;
   Step step{d, at, ready_at_, d.end, record};
-  const uint8_t latch_before = latch_;
-  const uint8_t dirs_before = ram_[1];
+  last_start_ = step.start;
+  if (watcher_) watcher_->statement_began(step.start, at, d.op);
   Ram before{};
   if (statements_) before = ram_at(step.start);
   ready_at_ += kBaseInstructionNs;
-  switch (InstructionHandlers::kTable[size_t(d.op)].handler(*this, step)) {
+  executing_ = true;
+  const StepEnd end = InstructionHandlers::kTable[size_t(d.op)].handler(*this, step);
+  executing_ = false;
+  switch (end) {
     case StepEnd::Faulted:
       return false;
     case StepEnd::Sent:
@@ -594,9 +652,7 @@ bool Interpreter::execute(RecordBytes& record) {
     case StepEnd::Done:
       break;
   }
-  // PWM leaves its pin an input once its cycles are done.
-  if (watcher_ && (latch_ != latch_before || ram_[1] != dirs_before))
-    watcher_->pins_driven(d.op == Instruction::Pwm ? ready_at_ : step.start, latch_, ram_[1]);
+  report_pins(step.start);
   if (state_ == ProcessorState::WaitingSerial) {
     // Try the whole SERIN again once more input may have come.
     ready_at_ = step.start;

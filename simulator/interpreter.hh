@@ -10,6 +10,7 @@
 #include "simulator/image_decoder.hh"
 #include "simulator/processor.hh"
 #include "simulator/surroundings.hh"
+#include "simulator/waveform.hh"
 
 namespace brimo::sim {
 
@@ -36,15 +37,21 @@ struct ProcessorFault {
   const char* reason = "";
 };
 
-// Sees the pins move as the program drives them: each time an instruction
-// changes the output latch or the directions (a PULSOUT's pulse as two
-// changes), and each measurement a POT takes. Times are those of the
-// instruction's start, in virtual time.
+// Sees the pins move as the program drives them, in time order: each time
+// an instruction changes the output latch or the directions (at its start;
+// a PULSOUT's pulse as two changes, PWM's return to an input at its end),
+// each waveform an instruction plays out on a pin or receives on it, each
+// measurement a POT takes, and each statement as it begins. Times are
+// virtual time.
 class PinWatcher {
  public:
   virtual ~PinWatcher() = default;
   virtual void pins_driven(uint64_t at_ns, uint8_t latch, uint8_t directions) = 0;
   virtual void pot_measured(uint64_t at_ns, int pin, uint16_t raw) = 0;
+  // From the wave's start to its end the pin follows it, then the latch and
+  // the directions again.
+  virtual void pin_wave(const Waveform&) {}
+  virtual void statement_began(uint64_t /*at_ns*/, uint16_t /*address*/, image::Instruction) {}
 };
 
 // The RAM as the program reads it, byte 0 showing the pins' levels.
@@ -112,8 +119,9 @@ class Interpreter final : public Processor {
   uint64_t started_ns() const { return started_ns_; }
   uint32_t starts() const { return starts_; }
   // The instruction executed last (while running: the one whose time is
-  // passing, a PAUSE, NAP or SLEEP).
+  // passing, a PAUSE, NAP or SLEEP), and when it began.
   image::Instruction last_instruction() const { return last_op_; }
+  uint64_t last_start_ns() const { return last_start_; }
   void set_watcher(PinWatcher* watcher) { watcher_ = watcher; }
   void set_statement_watcher(StatementWatcher* watcher) { statements_ = watcher; }
   uint16_t measurement() const { return measurement_; }
@@ -147,7 +155,16 @@ class Interpreter final : public Processor {
   void set_fault(uint16_t address, const char* reason);
   void set_direction(int pin, bool output);
   void set_latch(int pin, bool level);
-  bool serial_in(uint8_t& byte, uint64_t byte_ns);
+  // Tells the watcher of the latch and the directions as they are now (or
+  // as given), when they differ from what it was told last.
+  void report_pins(uint64_t at_ns) { report_pins(at_ns, latch_, ram_[1]); }
+  void report_pins(uint64_t at_ns, uint8_t latch, uint8_t directions);
+  void report_wave(const Waveform& wave) {
+    if (watcher_) watcher_->pin_wave(wave);
+  }
+  // Takes the next byte of serial input on `pin`; its bits arrive from now
+  // (ready_at_) on.
+  bool serial_in(uint8_t& byte, int pin, uint16_t mode);
   RecordBytes make_record(uint16_t key) const;
 
   Surroundings own_surroundings_;
@@ -161,6 +178,13 @@ class Interpreter final : public Processor {
   uint16_t pc_ = image::kProgramStartBit;
   uint16_t last_at_ = image::kProgramStartBit;
   uint64_t ready_at_ = 0;  // when the next instruction begins
+  // While an instruction executes, the program reads the pins as they were
+  // when it began.
+  bool executing_ = false;
+  uint64_t last_start_ = 0;
+  uint8_t reported_latch_ = 0;
+  uint8_t reported_dirs_ = 0;
+  std::array<SoundNote, kMaxListItems> notes_{};
   uint64_t instructions_ = 0;
   uint64_t started_ns_ = 0;
   uint32_t starts_ = 0;

@@ -11,12 +11,16 @@ SimulatedBoard::SimulatedBoard(ports::SimulatedPorts& ports, WireModule& module,
       stepper_(stepper),
       interpreter_(stepper.machine()),
       default_pots_(stepper.machine().surroundings().pots),
-      default_levels_(stepper.machine().surroundings().levels) {
+      default_levels_(stepper.machine().surroundings().levels),
+      history_(stepper.machine().surroundings()) {
   interpreter_.surroundings().serial_out = [this](uint8_t byte) { serial_byte(byte); };
+  interpreter_.set_watcher(&history_);
   module_.on_start = [this] { inputs_for_start(); };
   module_.on_record = [this](const RecordBytes& bytes) {
     follow_start();
     records_[record_count_ % kRecordsKept] = bytes;
+    record_ns_[record_count_ % kRecordsKept] =
+        interpreter_.last_start_ns() - interpreter_.started_ns();
     ++record_count_;
   };
 }
@@ -29,8 +33,10 @@ void SimulatedBoard::follow_start() {
 }
 
 void SimulatedBoard::bring_up_to_date() {
-  module_.advance(ports_.time().now_ns());
+  const uint64_t now = ports_.time().now_ns();
+  module_.advance(now);
   follow_start();
+  history_.advance(stepper_.module_ns(now));
 }
 
 platform::BoardView SimulatedBoard::view() {
@@ -114,6 +120,7 @@ void SimulatedBoard::set_outside_level(int pin, bool level) {
   uint8_t& levels = interpreter_.surroundings().levels;
   const uint8_t mask = uint8_t(1 << (pin & 7));
   levels = uint8_t(level ? levels | mask : levels & ~mask);
+  history_.outside_changed();
 }
 
 void SimulatedBoard::set_pot(int pin, uint16_t raw) {
@@ -171,6 +178,17 @@ bool SimulatedBoard::record(uint32_t index, platform::BoardRecord& out) {
   if (index >= record_count_ || record_count_ - index > kRecordsKept) return false;
   out = records_[index % kRecordsKept];
   return true;
+}
+
+bool SimulatedBoard::record_time(uint32_t index, uint64_t& module_ns) {
+  if (index >= record_count_ || record_count_ - index > kRecordsKept) return false;
+  module_ns = record_ns_[index % kRecordsKept];
+  return true;
+}
+
+void SimulatedBoard::pin_slots(platform::PinSlots& out) {
+  bring_up_to_date();
+  out = history_.slots();
 }
 
 void SimulatedBoard::catch_up() {

@@ -11,6 +11,7 @@
 #include "ports/simulated_port.hh"
 #include "simulator/interpreter.hh"
 #include "simulator/module_stepper.hh"
+#include "simulator/pin_history.hh"
 #include "simulator/surroundings.hh"
 #include "simulator/wire_module.hh"
 
@@ -18,10 +19,11 @@ namespace brimo::sim {
 
 class SimulatedBoard final : public platform::ModuleBoard, public platform::Background {
  public:
-  // Takes over the surroundings' serial output and the module's record and
-  // start hooks; all three must outlive the board. The stepper is the
-  // module's processor; the inputs and pots as they are now are the ones a
-  // download, a reset and reset_inputs bring back.
+  // Takes over the surroundings' serial output, the module's record and
+  // start hooks and the interpreter's pin watcher; all three must outlive
+  // the board. The stepper is the module's processor; the inputs and pots as
+  // they are now are the ones a download, a reset and reset_inputs bring
+  // back.
   SimulatedBoard(ports::SimulatedPorts& ports, WireModule& module, ModuleStepper& stepper);
   SimulatedBoard(const SimulatedBoard&) = delete;
   SimulatedBoard& operator=(const SimulatedBoard&) = delete;
@@ -36,6 +38,8 @@ class SimulatedBoard final : public platform::ModuleBoard, public platform::Back
   bool send_serial(std::span<const uint8_t> bytes) override;
   int serial_out(std::span<uint8_t, kSerialKept> bytes) override;
   bool record(uint32_t index, platform::BoardRecord& out) override;
+  bool record_time(uint32_t index, uint64_t& module_ns) override;
+  void pin_slots(platform::PinSlots& out) override;
   void set_breakpoints(std::span<const uint16_t> addresses) override;
   void halt_at_start(bool on, std::optional<uint16_t> run_to) override;
   void pause() override;
@@ -82,7 +86,9 @@ class SimulatedBoard final : public platform::ModuleBoard, public platform::Back
   std::array<uint8_t, kSerialKept> serial_{};
   uint32_t serial_bytes_ = 0;
   std::array<platform::BoardRecord, kRecordsKept> records_{};
+  std::array<uint64_t, kRecordsKept> record_ns_{};  // since the program's start
   uint32_t record_count_ = 0;
+  PinHistory history_;
 };
 
 }  // namespace brimo::sim

@@ -60,6 +60,21 @@ bool Surroundings::schedule_input(InputChange change) {
   return true;
 }
 
+bool Surroundings::schedule_from_start(InputChange change) {
+  if (scheduled_ + from_start_count_ == kScheduleCapacity) return false;
+  from_start_[size_t(from_start_count_++)] = change;
+  return true;
+}
+
+void Surroundings::start_schedule(uint64_t start_ns) {
+  for (int i = 0; i < from_start_count_; ++i) {
+    InputChange c = from_start_[size_t(i)];
+    c.at_ns += start_ns;
+    schedule_input(c);
+  }
+  from_start_count_ = 0;
+}
+
 std::optional<uint64_t> Surroundings::next_scheduled_change(uint64_t after_ns) const {
   std::optional<uint64_t> next;
   auto consider = [&](uint64_t at) {

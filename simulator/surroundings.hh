@@ -73,6 +73,11 @@ class Surroundings {
   // Adds a change to the schedule, which stays in time order (changes at
   // the same moment in the order given); false when the schedule is full.
   bool schedule_input(InputChange change);
+  // A change whose moment counts from the next start of a program: it
+  // takes its place in the schedule then (start_schedule), so that a change
+  // at 0 is the level the program finds from its first instruction on.
+  bool schedule_from_start(InputChange change);
+  void start_schedule(uint64_t start_ns);
   // The moment of the first scheduled change after `after_ns`, if any; a
   // press begins and ends with one.
   std::optional<uint64_t> next_scheduled_change(uint64_t after_ns) const;
@@ -100,6 +105,8 @@ class Surroundings {
  private:
   std::array<InputChange, kScheduleCapacity> schedule_{};
   int scheduled_ = 0;
+  std::array<InputChange, kScheduleCapacity> from_start_{};
+  int from_start_count_ = 0;
   std::array<uint8_t, kSerialCapacity> serial_in_{};
   int serial_count_ = 0;
   int serial_read_ = 0;

@@ -1,13 +1,15 @@
 // brimoc run FILE [--seconds S] [--steps N] [--pot PIN=RAW]... [--pin
-// PIN=LEVEL[@T]]... [--serin TEXT] [--vcd VCD_FILE] [--trace] [--break
-// LINE]... [--raw]: compiles FILE, downloads it into the simulated module on
-// a simulated printer port with the download conversation of Alt-R, runs it
-// unpaced for S seconds of module time (or N statements) or until it stops,
-// and prints its DEBUG output as the DEBUG window renders it, one line per
-// 32-column row, and its SEROUT text on standard error; the pins over that
-// time go to VCD_FILE as a Value Change Dump. --trace prints each statement as it completes,
-// --break the variables where the program comes to a line. A last line on standard error says how
-// the run ended, and the exit status tells it too.
+// PIN=LEVEL[@T]]... [--serin TEXT] [--vcd VCD_FILE [--gtkw SAVE_FILE]]
+// [--csv CSV_FILE] [--trace] [--break LINE]... [--raw]: compiles FILE,
+// downloads it into the simulated module on a simulated printer port with
+// the download conversation of Alt-R, runs it unpaced for S seconds of
+// module time (or N statements) or until it stops, and prints its DEBUG
+// output as the DEBUG window renders it, one line per 32-column row, and its
+// SEROUT text on standard error; the pins over that time go to VCD_FILE as a
+// Value Change Dump (with a GTKWave save file for it), the DEBUG values to
+// CSV_FILE. --trace prints each statement as it completes, --break the
+// variables where the program comes to a line. A last line on standard error
+// says how the run ended, and the exit status tells it too.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -28,6 +30,8 @@
 #include "simulator/simulated_module_ports.hh"
 #include "simulator/wire_module.hh"
 #include "tools/brimoc.hh"
+#include "tools/brimoc_csv.hh"
+#include "tools/brimoc_gtkw.hh"
 #include "tools/brimoc_image_file.hh"
 #include "tools/brimoc_output.hh"
 #include "tools/brimoc_trace.hh"
@@ -40,7 +44,8 @@ namespace {
 
 constexpr const char* kRunUsage =
     "usage: brimoc run FILE [--seconds S] [--steps N] [--pot PIN=RAW]...\n"
-    "                [--pin PIN=LEVEL[@T]]... [--serin TEXT] [--vcd VCD_FILE]\n"
+    "                [--pin PIN=LEVEL[@T]]... [--serin TEXT]\n"
+    "                [--vcd VCD_FILE [--gtkw SAVE_FILE]] [--csv CSV_FILE]\n"
     "                [--trace] [--break LINE]... [--raw]\n"
     "Compiles FILE, downloads it into the simulated module and runs it for S\n"
     "seconds of module time (default 10, at most 3600) or until it ends,\n"
@@ -53,7 +58,11 @@ constexpr const char* kRunUsage =
     "  --pin PIN=LEVEL    the input level on PIN, 0 or 1 (default 0)\n"
     "  --pin PIN=LEVEL@T  the input level on PIN from T seconds after the start on\n"
     "  --serin TEXT       bytes waiting on the serial input\n"
-    "  --vcd VCD_FILE     the pins over module time, as a Value Change Dump\n"
+    "  --vcd VCD_FILE     the pins' levels and directions, the line, the DEBUG\n"
+    "                     records, serial bytes, notes and pots over module\n"
+    "                     time, as a Value Change Dump\n"
+    "  --gtkw SAVE_FILE   a GTKWave save file that shows the VCD_FILE at once\n"
+    "  --csv CSV_FILE     the DEBUG values as time,name,value rows\n"
     "  --trace            each statement as it completes: module time, line,\n"
     "                     text and the variables it changed\n"
     "  --break LINE       the variables each time the program comes to LINE\n"
@@ -141,6 +150,8 @@ struct RunOptions {
   RowForm form = RowForm::Glyphs;
   std::string serial;
   std::string vcd_path;
+  std::string gtkw_path;
+  std::string csv_path;
   bool trace = false;
   uint64_t steps = 0;  // 0: no limit
   std::vector<unsigned> breaks;
@@ -170,7 +181,7 @@ std::optional<int> read_options(const Args& args, RunOptions& options, sim::Surr
       continue;
     }
     if (a == "--seconds" || a == "--pot" || a == "--pin" || a == "--serin" || a == "--vcd" ||
-        a == "--steps" || a == "--break") {
+        a == "--gtkw" || a == "--csv" || a == "--steps" || a == "--break") {
       if (i + 1 == args.size()) return usage_error("missing value after " + a);
       const std::string& v = args[++i];
       int pin = 0;
@@ -195,9 +206,11 @@ std::optional<int> read_options(const Args& args, RunOptions& options, sim::Surr
         } else {
           around.levels = uint8_t(value ? around.levels | 1 << pin : around.levels & ~(1 << pin));
         }
-      } else if (a == "--vcd") {
-        if (v.empty()) return usage_error("--vcd needs a file name");
-        options.vcd_path = v;
+      } else if (a == "--vcd" || a == "--gtkw" || a == "--csv") {
+        if (v.empty()) return usage_error(a + " needs a file name");
+        (a == "--vcd"    ? options.vcd_path
+         : a == "--gtkw" ? options.gtkw_path
+                         : options.csv_path) = v;
       } else if (a == "--steps" || a == "--break") {
         const bool steps = a == "--steps";
         const unsigned long long most = steps ? kMaxSteps : 65535;
@@ -224,6 +237,8 @@ std::optional<int> read_options(const Args& args, RunOptions& options, sim::Surr
     }
   }
   if (options.source.empty()) return usage_error("no file");
+  if (!options.gtkw_path.empty() && options.vcd_path.empty())
+    return usage_error("--gtkw is the save file of a --vcd trace, and there is no --vcd");
   const std::string& serial = options.serial;
   if (!around.set_serial_input(reinterpret_cast<const uint8_t*>(serial.data()), int(serial.size())))
     return usage_error("--serin text longer than " +
@@ -245,6 +260,7 @@ class SimulatedRun {
         link_(*ports_) {}
 
   sim::ModuleStepper& stepper() { return stepper_; }
+  sim::WireModule& wire_module() { return wire_module_; }
   sim::Interpreter& module() { return module_; }
   Link& link() { return link_; }
   uint64_t now_ns() const { return ports_->time().now_ns(); }
@@ -364,19 +380,30 @@ int run_command(const Args& args) {
   }
   processor->halt_after(options.steps);
 
-  VcdTrace trace(around, "brimoc " BRIMO_VERSION);
+  // Timed input changes count from the program's start: a change at 0 is
+  // the level its first instruction finds.
+  for (const RunOptions::TimedChange& c : options.changes)
+    around.schedule_from_start({uint64_t(c.seconds * double(kSecondNs)), uint8_t(c.pin), c.level});
+  VcdTrace trace(around, "brimoc " BRIMO_VERSION, from_source ? &program->source : nullptr);
   if (!options.vcd_path.empty()) processor->machine().set_watcher(&trace);
   StatementTrace statement_trace(stdout, processor->machine(), statements, program->names);
   if (options.trace) processor->machine().set_statement_watcher(&statement_trace);
   SimulatedRun run(std::move(processor));
+  // Each record as the module sends it, at the time of its DEBUG.
+  DebugCsv csv(program->debug, program->names);
+  if (!options.csv_path.empty()) {
+    sim::Interpreter& machine = run.module();
+    run.wire_module().on_record = [&csv, &machine](const sim::RecordBytes& bytes) {
+      ModuleRecord record;
+      record.bytes = bytes;
+      csv.record(machine.last_start_ns() - machine.started_ns(), record);
+    };
+  }
   LinkPort port = 0;
   const std::optional<uint64_t> start = download_and_start(run, program->image, port);
   if (!start) return 2;
-  // Timed input changes count from the program's start.
-  for (const RunOptions::TimedChange& c : options.changes)
-    around.schedule_input(
-        {*start + uint64_t(c.seconds * double(kSecondNs)), uint8_t(c.pin), c.level});
   const uint64_t deadline = *start + uint64_t(options.seconds * double(kSecondNs));
+  trace.stop_at(deadline);
   sim::ModuleStepper& stepper = run.stepper();
   sim::Interpreter& module = run.module();
   bool step_limit = false;
@@ -407,14 +434,26 @@ int run_command(const Args& args) {
     return 2;
   }
   const uint64_t clock = std::min(run.clock_ns(), deadline);
-  if (!options.vcd_path.empty()) {
+  // The trace runs to the run's end: an END's, or the moment the run stopped.
+  const uint64_t traced_to = module.state() == sim::ProcessorState::Ended
+                                 ? std::min(module.busy_until(), deadline)
+                                 : clock;
+  const auto write = [](const std::string& path, std::string_view bytes) {
     std::string problem;
-    if (!write_file_atomically(options.vcd_path, trace.finish(clock), problem)) {
-      std::fprintf(stderr, "brimoc: cannot write %s: %s\n", shown(options.vcd_path).c_str(),
-                   problem.c_str());
+    if (write_file_atomically(path, bytes, problem)) return true;
+    std::fprintf(stderr, "brimoc: cannot write %s: %s\n", shown(path).c_str(), problem.c_str());
+    return false;
+  };
+  if (!options.vcd_path.empty()) {
+    if (!write(options.vcd_path, trace.finish(traced_to))) return 2;
+    if (!options.gtkw_path.empty() &&
+        !write(
+            options.gtkw_path,
+            gtkwave_save_file(trace.signals(), dump_path_for(options.vcd_path, options.gtkw_path),
+                              (traced_to - *start) / 1000, "brimoc " BRIMO_VERSION)))
       return 2;
-    }
   }
+  if (!options.csv_path.empty() && !write(options.csv_path, csv.text())) return 2;
   if (raw_line_open) std::fputc('\n', stderr);
   const std::string after = seconds_text(clock - *start) + " s";
   const std::string at = statements.where(stepper.place(run.now_ns()).address);

@@ -40,6 +40,8 @@ struct ModuleDesk {
   // program count whose end (END or a fault) it has shown as a stop.
   uint32_t shown_halts = 0;
   uint32_t shown_end = 0;
+  // The variable the plot (G in the Module window) showed last.
+  std::optional<uint8_t> plot_variable;
 
   // After a download that started the program; a program without DEBUG
   // descriptors of its own (the Pot tool's) has an empty table and no

@@ -5,6 +5,8 @@
 
 #include "console/key_list_box.hh"
 #include "console/line_field.hh"
+#include "windows/plot_window.hh"
+#include "windows/timeline_window.hh"
 #include "windows/pot_turn.hh"
 
 namespace brimo {
@@ -91,6 +93,8 @@ constexpr KeyLine kSimulatedKeys[] = {
     {"R", "reset every input and pot"},
     {"K", "keep inputs and pots on download"},
     {"S", "send text to SERIN"},
+    {"T", "the timeline of the pins"},
+    {"G", "the graph of a DEBUG value"},
     {"F1", "this list"},
     {"Esc", "close the window"},
 };
@@ -526,6 +530,12 @@ bool ModuleWindow::key(KeyCode code) {
     board_->keep_inputs(!board_->view().keep_inputs);
   } else if (code == 'S' || code == 's') {
     edit_serin();
+  } else if (code == 'T' || code == 't' || code == 'G' || code == 'g') {
+    if (code == 'T' || code == 't')
+      timeline_window(console_, *board_);
+    else
+      plot_window(console_, *board_, desk_);
+    open();
   } else if (code == key::F1) {
     list_keys();
   }

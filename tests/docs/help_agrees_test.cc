@@ -94,20 +94,42 @@ bool names(const std::string& text, const std::string& word) {
 }
 
 // An option together with the placeholder for its value that the help shows
-// after it, if any ("-o IMAGE", "--format bin|hex", "--pot PIN=RAW").
+// after it, if any ("-o IMAGE", "--format bin|hex", "--pot PIN=RAW"), and
+// the option it goes with when the help shows it inside that one's brackets
+// ("--gtkw" in "[--vcd VCD_FILE [--gtkw SAVE_FILE]]").
 struct OptionUse {
   std::string option;
   std::string placeholder;
+  std::string within;
 };
+
+// Where the bracket that holds `at` on its line opens, or npos.
+size_t opening_bracket(const std::string& text, size_t at) {
+  int depth = 0;
+  for (size_t i = at; i-- > 0 && text[i] != '\n';) {
+    if (text[i] == ']') ++depth;
+    if (text[i] == '[' && depth-- == 0) return i;
+  }
+  return std::string::npos;
+}
 
 std::vector<OptionUse> option_uses(const std::string& text) {
   std::vector<OptionUse> uses;
   static const std::regex use(R"((^|[\s\[|(])(--?[A-Za-z][A-Za-z0-9-]*)(?: ([^\s\]\[]+))?)");
   static const std::regex placeholder(R"([A-Z][A-Z0-9_=.]*|[a-z0-9]+(\|[a-z0-9]+)+)");
+  static const std::regex leading_option(R"(^--?[A-Za-z][A-Za-z0-9-]*)");
   for (std::sregex_iterator it(text.begin(), text.end(), use), end; it != end; ++it) {
     std::string value = (*it)[3].str();
     if (!std::regex_match(value, placeholder)) value.clear();
-    uses.push_back({(*it)[2].str(), value});
+    const std::string option = (*it)[2].str();
+    // The option's own bracket, then the one around it.
+    std::string within;
+    const size_t own = opening_bracket(text, size_t(it->position(2)));
+    const size_t around = own == std::string::npos ? own : opening_bracket(text, own);
+    std::smatch m;
+    const std::string rest = around == std::string::npos ? "" : text.substr(around + 1);
+    if (std::regex_search(rest, m, leading_option) && m.str() != option) within = m.str();
+    uses.push_back({option, value, within});
   }
   return uses;
 }
@@ -119,7 +141,7 @@ std::string sample_value(const std::string& placeholder, const std::string& scra
     return placeholder.substr(0, bar);
   if (placeholder.find('=') != std::string::npos) return "0=1";
   if (std::regex_search(placeholder, std::regex("IMAGE|FILE|OUT|PATH")))
-    return scratch + "/out.img";
+    return scratch + "/" + placeholder;
   if (std::regex_search(placeholder, std::regex("TEXT|STRING"))) return "A";
   return "1";
 }
@@ -196,8 +218,11 @@ TEST_F(HelpAgrees, EveryBrimocCommandAndOptionIsInTheManualPageAndAccepted) {
   // the help shows an option more than once, a list of choices is the most
   // telling placeholder ("--format bin|hex" over "--format FORM").
   using Options = std::map<std::string, std::string>;
-  auto add = [](Options& into, const std::vector<OptionUse>& uses) {
+  // An option that goes with another is tried with it.
+  std::map<std::string, std::string> within;
+  auto add = [&within](Options& into, const std::vector<OptionUse>& uses) {
     for (const OptionUse& use : uses) {
+      if (!use.within.empty()) within[use.option] = use.within;
       std::string& held = into[use.option];
       if (held.empty() ||
           (held.find('|') == std::string::npos && use.placeholder.find('|') != std::string::npos)) {
@@ -246,7 +271,13 @@ TEST_F(HelpAgrees, EveryBrimocCommandAndOptionIsInTheManualPageAndAccepted) {
       SCOPED_TRACE("brimoc " + command + " " + option + " " + placeholder);
       named_by_help.insert(option);
       EXPECT_TRUE(names(page, option)) << "not in brimoc.1";
-      std::vector<std::string> args{option};
+      std::vector<std::string> args;
+      if (auto outer = within.find(option); outer != within.end()) {
+        args.push_back(outer->second);
+        if (const std::string& value = options.at(outer->second); !value.empty())
+          args.push_back(sample_value(value, scratch_));
+      }
+      args.push_back(option);
       if (!placeholder.empty()) args.push_back(sample_value(placeholder, scratch_));
       Outcome outcome = try_command(command, args);
       // A run may also end because a limit ran out (--steps).

@@ -66,9 +66,11 @@ TEST_F(BrimocTrace, TheTraceAgreesWithTheVcd) {
       std::vector<std::pair<uint64_t, char>> from_trace, from_vcd;
       for (const TracedChange& c : changes)
         if (c.bit == bit) from_trace.push_back({c.us, c.value});
+      // A change at the start is the dump's first value.
       const test::VcdVar& var = vcd.var(kind + std::to_string(bit));
-      for (size_t i = 1; i < var.changes.size(); ++i)
-        from_vcd.push_back({var.changes[i].time, var.changes[i].value[0]});
+      for (size_t i = 0; i < var.changes.size(); ++i)
+        if (i > 0 || var.changes[i].value != "0")
+          from_vcd.push_back({var.changes[i].time, var.changes[i].value[0]});
       EXPECT_EQ(from_trace, from_vcd);
       matched += int(from_vcd.size());
     }
