@@ -67,6 +67,7 @@ PlotWindow::PlotWindow(Console& console, platform::ModuleBoard& board, ModuleDes
       height_(chart_box_height(console, kLeastHeight, kMostHeight)),
       // An even count, so that the middle row's mark is half the top.
       rows_(std::min(kMaxRows, height_ - 2 - kOtherRows) / 2 * 2) {
+  if (desk_.plot_span >= kChartSpans.size()) desk_.plot_span = 3;
   // The variable plotted last time, while the program still shows it.
   for (size_t i = 0; i < variables_.size(); ++i)
     if (desk.plot_variable == variables_[i].code) variable_ = int(i);
@@ -82,7 +83,7 @@ void PlotWindow::open() {
 PlotWindow::Picture PlotWindow::picture() {
   Picture p;
   p.variable = variable_;
-  p.span = span_;
+  p.span = desk_.plot_span;
   if (variable_ < 0) return p;
   const uint8_t code = variables_[size_t(variable_)].code;
   const platform::BoardView view = board_.view();
@@ -181,7 +182,7 @@ bool PlotWindow::key(KeyCode code) {
     variable_ = (variable_ + (forward ? 1 : n - 1)) % n;
     desk_.plot_variable = variables_[size_t(variable_)].code;
   } else if (std::optional<int> span = chart_span_for(code)) {
-    span_ = *span;
+    desk_.plot_span = uint8_t(*span);
   }
   return true;
 }

@@ -38,8 +38,10 @@ uint8_t timeline_glyph(const PinSlots& slots, int pin, uint64_t last, int count)
   return newest & PinSlots::kLevel ? kTimelineHigh : kTimelineLow;
 }
 
-TimelineWindow::TimelineWindow(Console& console, platform::ModuleBoard& board)
-    : console_(console), board_(board) {}
+TimelineWindow::TimelineWindow(Console& console, platform::ModuleBoard& board, ModuleDesk& desk)
+    : console_(console), board_(board), desk_(desk) {
+  if (desk_.timeline_span >= kChartSpans.size()) desk_.timeline_span = 0;
+}
 
 void TimelineWindow::open() {
   console_.open_box(kChartBoxWidth, kHeight, timeline_hints(kHeight - 1));
@@ -49,7 +51,7 @@ void TimelineWindow::open() {
 
 TimelineWindow::Picture TimelineWindow::picture() {
   Picture p;
-  p.span = span_;
+  p.span = desk_.timeline_span;
   board_.pin_slots(slots_);
   const int per_cell = int(span_ns() / kChartCells / PinSlots::kSlotNs);
   for (int pin = 0; pin < platform::kBoardPins; ++pin) {
@@ -96,12 +98,12 @@ void TimelineWindow::draw(const Picture& p) {
 
 bool TimelineWindow::key(KeyCode code) {
   if (code == key::Esc) return false;
-  if (std::optional<int> span = chart_span_for(code)) span_ = *span;
+  if (std::optional<int> span = chart_span_for(code)) desk_.timeline_span = uint8_t(*span);
   return true;
 }
 
-void timeline_window(Console& console, platform::ModuleBoard& board) {
-  TimelineWindow window(console, board);
+void timeline_window(Console& console, platform::ModuleBoard& board, ModuleDesk& desk) {
+  TimelineWindow window(console, board, desk);
   window.open();
   for (;;) {
     window.refresh();

@@ -11,6 +11,7 @@
 
 #include "console/console.hh"
 #include "platform/module_board.hh"
+#include "windows/module_desk.hh"
 #include "windows/time_chart.hh"
 
 namespace brimo {
@@ -26,7 +27,8 @@ uint8_t timeline_glyph(const platform::PinSlots& slots, int pin, uint64_t last, 
 
 class TimelineWindow {
  public:
-  TimelineWindow(Console& console, platform::ModuleBoard& board);
+  // Shows the span the desk names, and keeps the one chosen there.
+  TimelineWindow(Console& console, platform::ModuleBoard& board, ModuleDesk& desk);
 
   void open();
   // Draws again when what is shown has changed; true when it drew.
@@ -34,7 +36,7 @@ class TimelineWindow {
   // Acts on a key; false for Esc, which closes the window.
   bool key(KeyCode code);
   bool stale();
-  uint64_t span_ns() const { return kChartSpans[size_t(span_)].ns; }
+  uint64_t span_ns() const { return kChartSpans[desk_.timeline_span].ns; }
 
  private:
   struct Picture {
@@ -48,13 +50,13 @@ class TimelineWindow {
 
   Console& console_;
   platform::ModuleBoard& board_;
-  int span_ = 0;
+  ModuleDesk& desk_;
   Picture shown_;
   bool drawn_ = false;
   platform::PinSlots slots_;
 };
 
 // The window until Esc.
-void timeline_window(Console& console, platform::ModuleBoard& board);
+void timeline_window(Console& console, platform::ModuleBoard& board, ModuleDesk& desk);
 
 }  // namespace brimo

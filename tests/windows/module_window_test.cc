@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "fixtures/console_fixture.hh"
+#include "fixtures/fake_board.hh"
 #include "windows/pot_turn.hh"
 
 namespace brimo {
@@ -19,50 +20,7 @@ namespace {
 using platform::BoardState;
 using platform::BoardView;
 
-// A board whose view the test sets, and that records what the window asks.
-class FakeBoard : public platform::ModuleBoard {
- public:
-  BoardView view() override {
-    ++views;
-    return shown;
-  }
-  void set_outside_level(int pin, bool level) override { levels.push_back({pin, level}); }
-  void set_pot(int pin, uint16_t raw) override { pots.push_back({pin, raw}); }
-  void press(int pin) override { presses.push_back(pin); }
-  void reset_inputs() override { ++resets; }
-  void keep_inputs(bool on) override { shown.keep_inputs = on; }
-  bool send_serial(std::span<const uint8_t> bytes) override {
-    serin.append(bytes.begin(), bytes.end());
-    return true;
-  }
-  int serial_out(std::span<uint8_t, kSerialKept> bytes) override {
-    std::copy(serout.begin(), serout.end(), bytes.begin());
-    return int(serout.size());
-  }
-  bool record(uint32_t index, platform::BoardRecord& out) override {
-    if (index >= records.size()) return false;
-    out = records[index];
-    return true;
-  }
-  void set_breakpoints(std::span<const uint16_t>) override {}
-  void halt_at_start(bool, std::optional<uint16_t>) override {}
-  void pause() override {}
-  void resume() override {}
-  void step(platform::BoardStep) override {}
-  void run_to(uint16_t) override {}
-  bool reset() override { return false; }
-  void set_speed(platform::BoardSpeed) override {}
-
-  BoardView shown;
-  int views = 0;
-  std::vector<std::pair<int, bool>> levels;
-  std::vector<std::pair<int, uint16_t>> pots;
-  std::vector<int> presses;
-  int resets = 0;
-  std::string serin;
-  std::string serout;
-  std::vector<platform::BoardRecord> records;
-};
+using testing::FakeBoard;
 
 class ModuleWindowTest : public testing::ConsoleTest {
  protected:
