@@ -100,7 +100,7 @@ constexpr KeyLine kSimulatedKeys[] = {
 };
 
 constexpr std::string_view kNeedsSimulated =
-    "The timeline (T) and the graph (G) need the simulated module.";
+    "The timeline (T) and graph (G) need the simulated module.";
 
 // Shown at the state row's end while a download keeps the inputs and pots.
 constexpr std::string_view kKeptMark = "Inputs kept";

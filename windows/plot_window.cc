@@ -155,8 +155,11 @@ void PlotWindow::draw(const Picture& p) {
     // middle row's top edge.
     const bool labelled = r == 0 || from_bottom == 0 || r == rows_ / 2;
     const uint32_t value = from_bottom == 0 ? 0 : p.top * uint32_t(rows_ - r) / uint32_t(rows_);
-    char label[16] = "     ";
-    if (labelled) std::snprintf(label, sizeof label, "%5u", unsigned(value));
+    // The labels fill the columns before the scale's line, which stands
+    // just left of the chart's first cell.
+    char label[16] = "";
+    std::snprintf(label, sizeof label, "%*s", kChartCol.value() - 1, "");
+    if (labelled) std::snprintf(label, sizeof label, "%*u", kChartCol.value() - 1, unsigned(value));
     console_.print_text(label);
     console_.put_char(labelled ? kScaleTick : kScaleSide);
     for (const std::optional<uint16_t>& v : p.columns) {

@@ -385,3 +385,38 @@ TEST(EepromUseTest, ProgramFromTheDataLimitUpDataFromTheBottom) {
 
 }  // namespace
 }  // namespace brimo
+
+namespace brimo {
+namespace {
+
+TEST(RealModuleWindow, TheTimelineAndTheGraphNeedTheSimulatedModule) {
+  // Below the map where the box has a row for it, else in place of the
+  // words on the pins.
+  struct Size {
+    uint8_t columns, rows;
+    int row;
+  };
+  const Size sizes[] = {{80, 25, 13}, {64, 16, 5}, {64, 17, 1}};
+  for (const Size& s : sizes) {
+    SCOPED_TRACE(std::to_string(s.columns) + "x" + std::to_string(s.rows));
+    testing::ScriptedHost host(s.columns, s.rows);
+    Console console(host.display(), host.keyboard(), host.system());
+    console.screen.init_video();
+    ModuleDesk desk;
+    ModuleWindow window(console, nullptr, desk, "LPT1");
+    window.open();
+    const DialogBox& box = console.box;
+    auto text = [&](int r) {
+      return host.screen.text(box.origin_row + r, box.origin_col.value(), 60);
+    };
+    EXPECT_EQ(text(s.row).find("need the simulated"), std::string::npos);
+    for (KeyCode k : {KeyCode('T'), KeyCode('g')}) {
+      EXPECT_TRUE(window.key(k));
+      EXPECT_EQ(text(s.row), "The timeline (T) and graph (G) need the simulated module.   ");
+    }
+    EXPECT_EQ(text(0).substr(0, 18), "Module link: LPT1 ");
+  }
+}
+
+}  // namespace
+}  // namespace brimo
