@@ -3,9 +3,10 @@
 // simulated module as a row of glyphs, one cell for each fiftieth of the
 // span (1, 2, 5 or 10 s): high (the upper half block), low (an underline),
 // an edge (a bar) where the level changed once or twice in the cell, and
-// activity (the shaded block) where it changed more often or where PWM,
-// SOUND, SEROUT or SERIN played on the pin. Each row names its pin and its
-// direction now; a time scale runs below. It follows the board live.
+// activity (the shaded block) where it changed more often, where PWM,
+// SOUND, SEROUT or SERIN played on the pin or where POT measured it. Each
+// row names its pin and its direction now; a time scale runs below. It
+// follows the board live.
 #include <array>
 #include <cstdint>
 

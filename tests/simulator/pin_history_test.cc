@@ -1,8 +1,8 @@
 // What the board keeps of the pins for the timeline, from small programs run
 // on the interpreter: each 20 ms slot's level, its edges (a pulse inside a
-// slot counts twice), the waveforms PWM, SOUND and SEROUT play, outside
-// changes at their moments, nothing known before the board watched, and the
-// ring of 10.24 s.
+// slot counts twice), the waveforms PWM, SOUND and SEROUT play and POT's
+// measurements, outside changes at their moments, nothing known before the
+// board watched, and the ring of 10.24 s.
 #include "simulator/pin_history.hh"
 
 #include <gtest/gtest.h>
@@ -110,6 +110,12 @@ TEST(PinHistory, EachSlotKeepsItsLevelEdgesAndWaves) {
          p.op(I::Pause).k(30).op(I::Sound).k(4).k(20).k(100).bits(1, 0).op(I::Pause).k(100);
        },
        4, 399 * kMs, "l" + std::string(13, 'w') + std::string(6, 'L')},
+      // A POT's measurement is activity on its pin too.
+      {"Pot",
+       [](ImageBuilder& p) {
+         p.op(I::Pause).k(50).op(I::Pot).k(2).k(100).var(test::var::b(0)).op(I::Pause).k(30);
+       },
+       2, 99 * kMs, "llwll"},
       // One SEROUT byte at 2400 baud fits in a slot.
       {"Serout",
        [](ImageBuilder& p) {
