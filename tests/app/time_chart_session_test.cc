@@ -25,18 +25,17 @@ TEST(TimeChartSession, TheTimelineShowsBlinksEdgesAtItsPace) {
   rig.run();
   ASSERT_EQ(rig.box_text(0, 0, 7), " 0 out ");
   const std::string cells = rig.box_text(0, kChartCol.value(), kChartCells);
-  std::vector<int> edges;
-  for (int i = 0; i < kChartCells; ++i)
-    if (uint8_t(cells[size_t(i)]) == 0xB3) edges.push_back(i);
+  std::vector<size_t> edges;
+  for (size_t i = 0; i < cells.size(); ++i)
+    if (uint8_t(cells[i]) == 0xB3) edges.push_back(i);
   ASSERT_GE(edges.size(), 3u) << cells;
   for (size_t i = 1; i < edges.size(); ++i) {
-    const int gap = edges[i] - edges[i - 1];
+    const size_t gap = edges[i] - edges[i - 1];
     EXPECT_TRUE(gap == 15 || gap == 16) << cells;
     // High and low between them by turns.
-    const char between = cells[size_t(edges[i - 1] + 1)];
-    EXPECT_EQ(cells.substr(size_t(edges[i - 1] + 1), size_t(gap - 1)),
-              std::string(size_t(gap - 1), between));
-    if (i + 1 < edges.size()) EXPECT_NE(cells[size_t(edges[i] + 1)], between);
+    const char between = cells[edges[i - 1] + 1];
+    EXPECT_EQ(cells.substr(edges[i - 1] + 1, gap - 1), std::string(gap - 1, between));
+    if (i + 1 < edges.size()) EXPECT_NE(cells[edges[i] + 1], between);
   }
   // The other pins: low inputs all along.
   EXPECT_EQ(rig.box_text(1, 0, 7 + kChartCells), " 1 in  " + std::string(kChartCells, '_'));
