@@ -76,7 +76,7 @@ PlotWindow::PlotWindow(Console& console, platform::ModuleBoard& board, ModuleDes
 
 void PlotWindow::open() {
   console_.open_box(kChartBoxWidth, height_, plot_hints(uint8_t(height_ - 1)));
-  drawn_ = false;
+  shown_.drawn = false;
   refresh();
 }
 
@@ -115,16 +115,11 @@ PlotWindow::Picture PlotWindow::picture() {
 }
 
 bool PlotWindow::stale() {
-  return picture() != shown_;
+  return shown_.differs(picture());
 }
 
 bool PlotWindow::refresh() {
-  const Picture p = picture();
-  if (drawn_ && p == shown_) return false;
-  draw(p);
-  shown_ = p;
-  drawn_ = true;
-  return true;
+  return shown_.show(picture(), [this](const Picture& p) { draw(p); });
 }
 
 void PlotWindow::draw(const Picture& p) {
@@ -192,13 +187,7 @@ bool PlotWindow::key(KeyCode code) {
 
 void plot_window(Console& console, platform::ModuleBoard& board, ModuleDesk& desk) {
   PlotWindow window(console, board, desk);
-  window.open();
-  for (;;) {
-    window.refresh();
-    const std::optional<KeyCode> code =
-        console.wait_key_unless([&window] { return window.stale(); }, chart_pace(window.span_ns()));
-    if (code && !window.key(*code)) return;
-  }
+  run_chart(console, window);
 }
 
 }  // namespace brimo

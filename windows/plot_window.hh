@@ -67,8 +67,7 @@ class PlotWindow {
   uint8_t height_;
   int rows_;
   int variable_ = -1;
-  Picture shown_;
-  bool drawn_ = false;
+  ShownPicture<Picture> shown_;
 };
 
 // The window until Esc.

@@ -45,7 +45,7 @@ TimelineWindow::TimelineWindow(Console& console, platform::ModuleBoard& board, M
 
 void TimelineWindow::open() {
   console_.open_box(kChartBoxWidth, kHeight, timeline_hints(kHeight - 1));
-  drawn_ = false;
+  shown_.drawn = false;
   refresh();
 }
 
@@ -67,16 +67,11 @@ TimelineWindow::Picture TimelineWindow::picture() {
 }
 
 bool TimelineWindow::stale() {
-  return picture() != shown_;
+  return shown_.differs(picture());
 }
 
 bool TimelineWindow::refresh() {
-  const Picture p = picture();
-  if (drawn_ && p == shown_) return false;
-  draw(p);
-  shown_ = p;
-  drawn_ = true;
-  return true;
+  return shown_.show(picture(), [this](const Picture& p) { draw(p); });
 }
 
 void TimelineWindow::draw(const Picture& p) {
@@ -104,13 +99,7 @@ bool TimelineWindow::key(KeyCode code) {
 
 void timeline_window(Console& console, platform::ModuleBoard& board, ModuleDesk& desk) {
   TimelineWindow window(console, board, desk);
-  window.open();
-  for (;;) {
-    window.refresh();
-    const std::optional<KeyCode> code =
-        console.wait_key_unless([&window] { return window.stale(); }, chart_pace(window.span_ns()));
-    if (code && !window.key(*code)) return;
-  }
+  run_chart(console, window);
 }
 
 }  // namespace brimo

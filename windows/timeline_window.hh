@@ -52,8 +52,7 @@ class TimelineWindow {
   Console& console_;
   platform::ModuleBoard& board_;
   ModuleDesk& desk_;
-  Picture shown_;
-  bool drawn_ = false;
+  ShownPicture<Picture> shown_;
   platform::PinSlots slots_;
 };
 

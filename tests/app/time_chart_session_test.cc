@@ -17,12 +17,18 @@ namespace {
 
 using namespace std::chrono_literals;
 
-TEST(TimeChartSession, TheTimelineShowsBlinksEdgesAtItsPace) {
-  BoardRig rig;
+// The blink example run, then the Module window and the key that opens a
+// chart, left open for `open_for` of the session's time.
+void blink_with(BoardRig& rig, KeyCode chart, std::chrono::nanoseconds open_for) {
   rig.type_example("blink.bas");
   rig.host.keys.key(key::AltR).pause(100ms).key('x');
-  rig.host.keys.key(key::AltM).key('T').pause(2500ms);
+  rig.host.keys.key(key::AltM).key(chart).pause(open_for);
   rig.run();
+}
+
+TEST(TimeChartSession, TheTimelineShowsBlinksEdgesAtItsPace) {
+  BoardRig rig;
+  blink_with(rig, 'T', 2500ms);
   ASSERT_EQ(rig.box_text(0, 0, 7), " 0 out ");
   const std::string cells = rig.box_text(0, kChartCol.value(), kChartCells);
   std::vector<size_t> edges;
@@ -43,10 +49,7 @@ TEST(TimeChartSession, TheTimelineShowsBlinksEdgesAtItsPace) {
 
 TEST(TimeChartSession, ThePlotOfTheCountRisesRecordByRecord) {
   BoardRig rig;
-  rig.type_example("blink.bas");
-  rig.host.keys.key(key::AltR).pause(100ms).key('x');
-  rig.host.keys.key(key::AltM).key('G').pause(4s);
-  rig.run();
+  blink_with(rig, 'G', 4s);
   // The count, as the last record gave it: one a blink of some 622 ms.
   platform::BoardRecord last{};
   const uint32_t records = rig.board->view().records;
