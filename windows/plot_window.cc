@@ -146,9 +146,9 @@ void PlotWindow::draw(const Picture& p) {
     const int from_bottom = rows_ - 1 - r;
     console_.at_box(Column(0), row);
     console_.set_colour(ColourRole::DialogText);
-    // The top at the top row, 0 at the bottom one, and the value at the
-    // middle row's top edge.
-    const bool labelled = r == 0 || from_bottom == 0 || r == rows_ / 2;
+    // The top at the top row, 0 at the bottom one, and half the top at the
+    // middle row's top edge when it is a whole number.
+    const bool labelled = r == 0 || from_bottom == 0 || (r == rows_ / 2 && p.top % 2 == 0);
     const uint32_t value = from_bottom == 0 ? 0 : p.top * uint32_t(rows_ - r) / uint32_t(rows_);
     // The labels fill the columns before the scale's line, which stands
     // just left of the chart's first cell.

@@ -131,6 +131,14 @@ TEST_F(PlotTest, BarsStandOnAScaleToARoundTop) {
     EXPECT_EQ(row(r, 0, 7), label) << "row " << r;
   }
   EXPECT_EQ(row(kAxisRow + 1, 5, 4), "-1 s");
+  // A bit's top is 1: no middle mark, as half of 1 is not a reading.
+  board.records.clear();
+  board.record_ns.clear();
+  board.add_record(record(kBoth, 1), in_column(40));
+  EXPECT_TRUE(window.refresh());
+  EXPECT_EQ(row(1, 0, 7), "     1\xB4");
+  EXPECT_EQ(row(8, 0, 7), "      \xB3");
+  EXPECT_EQ(column(40), std::string(kBarRows, '\xDB'));
 }
 
 TEST(PlotTop, TheLeastRoundNumberAtOrAboveTheHighest) {
