@@ -41,7 +41,9 @@ TEST(TimeChartSession, TheTimelineShowsBlinksEdgesAtItsPace) {
     // High and low between them by turns.
     const char between = cells[edges[i - 1] + 1];
     EXPECT_EQ(cells.substr(edges[i - 1] + 1, gap - 1), std::string(gap - 1, between));
-    if (i + 1 < edges.size()) EXPECT_NE(cells[edges[i] + 1], between);
+    if (i + 1 < edges.size()) {
+      EXPECT_NE(cells[edges[i] + 1], between);
+    }
   }
   // The other pins: low inputs all along.
   EXPECT_EQ(rig.box_text(1, 0, 7 + kChartCells), " 1 in  " + std::string(kChartCells, '_'));
