@@ -80,13 +80,11 @@ TEST(PinHistory, EachSlotKeepsItsLevelEdgesAndWaves) {
     uint64_t until_ns;
     std::string slots;  // from slot 0 to the newest
   };
-  const std::string ten_low(10, 'L'), ten_high(10, 'H');
   const Case cases[] = {
       // The edges of a 200 ms blink ten slots apart, the first as the
       // input becomes a high output.
       {"Blink", blink(0, 200), 0, 990 * kMs,
-       "1" + std::string(9, 'H') + "1" + std::string(9, 'L') + "1" + std::string(9, 'H') + "1" +
-           std::string(9, 'L') + "1" + std::string(9, 'H')},
+       "1HHHHHHHHH1LLLLLLLLL1HHHHHHHHH1LLLLLLLLL1HHHHHHHHH"},
       // Pins the program leaves alone stay low inputs.
       {"Untouched", blink(0, 200), 5, 190 * kMs, std::string(10, 'l')},
       // A 3 ms pulse within one slot: up and down, both counted, the pin
@@ -102,14 +100,14 @@ TEST(PinHistory, EachSlotKeepsItsLevelEdgesAndWaves) {
        [](ImageBuilder& p) {
          p.op(I::Pause).k(30).op(I::Pwm).k(3).k(128).k(10).op(I::Pause).k(100);
        },
-       3, 199 * kMs, "l" + std::string(4, 'w') + std::string(5, 'l')},
+       3, 199 * kMs, "lwwwwlllll"},
       // SOUND's note for 20 x 12 ms from 30 ms, then the pin is a low
       // output.
       {"Sound",
        [](ImageBuilder& p) {
          p.op(I::Pause).k(30).op(I::Sound).k(4).k(20).k(100).bits(1, 0).op(I::Pause).k(100);
        },
-       4, 399 * kMs, "l" + std::string(13, 'w') + std::string(6, 'L')},
+       4, 399 * kMs, "lwwwwwwwwwwwwwLLLLLL"},
       // A POT's measurement is activity on its pin too.
       {"Pot",
        [](ImageBuilder& p) {
