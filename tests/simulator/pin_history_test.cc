@@ -83,8 +83,7 @@ TEST(PinHistory, EachSlotKeepsItsLevelEdgesAndWaves) {
   const Case cases[] = {
       // The edges of a 200 ms blink ten slots apart, the first as the
       // input becomes a high output.
-      {"Blink", blink(0, 200), 0, 990 * kMs,
-       "1HHHHHHHHH1LLLLLLLLL1HHHHHHHHH1LLLLLLLLL1HHHHHHHHH"},
+      {"Blink", blink(0, 200), 0, 990 * kMs, "1HHHHHHHHH1LLLLLLLLL1HHHHHHHHH1LLLLLLLLL1HHHHHHHHH"},
       // Pins the program leaves alone stay low inputs.
       {"Untouched", blink(0, 200), 5, 190 * kMs, std::string(10, 'l')},
       // A 3 ms pulse within one slot: up and down, both counted, the pin
