@@ -82,10 +82,10 @@ void TimelineWindow::draw(const Picture& p) {
     console_.put_char(uint8_t('0' + pin));
     console_.set_colour(ColourRole::DialogText);
     console_.print_text(p.outputs[size_t(pin)] ? " out " : " in  ");
-    for (uint8_t glyph : p.cells[size_t(pin)]) {
-      console_.set_colour(glyph == kTimelineBusy ? ColourRole::DialogKey : ColourRole::DialogText);
-      console_.put_char(glyph);
-    }
+    // Every glyph in the box's text colour: the shaded block's pattern of
+    // it on the box's background reads in every colour set (the key colour
+    // is white on light grey in some).
+    for (uint8_t glyph : p.cells[size_t(pin)]) console_.put_char(glyph);
     console_.print_spaces(uint8_t(kChartBoxWidth - kChartCol.value() - kChartCells));
   }
   draw_time_axis(console_, kAxisRow, span_ns());

@@ -99,12 +99,12 @@ TEST_F(TimelineTest, EachCellShowsItsSlotsGlyph) {
   // watched on pin 7 before.
   EXPECT_EQ(row(0, kChartCol.value(), kChartCells), std::string(kChartCells, '\xDF'));
   EXPECT_EQ(row(7, kChartCol.value(), kChartCells - 3), std::string(kChartCells - 3, ' '));
-  // Activity stands out in the key colour; the rest, and the pin's name,
-  // as the box's text.
+  // The cells in the box's text colour, activity too; the pin's number in
+  // the key colour.
   const int last = kChartCol.value() + kChartCells - 1;
-  EXPECT_EQ(attr(5, last - 2), colour(ColourRole::DialogKey));
+  EXPECT_TRUE(all_in(console().box.origin_row + 5, console().box.origin_col.value() + 2,
+                     5 + kChartCells, ColourRole::DialogText));
   EXPECT_EQ(attr(2, last - 2), colour(ColourRole::DialogText));
-  EXPECT_EQ(attr(0, last), colour(ColourRole::DialogText));
   EXPECT_EQ(attr(0, 1), colour(ColourRole::DialogKey));
 }
 
