@@ -1,7 +1,7 @@
 // The simulated module as a board: what it costs to let it run on at its own
 // speed, paced to the wall clock, while brimo waits for keys (CPU time over
 // wall time, for every example program), and what a Module window redraw
-// costs after a change.
+// costs after a change, and a frame of the timeline and the plot.
 #include <benchmark/benchmark.h>
 #include <time.h>
 
@@ -24,6 +24,8 @@
 #include "simulator/simulated_module_ports.hh"
 #include "testing/scripted.hh"
 #include "windows/module_window.hh"
+#include "windows/plot_window.hh"
+#include "windows/timeline_window.hh"
 
 namespace brimo::test {
 namespace {
@@ -138,47 +140,87 @@ BENCHMARK(BM_ModuleInTheBackground)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 
+// A blink that also sends DEBUG records and SEROUT text, downloaded into an
+// unpaced simulated module and run for half a minute of module time: a
+// screenful of DEBUG rows and SEROUT, a full pin history and 256 records
+// kept.
+struct RunningBlink {
+  RunningBlink() {
+    testing::load_text(
+        *text,
+        "again: HIGH 0 : PAUSE 200 : DEBUG B0, PIN0 : SEROUT 1, N2400, (\"Hi\", 13)\n"
+        "B0 = B0 + 1 : LOW 0 : PAUSE 200 : GOTO again");
+    testing::ScriptedSystem system437;
+    CaseTables cases = build_case_tables(system437);
+    const CompileResult& result = compile_program(*text, cases, *compiler);
+    Link link(*simulated);
+    download_image(link, result.image);
+    run_on(30'000'000'000);
+    console.screen.init_video();
+    desk.downloaded(sim::kSimulatedModuleBase, result,
+                    eeprom_use(result.program_bits, result.data_locations));
+  }
+  void run_on(uint64_t ns) {
+    simulated->time().advance(ns);
+    simulated->port(sim::kSimulatedModuleSlot).line();
+  }
+
+  std::unique_ptr<TextBuffer> text = std::make_unique<TextBuffer>();
+  std::unique_ptr<Compiler> compiler = std::make_unique<Compiler>();
+  std::unique_ptr<sim::ModuleStepper> owned = std::make_unique<sim::ModuleStepper>();
+  sim::ModuleStepper& processor = *owned;
+  std::unique_ptr<ports::SimulatedPorts> simulated =
+      sim::make_simulated_module_ports(ports::Pacing::Unpaced, std::move(owned));
+  sim::SimulatedBoard board{*simulated, sim::simulated_module(*simulated), processor};
+  testing::ScriptedHost host;
+  Console console{host.display(), host.keyboard(), host.system()};
+  ModuleDesk desk;
+};
+
 // A Module window over the board of a running blink, drawn again after
 // each change: the outside level of pin 7 flipped, and every so often a
 // record more in the DEBUG rows and a byte more of SEROUT.
 void BM_ModuleWindowRedraw(benchmark::State& state) {
-  auto text = std::make_unique<TextBuffer>();
-  auto compiler = std::make_unique<Compiler>();
-  testing::load_text(*text,
-                     "again: HIGH 0 : PAUSE 200 : DEBUG B0, PIN0 : SEROUT 1, N2400, (\"Hi\", 13)\n"
-                     "B0 = B0 + 1 : LOW 0 : PAUSE 200 : GOTO again");
-  testing::ScriptedSystem system437;
-  CaseTables cases = build_case_tables(system437);
-  const CompileResult& result = compile_program(*text, cases, *compiler);
-  auto stepper = std::make_unique<sim::ModuleStepper>();
-  sim::ModuleStepper& processor = *stepper;
-  auto simulated = sim::make_simulated_module_ports(ports::Pacing::Unpaced, std::move(stepper));
-  sim::SimulatedBoard board(*simulated, sim::simulated_module(*simulated), processor);
-  Link link(*simulated);
-  download_image(link, result.image);
-  // Half a minute of module time: a screenful of DEBUG rows and SEROUT.
-  simulated->time().advance(30'000'000'000);
-  simulated->port(sim::kSimulatedModuleSlot).line();
-
-  testing::ScriptedHost host;
-  Console console(host.display(), host.keyboard(), host.system());
-  console.screen.init_video();
-  ModuleDesk desk;
-  desk.downloaded(sim::kSimulatedModuleBase, result,
-                  eeprom_use(result.program_bits, result.data_locations));
-  ModuleWindow window(console, &board, desk, sim::simulated_link_notice());
+  RunningBlink blink;
+  ModuleWindow window(blink.console, &blink.board, blink.desk, sim::simulated_link_notice());
   window.open();
   bool level = false;
   int64_t redraws = 0;
   for (auto _ : state) {
     level = !level;
-    board.set_outside_level(7, level);
+    blink.board.set_outside_level(7, level);
     if (window.refresh()) ++redraws;
   }
   if (redraws != state.iterations()) state.SkipWithError("a change was not drawn");
-  state.counters["debug_records"] = board.view().records;
+  state.counters["debug_records"] = blink.board.view().records;
 }
 BENCHMARK(BM_ModuleWindowRedraw)->Unit(benchmark::kMicrosecond);
+
+// The timeline (argument 0) or the plot (1) of the running blink on the 1 s
+// span, where every 20 ms of module time moves it on by a cell: one frame
+// each, the look at the board that finds the change included. They are
+// drawn at most 25 times a second: `core_percent` is what that costs.
+void BM_TimeChartFrame(benchmark::State& state) {
+  RunningBlink blink;
+  blink.desk.timeline_span = 0;
+  blink.desk.plot_span = 0;
+  TimelineWindow timeline(blink.console, blink.board, blink.desk);
+  PlotWindow plot(blink.console, blink.board, blink.desk);
+  const bool plotted = state.range(0) != 0;
+  state.SetLabel(plotted ? "plot" : "timeline");
+  plotted ? plot.open() : timeline.open();
+  int64_t frames = 0;
+  const double cpu_before = cpu_seconds();
+  for (auto _ : state) {
+    blink.run_on(platform::PinSlots::kSlotNs);
+    if (plotted ? plot.stale() && plot.refresh() : timeline.stale() && timeline.refresh()) ++frames;
+  }
+  const double frame_seconds = (cpu_seconds() - cpu_before) / double(state.iterations());
+  if (frames != state.iterations()) state.SkipWithError("a cell's move was not drawn");
+  // The CPU time of a frame, 25 frames a second, in percent of a core.
+  state.counters["core_percent"] = frame_seconds * 25 * 100;
+}
+BENCHMARK(BM_TimeChartFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace brimo::test

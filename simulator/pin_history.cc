@@ -95,13 +95,21 @@ void PinHistory::pins_driven(uint64_t at_ns, uint8_t latch, uint8_t directions) 
   pending_[size_t(pending_count_++)] = {at_ns, latch, directions};
 }
 
+void PinHistory::mark_busy(int pin, uint64_t from_ns, uint64_t until_ns) {
+  const size_t p = size_t(pin & 7);
+  wave_from_[p] = from_ns;
+  wave_until_[p] = std::max(until_ns, from_ns + 1);
+  if (started_ && wave_from_[p] < (slots_.newest + 1) * Slots::kSlotNs &&
+      wave_until_[p] > slots_.newest * Slots::kSlotNs)
+    slots_.slots[p][slots_.newest % Slots::kSlots] |= Slots::kWave;
+}
+
 void PinHistory::pin_wave(const Waveform& wave) {
-  const size_t pin = wave.pin & 7;
-  wave_from_[pin] = wave.start_ns;
-  wave_until_[pin] = std::max(wave.end_ns(), wave.start_ns + 1);
-  if (started_ && wave_from_[pin] < (slots_.newest + 1) * Slots::kSlotNs &&
-      wave_until_[pin] > slots_.newest * Slots::kSlotNs)
-    slots_.slots[pin][slots_.newest % Slots::kSlots] |= Slots::kWave;
+  mark_busy(wave.pin, wave.start_ns, wave.end_ns());
+}
+
+void PinHistory::pot_measured(uint64_t at_ns, int pin, uint16_t) {
+  mark_busy(pin, at_ns, at_ns + 1);
 }
 
 void PinHistory::statement_began(uint64_t at_ns, uint16_t, image::Instruction) {

@@ -20,7 +20,9 @@ class PinHistory final : public PinWatcher {
   explicit PinHistory(const Surroundings& surroundings) : surroundings_(surroundings) {}
 
   void pins_driven(uint64_t at_ns, uint8_t latch, uint8_t directions) override;
-  void pot_measured(uint64_t, int, uint16_t) override {}
+  // A POT charges and reads its pin's capacitor: activity on the pin, as a
+  // waveform is.
+  void pot_measured(uint64_t at_ns, int pin, uint16_t raw) override;
   void pin_wave(const Waveform& wave) override;
   void statement_began(uint64_t at_ns, uint16_t address, image::Instruction op) override;
 
@@ -50,6 +52,9 @@ class PinHistory final : public PinWatcher {
   // Looks at the levels now and counts their changes.
   void sample(uint64_t ns);
   void apply(const Pending& change);
+  // The pin plays from `from_ns` until `until_ns`: the slots it touches are
+  // marked as they open, the newest one at once.
+  void mark_busy(int pin, uint64_t from_ns, uint64_t until_ns);
 
   const Surroundings& surroundings_;
   Slots slots_;

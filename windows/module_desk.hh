@@ -40,8 +40,11 @@ struct ModuleDesk {
   // program count whose end (END or a fault) it has shown as a stop.
   uint32_t shown_halts = 0;
   uint32_t shown_end = 0;
-  // The variable the plot (G in the Module window) showed last.
+  // The variable the plot (G in the Module window) showed last, and the
+  // spans the plot and the timeline (T) showed, as places in kChartSpans.
   std::optional<uint8_t> plot_variable;
+  uint8_t plot_span = 3;      // 10 s
+  uint8_t timeline_span = 0;  // 1 s
 
   // After a download that started the program; a program without DEBUG
   // descriptors of its own (the Pot tool's) has an empty table and no

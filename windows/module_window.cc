@@ -6,8 +6,8 @@
 #include "console/key_list_box.hh"
 #include "console/line_field.hh"
 #include "windows/plot_window.hh"
-#include "windows/timeline_window.hh"
 #include "windows/pot_turn.hh"
+#include "windows/timeline_window.hh"
 
 namespace brimo {
 
@@ -98,6 +98,9 @@ constexpr KeyLine kSimulatedKeys[] = {
     {"F1", "this list"},
     {"Esc", "close the window"},
 };
+
+constexpr std::string_view kNeedsSimulated =
+    "The timeline (T) and graph (G) need the simulated module.";
 
 // Shown at the state row's end while a download keeps the inputs and pots.
 constexpr std::string_view kKeptMark = "Inputs kept";
@@ -509,7 +512,19 @@ void ModuleWindow::list_keys() {
 
 bool ModuleWindow::key(KeyCode code) {
   if (code == key::Esc) return false;
-  if (!board_) return true;
+  const bool over_time = code == 'T' || code == 't' || code == 'G' || code == 'g';
+  if (!board_) {
+    // The PC sees neither the pins of a real module nor when its records
+    // were sent.
+    if (over_time) {
+      // A row apart below the map or the legend, else in place of the
+      // words on the pins.
+      uint8_t row = height_ >= kFullHeight ? 13 : 5;
+      if (row > height_ - 3) row = 1;
+      print_row(Column(0), row, kWidth, kNeedsSimulated, ColourRole::DialogText);
+    }
+    return true;
+  }
   uint8_t& pin = desk_.pin;
   if (code >= '0' && code <= '7') {
     const int flipped = code - '0';
@@ -530,9 +545,9 @@ bool ModuleWindow::key(KeyCode code) {
     board_->keep_inputs(!board_->view().keep_inputs);
   } else if (code == 'S' || code == 's') {
     edit_serin();
-  } else if (code == 'T' || code == 't' || code == 'G' || code == 'g') {
+  } else if (over_time) {
     if (code == 'T' || code == 't')
-      timeline_window(console_, *board_);
+      timeline_window(console_, *board_, desk_);
     else
       plot_window(console_, *board_, desk_);
     open();

@@ -67,6 +67,7 @@ PlotWindow::PlotWindow(Console& console, platform::ModuleBoard& board, ModuleDes
       height_(chart_box_height(console, kLeastHeight, kMostHeight)),
       // An even count, so that the middle row's mark is half the top.
       rows_(std::min(kMaxRows, height_ - 2 - kOtherRows) / 2 * 2) {
+  if (desk_.plot_span >= kChartSpans.size()) desk_.plot_span = 3;
   // The variable plotted last time, while the program still shows it.
   for (size_t i = 0; i < variables_.size(); ++i)
     if (desk.plot_variable == variables_[i].code) variable_ = int(i);
@@ -75,14 +76,14 @@ PlotWindow::PlotWindow(Console& console, platform::ModuleBoard& board, ModuleDes
 
 void PlotWindow::open() {
   console_.open_box(kChartBoxWidth, height_, plot_hints(uint8_t(height_ - 1)));
-  drawn_ = false;
+  shown_.drawn = false;
   refresh();
 }
 
 PlotWindow::Picture PlotWindow::picture() {
   Picture p;
   p.variable = variable_;
-  p.span = span_;
+  p.span = desk_.plot_span;
   if (variable_ < 0) return p;
   const uint8_t code = variables_[size_t(variable_)].code;
   const platform::BoardView view = board_.view();
@@ -114,16 +115,11 @@ PlotWindow::Picture PlotWindow::picture() {
 }
 
 bool PlotWindow::stale() {
-  return picture() != shown_;
+  return shown_.differs(picture());
 }
 
 bool PlotWindow::refresh() {
-  const Picture p = picture();
-  if (drawn_ && p == shown_) return false;
-  draw(p);
-  shown_ = p;
-  drawn_ = true;
-  return true;
+  return shown_.show(picture(), [this](const Picture& p) { draw(p); });
 }
 
 void PlotWindow::draw(const Picture& p) {
@@ -150,12 +146,15 @@ void PlotWindow::draw(const Picture& p) {
     const int from_bottom = rows_ - 1 - r;
     console_.at_box(Column(0), row);
     console_.set_colour(ColourRole::DialogText);
-    // The top at the top row, 0 at the bottom one, and the value at the
-    // middle row's top edge.
-    const bool labelled = r == 0 || from_bottom == 0 || r == rows_ / 2;
+    // The top at the top row, 0 at the bottom one, and half the top at the
+    // middle row's top edge when it is a whole number.
+    const bool labelled = r == 0 || from_bottom == 0 || (r == rows_ / 2 && p.top % 2 == 0);
     const uint32_t value = from_bottom == 0 ? 0 : p.top * uint32_t(rows_ - r) / uint32_t(rows_);
-    char label[16] = "     ";
-    if (labelled) std::snprintf(label, sizeof label, "%5u", unsigned(value));
+    // The labels fill the columns before the scale's line, which stands
+    // just left of the chart's first cell.
+    char label[16] = "";
+    std::snprintf(label, sizeof label, "%*s", kChartCol.value() - 1, "");
+    if (labelled) std::snprintf(label, sizeof label, "%*u", kChartCol.value() - 1, unsigned(value));
     console_.print_text(label);
     console_.put_char(labelled ? kScaleTick : kScaleSide);
     for (const std::optional<uint16_t>& v : p.columns) {
@@ -181,20 +180,14 @@ bool PlotWindow::key(KeyCode code) {
     variable_ = (variable_ + (forward ? 1 : n - 1)) % n;
     desk_.plot_variable = variables_[size_t(variable_)].code;
   } else if (std::optional<int> span = chart_span_for(code)) {
-    span_ = *span;
+    desk_.plot_span = uint8_t(*span);
   }
   return true;
 }
 
 void plot_window(Console& console, platform::ModuleBoard& board, ModuleDesk& desk) {
   PlotWindow window(console, board, desk);
-  window.open();
-  for (;;) {
-    window.refresh();
-    const std::optional<KeyCode> code =
-        console.wait_key_unless([&window] { return window.stale(); }, chart_pace(window.span_ns()));
-    if (code && !window.key(*code)) return;
-  }
+  run_chart(console, window);
 }
 
 }  // namespace brimo

@@ -44,7 +44,7 @@ class PlotWindow {
   // Acts on a key; false for Esc, which closes the window.
   bool key(KeyCode code);
   bool stale();
-  uint64_t span_ns() const { return kChartSpans[size_t(span_)].ns; }
+  uint64_t span_ns() const { return kChartSpans[desk_.plot_span].ns; }
   int chart_rows() const { return rows_; }
 
  private:
@@ -66,10 +66,8 @@ class PlotWindow {
   std::vector<PlotVariable> variables_;
   uint8_t height_;
   int rows_;
-  int span_ = 3;
   int variable_ = -1;
-  Picture shown_;
-  bool drawn_ = false;
+  ShownPicture<Picture> shown_;
 };
 
 // The window until Esc.

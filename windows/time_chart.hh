@@ -46,4 +46,36 @@ uint8_t chart_box_height(const Console& console, uint8_t least, uint8_t most);
 // often than about 25 times a second.
 WakePace chart_pace(uint64_t span_ns);
 
+// The picture a chart shows, so that it is drawn again only when what it
+// would show has changed.
+template <class Picture>
+struct ShownPicture {
+  Picture picture{};
+  bool drawn = false;
+
+  bool differs(const Picture& p) const { return !drawn || p != picture; }
+  // Draws `p` unless it is what is shown; true when it drew.
+  template <class Draw>
+  bool show(const Picture& p, Draw&& draw) {
+    if (!differs(p)) return false;
+    draw(p);
+    picture = p;
+    drawn = true;
+    return true;
+  }
+};
+
+// A chart as a window of its own: opened, then drawn again whenever what it
+// shows changes, at its span's pace, until a key it does not keep (Esc).
+template <class Chart>
+void run_chart(Console& console, Chart& chart) {
+  chart.open();
+  for (;;) {
+    chart.refresh();
+    const std::optional<KeyCode> code =
+        console.wait_key_unless([&chart] { return chart.stale(); }, chart_pace(chart.span_ns()));
+    if (code && !chart.key(*code)) return;
+  }
+}
+
 }  // namespace brimo

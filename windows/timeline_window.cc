@@ -38,18 +38,20 @@ uint8_t timeline_glyph(const PinSlots& slots, int pin, uint64_t last, int count)
   return newest & PinSlots::kLevel ? kTimelineHigh : kTimelineLow;
 }
 
-TimelineWindow::TimelineWindow(Console& console, platform::ModuleBoard& board)
-    : console_(console), board_(board) {}
+TimelineWindow::TimelineWindow(Console& console, platform::ModuleBoard& board, ModuleDesk& desk)
+    : console_(console), board_(board), desk_(desk) {
+  if (desk_.timeline_span >= kChartSpans.size()) desk_.timeline_span = 0;
+}
 
 void TimelineWindow::open() {
   console_.open_box(kChartBoxWidth, kHeight, timeline_hints(kHeight - 1));
-  drawn_ = false;
+  shown_.drawn = false;
   refresh();
 }
 
 TimelineWindow::Picture TimelineWindow::picture() {
   Picture p;
-  p.span = span_;
+  p.span = desk_.timeline_span;
   board_.pin_slots(slots_);
   const int per_cell = int(span_ns() / kChartCells / PinSlots::kSlotNs);
   for (int pin = 0; pin < platform::kBoardPins; ++pin) {
@@ -65,16 +67,11 @@ TimelineWindow::Picture TimelineWindow::picture() {
 }
 
 bool TimelineWindow::stale() {
-  return picture() != shown_;
+  return shown_.differs(picture());
 }
 
 bool TimelineWindow::refresh() {
-  const Picture p = picture();
-  if (drawn_ && p == shown_) return false;
-  draw(p);
-  shown_ = p;
-  drawn_ = true;
-  return true;
+  return shown_.show(picture(), [this](const Picture& p) { draw(p); });
 }
 
 void TimelineWindow::draw(const Picture& p) {
@@ -85,10 +82,10 @@ void TimelineWindow::draw(const Picture& p) {
     console_.put_char(uint8_t('0' + pin));
     console_.set_colour(ColourRole::DialogText);
     console_.print_text(p.outputs[size_t(pin)] ? " out " : " in  ");
-    for (uint8_t glyph : p.cells[size_t(pin)]) {
-      console_.set_colour(glyph == kTimelineBusy ? ColourRole::DialogKey : ColourRole::DialogText);
-      console_.put_char(glyph);
-    }
+    // Every glyph in the box's text colour: the shaded block's pattern of
+    // it on the box's background reads in every colour set (the key colour
+    // is white on light grey in some).
+    for (uint8_t glyph : p.cells[size_t(pin)]) console_.put_char(glyph);
     console_.print_spaces(uint8_t(kChartBoxWidth - kChartCol.value() - kChartCells));
   }
   draw_time_axis(console_, kAxisRow, span_ns());
@@ -96,19 +93,13 @@ void TimelineWindow::draw(const Picture& p) {
 
 bool TimelineWindow::key(KeyCode code) {
   if (code == key::Esc) return false;
-  if (std::optional<int> span = chart_span_for(code)) span_ = *span;
+  if (std::optional<int> span = chart_span_for(code)) desk_.timeline_span = uint8_t(*span);
   return true;
 }
 
-void timeline_window(Console& console, platform::ModuleBoard& board) {
-  TimelineWindow window(console, board);
-  window.open();
-  for (;;) {
-    window.refresh();
-    const std::optional<KeyCode> code =
-        console.wait_key_unless([&window] { return window.stale(); }, chart_pace(window.span_ns()));
-    if (code && !window.key(*code)) return;
-  }
+void timeline_window(Console& console, platform::ModuleBoard& board, ModuleDesk& desk) {
+  TimelineWindow window(console, board, desk);
+  run_chart(console, window);
 }
 
 }  // namespace brimo

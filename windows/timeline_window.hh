@@ -3,14 +3,16 @@
 // simulated module as a row of glyphs, one cell for each fiftieth of the
 // span (1, 2, 5 or 10 s): high (the upper half block), low (an underline),
 // an edge (a bar) where the level changed once or twice in the cell, and
-// activity (the shaded block) where it changed more often or where PWM,
-// SOUND, SEROUT or SERIN played on the pin. Each row names its pin and its
-// direction now; a time scale runs below. It follows the board live.
+// activity (the shaded block) where it changed more often, where PWM,
+// SOUND, SEROUT or SERIN played on the pin or where POT measured it. Each
+// row names its pin and its direction now; a time scale runs below. It
+// follows the board live.
 #include <array>
 #include <cstdint>
 
 #include "console/console.hh"
 #include "platform/module_board.hh"
+#include "windows/module_desk.hh"
 #include "windows/time_chart.hh"
 
 namespace brimo {
@@ -26,7 +28,8 @@ uint8_t timeline_glyph(const platform::PinSlots& slots, int pin, uint64_t last, 
 
 class TimelineWindow {
  public:
-  TimelineWindow(Console& console, platform::ModuleBoard& board);
+  // Shows the span the desk names, and keeps the one chosen there.
+  TimelineWindow(Console& console, platform::ModuleBoard& board, ModuleDesk& desk);
 
   void open();
   // Draws again when what is shown has changed; true when it drew.
@@ -34,7 +37,7 @@ class TimelineWindow {
   // Acts on a key; false for Esc, which closes the window.
   bool key(KeyCode code);
   bool stale();
-  uint64_t span_ns() const { return kChartSpans[size_t(span_)].ns; }
+  uint64_t span_ns() const { return kChartSpans[desk_.timeline_span].ns; }
 
  private:
   struct Picture {
@@ -48,13 +51,12 @@ class TimelineWindow {
 
   Console& console_;
   platform::ModuleBoard& board_;
-  int span_ = 0;
-  Picture shown_;
-  bool drawn_ = false;
+  ModuleDesk& desk_;
+  ShownPicture<Picture> shown_;
   platform::PinSlots slots_;
 };
 
 // The window until Esc.
-void timeline_window(Console& console, platform::ModuleBoard& board);
+void timeline_window(Console& console, platform::ModuleBoard& board, ModuleDesk& desk);
 
 }  // namespace brimo

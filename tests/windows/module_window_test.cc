@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "fixtures/console_fixture.hh"
+#include "fixtures/fake_board.hh"
 #include "windows/pot_turn.hh"
 
 namespace brimo {
@@ -19,50 +20,7 @@ namespace {
 using platform::BoardState;
 using platform::BoardView;
 
-// A board whose view the test sets, and that records what the window asks.
-class FakeBoard : public platform::ModuleBoard {
- public:
-  BoardView view() override {
-    ++views;
-    return shown;
-  }
-  void set_outside_level(int pin, bool level) override { levels.push_back({pin, level}); }
-  void set_pot(int pin, uint16_t raw) override { pots.push_back({pin, raw}); }
-  void press(int pin) override { presses.push_back(pin); }
-  void reset_inputs() override { ++resets; }
-  void keep_inputs(bool on) override { shown.keep_inputs = on; }
-  bool send_serial(std::span<const uint8_t> bytes) override {
-    serin.append(bytes.begin(), bytes.end());
-    return true;
-  }
-  int serial_out(std::span<uint8_t, kSerialKept> bytes) override {
-    std::copy(serout.begin(), serout.end(), bytes.begin());
-    return int(serout.size());
-  }
-  bool record(uint32_t index, platform::BoardRecord& out) override {
-    if (index >= records.size()) return false;
-    out = records[index];
-    return true;
-  }
-  void set_breakpoints(std::span<const uint16_t>) override {}
-  void halt_at_start(bool, std::optional<uint16_t>) override {}
-  void pause() override {}
-  void resume() override {}
-  void step(platform::BoardStep) override {}
-  void run_to(uint16_t) override {}
-  bool reset() override { return false; }
-  void set_speed(platform::BoardSpeed) override {}
-
-  BoardView shown;
-  int views = 0;
-  std::vector<std::pair<int, bool>> levels;
-  std::vector<std::pair<int, uint16_t>> pots;
-  std::vector<int> presses;
-  int resets = 0;
-  std::string serin;
-  std::string serout;
-  std::vector<platform::BoardRecord> records;
-};
+using testing::FakeBoard;
 
 class ModuleWindowTest : public testing::ConsoleTest {
  protected:
@@ -423,6 +381,41 @@ TEST(EepromUseTest, ProgramFromTheDataLimitUpDataFromTheBottom) {
   EXPECT_EQ(m.program_bytes, 255);
   EXPECT_EQ(m.data_bytes, 1);
   EXPECT_EQ(m.free_bytes, 0);
+}
+
+}  // namespace
+}  // namespace brimo
+
+namespace brimo {
+namespace {
+
+TEST(RealModuleWindow, TheTimelineAndTheGraphNeedTheSimulatedModule) {
+  // Below the map where the box has a row for it, else in place of the
+  // words on the pins.
+  struct Size {
+    uint8_t columns, rows;
+    int row;
+  };
+  const Size sizes[] = {{80, 25, 13}, {64, 16, 5}, {64, 17, 1}};
+  for (const Size& s : sizes) {
+    SCOPED_TRACE(std::to_string(s.columns) + "x" + std::to_string(s.rows));
+    testing::ScriptedHost host(s.columns, s.rows);
+    Console console(host.display(), host.keyboard(), host.system());
+    console.screen.init_video();
+    ModuleDesk desk;
+    ModuleWindow window(console, nullptr, desk, "LPT1");
+    window.open();
+    const DialogBox& box = console.box;
+    auto text = [&](int r) {
+      return host.screen.text(box.origin_row + r, box.origin_col.value(), 60);
+    };
+    EXPECT_EQ(text(s.row).find("need the simulated"), std::string::npos);
+    for (KeyCode k : {KeyCode('T'), KeyCode('g')}) {
+      EXPECT_TRUE(window.key(k));
+      EXPECT_EQ(text(s.row), "The timeline (T) and graph (G) need the simulated module.   ");
+    }
+    EXPECT_EQ(text(0).substr(0, 18), "Module link: LPT1 ");
+  }
 }
 
 }  // namespace
